@@ -1,0 +1,324 @@
+// bunlib: calendar day numbers, nutation, aberration, precession and the change
+// of orbital elements from the ecliptic and equinox of 1950.0 to 2000.0.
+//
+// Conventions of the whole library:
+//   - angles are degrees at every interface and radians inside a computation,
+//     with RAD = arccos(-1)/180;
+//   - a date and time is six doubles, Universal Time, Gregorian calendar; hour,
+//     minute and second are not limited to their ranges;
+//   - vectors are rectangular equatorial (x toward the equinox, z toward the
+//     north celestial pole) and are rotated in place;
+//   - INT(x) is truncation toward zero.
+// Every routine here is a pure function: no state, no I/O, no failure.
+//
+// The numbers are meant to agree with the historical reductions to the last
+// printed digit, so every formula is evaluated literally, left to right, in the
+// order written in its comment (build with -ffp-contract=off).
+#pragma once
+
+#include <cmath>
+
+namespace kat {
+
+// Degrees to radians: arccos(-1)/180, computed exactly as the formulas state.
+inline const double RAD = std::acos(-1.0) / 180.0;
+
+// A calendar date and time of day, UT, Gregorian calendar.
+struct DateTime {
+    double year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+// A rectangular vector of three doubles.
+struct Vec3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// Direction of a precession or correction: apply (+1) or remove (-1).
+enum class Direction : int { Remove = -1, None = 0, Apply = 1 };
+
+/* ---------------------------------------------------------------------------
+   Constants of the time and reference-frame library (bunlib and tailib).
+   Every number that the routines use is named here, with where it comes from.
+   Polynomials are stored as {c0, c1, c2, c3} and evaluated as
+   c0 + c1*x + c2*(x*x) + c3*(x*x*x), left to right; a negative coefficient
+   stored with its sign gives bit for bit the same result as the subtraction.
+   --------------------------------------------------------------------------- */
+namespace astro {
+
+// Cubic polynomial coefficients {c0, c1, c2, c3}.
+struct Poly3 {
+    double c0, c1, c2, c3;
+};
+
+// ---- Calendar ---------------------------------------------------------------
+// Guard added before each truncation of the MJD rule, so that a product such
+// as 365.25*Y that should be whole but rounds just below it still truncates up.
+inline constexpr double MJD_INT_GUARD = 0.000001;
+// Days between the day count of the MJD rule and MJD 0 (1858 November 17, 0h).
+inline constexpr double MJD_OFFSET = 678912.0;
+// Guard added to year, month and day before DAYNUM truncates them.
+inline constexpr double DAYNUM_GUARD = 0.0000001;
+// Guard added before the truncations of the century correction in DAYNUM.
+inline constexpr double DAYNUM_INT_GUARD = 0.000001;
+// DAYNUM - MJD at 0h of the same Gregorian date, 1601..2400.
+inline constexpr double DAYNUM_MINUS_MJD = 678941.0;
+// Julian days in a Julian century.
+inline constexpr double DAYS_PER_JULIAN_CENTURY = 36525.0;
+// Days in a tropical year: the unit of the precession interval of the Sun's
+// longitude counted from 1950 January 0.0.
+inline constexpr double TROPICAL_YEAR_DAYS = 365.242194;
+
+// ---- Ephemeris Time minus Universal Time (a linear estimate) --------------------
+// Before 1990: ETUT = (t + 45.1) - 1975 seconds, i.e. 45.1 s at 1975.0 growing by
+// one second per year; from 1990 on: (t - 1990)*0.8 + 58.0 seconds.
+inline constexpr double DELTAT_SWITCH_YEAR = 1990.0;
+inline constexpr double DELTAT_OLD_OFFSET_S = 45.1;
+inline constexpr double DELTAT_OLD_EPOCH = 1975.0;
+inline constexpr double DELTAT_NEW_RATE_S_PER_YEAR = 0.8;
+inline constexpr double DELTAT_NEW_AT_1990_S = 58.0;
+
+// ---- Obliquities ---------------------------------------------------------------
+// Mean obliquity of the ecliptic of date, degrees, T in Julian centuries from
+// 1900 January 0.5 (Newcomb's polynomial; used by NUTAT and ABERR).
+inline constexpr Poly3 OBLIQUITY_1900_DEG = {23.452294, -0.0130125, -0.00000164, 0.000000503};
+// Mean obliquity of 1950.0, degrees (ELMPQ: ecliptic of 1950.0 to equator).
+inline constexpr double OBLIQUITY_1950_DEG = 23.445788;
+// Mean obliquity of J2000.0, degrees (PQELM: equator to ecliptic of 2000.0).
+inline constexpr double OBLIQUITY_2000_DEG = 23.43929111;
+// cos and sin of the obliquity of 1950.0 rounded to seven digits, as SUNEPH's
+// series uses them to put the Sun on the equator of 1950.0. They differ from
+// cos/sin(OBLIQUITY_1950_DEG) in the seventh digit; the series was fitted with
+// these rounded values, so they are kept apart from the ELMPQ obliquity.
+inline constexpr double SUN_COS_OBLIQUITY_1950 = 0.917437;
+inline constexpr double SUN_SIN_OBLIQUITY_1950 = 0.3978812;
+
+// ---- Nutation (series with epoch 1900, arguments in degrees, d in days from
+//      1900 January 0.5, T = d/36525) -------------------------------------------
+// Fundamental arguments, degrees, as polynomials in d (not T).
+inline constexpr Poly3 NUT_L = {296.104608, 13.0649924465, 6.89e-12, 2.95e-19};   // Moon's mean anomaly l
+inline constexpr Poly3 NUT_LP = {358.475833, 0.9856002669, -1.12e-13, -6.8e-20};  // Sun's mean anomaly l'
+inline constexpr Poly3 NUT_F = {11.250889, 13.229350449, -2.407e-12, -7e-21};     // Moon's argument of latitude F
+inline constexpr Poly3 NUT_D = {350.737486, 12.1907491914, -1.076e-12, 3.9e-20};  // Moon's mean elongation D
+inline constexpr Poly3 NUT_OM = {259.183275, -0.0529539222, 1.557e-12, 4.6e-20};  // Moon's mean node Omega
+
+// One coefficient a + b*T of the nutation series, arcseconds.
+struct NutCoef {
+    double a, b;
+};
+// Nutation in longitude, in the order summed:
+// sin Om, sin(2F-2D+2Om), sin 2Om, sin l', sin(l'+2F-2D+2Om), sin(2F+2Om), sin l.
+inline constexpr NutCoef NUT_DPSI[7] = {
+    {-17.2327, -0.01737}, {-1.2729, -0.00013}, {0.2088, 0.00002}, {0.1261, -0.00031},
+    {-0.0497, -0.00012},  {-0.2037, -0.00002}, {0.0675, -0.00001}};
+// Nutation in obliquity, in the order summed:
+// cos Om, cos(2F-2D+2Om), cos 2Om, cos(2F+2Om).
+inline constexpr NutCoef NUT_DEPS[4] = {
+    {9.21, 0.00091}, {0.5522, -0.00029}, {-0.0904, 0.00004}, {0.0884, -0.00005}};
+
+// ---- Aberration -------------------------------------------------------------------
+// Constant of annual aberration, radians (20.4955 arcseconds).
+inline constexpr double ABERRATION_KAPPA = 9.936508e-05;
+
+// ---- Precession ---------------------------------------------------------------------
+// Newcomb's precession angles in arcseconds, T0 centuries from 1900 to the first
+// epoch and t the interval in centuries:
+//   zeta  = (2304.25 + 1.396 T0) t + 0.302 t^2 + 0.018 t^3
+//   z     = zeta + 0.791 t^2 + 0.001 t^3
+//   theta = (2004.682 - 0.853 T0) t - 0.426 t^2 - 0.042 t^3
+inline constexpr double NEWCOMB_ZETA_0 = 2304.25, NEWCOMB_ZETA_T0 = 1.396,
+                        NEWCOMB_ZETA_T2 = 0.302, NEWCOMB_ZETA_T3 = 0.018;
+inline constexpr double NEWCOMB_Z_T2 = 0.791, NEWCOMB_Z_T3 = 0.001;
+inline constexpr double NEWCOMB_THETA_0 = 2004.682, NEWCOMB_THETA_T0 = -0.853,
+                        NEWCOMB_THETA_T2 = -0.426, NEWCOMB_THETA_T3 = -0.042;
+// Epoch from which T0 counts, years.
+inline constexpr double NEWCOMB_EPOCH = 1900.0;
+// General precession in longitude, arcseconds, t in years from 1950.0:
+// p = 50.26754 t + 0.000111 t^2 + 0.000000202 t^3 (SUNEPH).
+inline constexpr double GENERAL_PRECESSION_1 = 50.26754, GENERAL_PRECESSION_2 = 0.000111,
+                        GENERAL_PRECESSION_3 = 0.000000202;
+
+// ---- Change of elements 1950.0 -> 2000.0 -------------------------------------------
+// Below this inclination (degrees) PREELM only moves the node.
+inline constexpr double PREELM_SMALL_INCLINATION_DEG = 0.001;
+// Shift of the node of a (nearly) ecliptic orbit from 1950.0 to 2000.0, degrees:
+// 50 years of general precession in longitude.
+inline constexpr double PREELM_NODE_SHIFT_DEG = 0.69824;
+// Rotation from the mean equator and equinox of B1950.0 to those of J2000.0: the
+// IAU 1976 precession followed by the 0.525" equinox correction between the two
+// star catalogue systems. Row i gives the i-th new component.
+inline constexpr double PREMAT_C[3][3] = {
+    {0.9999256794956877, -0.0111814832204662, -0.0048590038153592},
+    {0.0111814832391717, 0.9999374848933135, -0.0000271625947142},
+    {0.0048590037723143, -0.0000271702937440, 0.9999881946023742}};
+// PQELM: below this |sin| of omega or of the node, or of the inclination, the
+// quotients that give sin i and cos i lose their precision and the inclination
+// is taken from the orbit normal P x Q instead (see PQELM).
+inline constexpr double PQELM_SIN_GUARD = 1e-6;
+
+}  // namespace astro
+
+/* MJD0: Modified Julian Date of 0h of a calendar date.
+   Given:     year, month, day   Gregorian date; day may carry a fraction,
+                                 which counts in full
+   Returned:  MJD in days (MJD 0 = 1858 November 17, 0h)
+   Notes:     January and February count as months 13 and 14 of the year before;
+              each INT is taken in double precision with a 0.000001 guard:
+              MJD = INT(365.25 Y + 1e-6) + INT(Y/400 + 1e-6) - INT(Y/100 + 1e-6)
+                    + INT(30.59 (M - 2) + 1e-6) + day - 678912.
+              The one rule shared by the solar ephemeris and the forward
+              reduction. The caller's values are not changed. */
+double MJD0(double year, double month, double day);
+
+/* DAYNUM: serial day number of a calendar date, for day differences only.
+   Given:     year, month, day   doubles; each is truncated (with a 1e-7 guard)
+                                 to a 32-bit integer, so a day fraction drops
+   Returned:  day number as a double with a whole value
+   Notes:     1. N = 365 IY + ID + 31 (IM - 1), then for January and February
+                 N + (IY-1)/4 - INT(0.75 ((IY-1)/100 + 1) + 1e-6), otherwise
+                 N - INT(0.4 IM + 2.3 + 1e-6) + IY/4 - INT(0.75 (IY/100 + 1) + 1e-6),
+                 integer divisions truncating.
+              2. Equals MJD0 + 678941 for Gregorian dates 1601..2400. */
+double DAYNUM(double year, double month, double day);
+
+/* daynum_int: the integer core of DAYNUM, for year, month, day already
+   truncated to 32-bit integers. constexpr, so that the fixed day numbers of
+   1900 January 0 and 1950 January 0 are compile-time constants. */
+constexpr int daynum_int(int IY, int IM, int ID) {
+    int N = 365 * IY + ID + 31 * (IM - 1);
+    if (IM <= 2) {
+        N = N + (IY - 1) / 4 -
+            static_cast<int>(0.75 * ((IY - 1) / 100 + 1) + astro::DAYNUM_INT_GUARD);
+    } else {
+        N = N - static_cast<int>(0.4 * IM + 2.3 + astro::DAYNUM_INT_GUARD) + IY / 4 -
+            static_cast<int>(0.75 * (IY / 100 + 1) + astro::DAYNUM_INT_GUARD);
+    }
+    return N;
+}
+
+namespace astro {
+// DAYNUM(1900, 1, 0): origin of the day count of nutation and aberration.
+inline constexpr double DAYNUM_1900_JAN_0 = daynum_int(1900, 1, 0);
+// DAYNUM(1950, 1, 0): origin of the precession interval of the Sun's longitude.
+inline constexpr double DAYNUM_1950_JAN_0 = daynum_int(1950, 1, 0);
+}  // namespace astro
+
+/* Mean obliquity of the ecliptic of date (epoch 1900 polynomial), degrees.
+   Given:     T1900  Julian centuries from 1900 January 0.5, UT
+   Returned:  23.452294 - 0.0130125 T - 0.00000164 T^2 + 0.000000503 T^3 */
+double mean_obliquity_1900_deg(double T1900);
+
+/* Days from 1900 January 0.5 (JD 2415020.0) of a UT instant, from DAYNUM and
+   the time of day (no ET-UT): the d1900 of the nutation and aberration.
+   d1900 = DAYNUM(date) - DAYNUM(1900,1,0) - 0.5 + hour/24 + minute/24/60
+           + second/24/60/60; a fraction of the day number drops. */
+double days_from_1900(const DateTime& t);
+
+/* Tropical years of 365.242194 days from 1950 January 0.0 of a UT instant:
+   (hour/24 + DAYNUM(date) - DAYNUM(1950,1,0) + minute/1440 + second/86400)
+   / 365.242194. The precession interval of the Sun's longitude for the
+   equinox of date; a fraction of the day number drops, no ET-UT. */
+double years_from_1950(const DateTime& t);
+
+// Nutation in longitude and obliquity, for tests and traces.
+struct Nutation {
+    double dpsi_arcsec;  // nutation in longitude, arcseconds
+    double deps_arcsec;  // nutation in obliquity, arcseconds
+    double eps_deg;      // mean obliquity of date, degrees
+};
+
+/* nutation_of: the nutation series of NUTAT evaluated for a UT instant.
+   Returned:  the two nutations (arcsec) and the mean obliquity (degrees),
+              exactly the values NUTAT uses before its flag and unit change. */
+Nutation nutation_of(const DateTime& t);
+
+/* NUTAT: mean equator and equinox of date <-> true equator and equinox of date.
+   Given:     flag   +1 mean to true, -1 true to mean (multiplies the angles)
+              t      instant, UT
+   Given and returned:
+              v      equatorial vector of any length, rotated to first order
+   Notes:     seven terms in longitude and four in obliquity (an abridged 1900
+              series); the first-order rotation
+                x' = x - y dpsi cos e - z dpsi sin e
+                y' = x dpsi cos e + y - deps z
+                z' = x dpsi sin e + deps y + z
+              is not normalised, so -1 after +1 restores v to first order only. */
+void NUTAT(int flag, const DateTime& t, Vec3& v);
+
+/* ABERR: annual aberration of a unit direction (circular Earth orbit).
+   Given:     flag       +1 geometric to apparent, -1 back
+              t          instant, UT (gives the mean obliquity of date)
+              lambda_deg the Sun's ecliptic longitude, degrees, mean equinox of date
+   Given and returned:
+              v          equatorial unit vector, not normalised afterwards
+   Notes:     u' = u + k (w - u (u.w)) with k = flag * 20.4955" and
+              w = (sin l, -cos l cos e, -cos l sin e) the direction of the
+              Earth's velocity when the Sun stands at longitude l; written out
+              with 1 - x^2 etc., so it is exact only for a unit vector. */
+void ABERR(int flag, const DateTime& t, Vec3& v, double lambda_deg);
+
+/* NUTRD / ABERRD: the thin right ascension and declination companions of
+   NUTAT and ABERR (no caller in the reductions; kept for completeness).
+   Given:     flag, t          as NUTAT / ABERR
+   Given and returned:
+              ra_deg, dec_deg  degrees; ra comes back in [0, 360] (360 added
+                               once when negative)
+   Notes:     ABERRD takes lambda from SUNEPH for the equinox of date, so it
+              lives in tailib (see tailib.h). */
+void NUTRD(int flag, const DateTime& t, double& ra_deg, double& dec_deg);
+
+/* PRENEW: Newcomb's general precession of an equatorial vector.
+   Given:     ep1, ep2   epochs as decimal years (1950.0, 2000.0, fractional)
+   Given and returned:
+              v          vector referred to the mean equator and equinox of ep1,
+                         replaced by the same vector referred to those of ep2
+   Notes:     angles zeta, z, theta in arcseconds with T0 = (ep1 - 1900)/100 and
+              t = (ep2 - ep1)/100; the rotation is orthogonal, so lengths are
+              kept; ep1 = ep2 gives the identity. Backward rotation computes
+              its own angles from its own T0, so it is not the exact inverse. */
+void PRENEW(double ep1, double ep2, Vec3& v);
+
+/* PRECRD: precession of a right ascension and declination.
+   Given:     ep1, ep2   epochs, decimal years
+   Given and returned:
+              ra_deg, dec_deg   degrees; ra comes back in [0, 360) */
+void PRECRD(double ep1, double ep2, double& ra_deg, double& dec_deg);
+
+/* PREELM: argument of perihelion, node and inclination from the ecliptic and
+   equinox of 1950.0 to those of 2000.0, through the equator.
+   Given and returned:
+              omega_deg, node_deg, incl_deg   degrees
+   Notes:     1. ELMPQ (obliquity of 1950.0), PREMAT on P and Q, PQELM
+                 (obliquity of 2000.0); omega and node come back in [0, 360),
+                 incl in [0, 180].
+              2. |i| < 0.001 deg: only the node moves, by 0.69824 deg, and is
+                 not brought back below 360. */
+void PREELM(double& omega_deg, double& node_deg, double& incl_deg);
+
+/* ELMPQ: elements (radians, ecliptic 1950.0) to the equatorial unit vectors
+   P (toward perihelion) and Q (90 degrees further along the motion), with the
+   obliquity of 1950.0, 23.445788 degrees. */
+void ELMPQ(double omega, double node, double incl, Vec3& P, Vec3& Q);
+
+/* PREMAT: the fixed B1950.0 -> J2000.0 rotation (IAU 1976 precession and the
+   0.525" equinox correction) applied to a vector: returns C . r0. */
+Vec3 PREMAT(const Vec3& r0);
+
+/* PQELM: the equatorial vectors P and Q (equator of 2000.0) to the elements
+   omega, node, incl in radians on the ecliptic of 2000.0 (obliquity
+   23.43929111 degrees). omega and node in [0, 2 pi), incl in [0, pi].
+   Notes:     1. SP, SQ = ecliptic-pole components of P and Q (sin w sin i,
+                 cos w sin i); w = atan2(SP, SQ); the node from the node
+                 direction P cos w - Q sin w; i from sin i = SP / sin w and
+                 cos i = -(Px sin w + Qx cos w) / sin node.
+              2. Those two quotients lose all precision where w or the node is
+                 within rounding of 0 or 180 degrees or i of 0 or 180 degrees
+                 (0/0 gives NaN, and a tiny sin node gives a cos i far off).
+                 There, i is taken from the orbit normal W = P x Q instead:
+                 cos i is its component along the ecliptic pole and sin i the
+                 length of its part in the ecliptic plane, well conditioned
+                 everywhere. The switch is made when |sin w|, |sin node| or
+                 that sin i falls below 1e-6, where both formulas agree to
+                 about 1e-10 rad; everywhere else the quotients are used. */
+void PQELM(const Vec3& P, const Vec3& Q, double& omega, double& node, double& incl);
+
+}  // namespace kat

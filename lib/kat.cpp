@@ -1,0 +1,442 @@
+#include "kat.h"
+
+#include <cmath>
+#include <limits>
+
+#include "sjis.h"
+
+namespace kat {
+
+namespace {
+
+// 2 pi and the degree factor of the perihelion direction.
+const double PI = std::acos(-1.0);
+const double TWO_PI = 2.0 * PI;
+const double DEG = PI / 180.0;
+
+bool is_blank_or_comma(char c) { return c == ' ' || c == ','; }
+
+std::string_view trim_right(std::string_view s) {
+    size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
+}
+
+// The 78-column record buffer: the first 78 columns, blank-extended.
+void to_record_buffer(const std::string& text, std::string& LINE) {
+    LINE.assign(text, 0, std::min<size_t>(text.size(), kLineWidth));
+    LINE.resize(kLineWidth, ' ');
+}
+
+bool cols_equal(std::string_view LINE, int first, std::string_view text) {
+    return LINE.substr(static_cast<size_t>(first - 1), text.size()) == text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// GETNUM and PUTLIN
+
+GetNum GETNUM(std::string_view text, int n) {
+    GetNum r;
+    int start = 0;
+    auto at = [&](int i) -> char {  // column i (1-based) of TEXT; blank past its end
+        return i >= 1 && static_cast<size_t>(i) <= text.size() ? text[static_cast<size_t>(i - 1)] : ' ';
+    };
+    for (int i = 1; i <= n; ++i) {
+        char c = at(i);
+        if (c == ' ') continue;
+        if (i == 1 || is_blank_or_comma(at(i - 1))) {
+            ++r.count;
+            start = i;
+        }
+        if (is_blank_or_comma(at(i + 1))) {
+            // The number runs from `start` to i; it is read with the run-time
+            // layout "(Fw.0)" of its own width. A number that runs past column
+            // n never ends here: it is counted but keeps 0.
+            int w = i - start + 1;
+            if (r.count >= 1 && r.count <= 6) {
+                try {
+                    r.v[static_cast<size_t>(r.count - 1)] =
+                        layout::read_F(text.substr(static_cast<size_t>(start - 1)), 1, w, 0);
+                } catch (const layout::ConversionError&) {
+                    // The value stays 0 and the scan goes on.
+                }
+            }
+        }
+    }
+    return r;
+}
+
+void PUTLIN(PassContext& ctx, std::string_view line) {
+    ctx.record(trim_right(line.substr(0, std::min<size_t>(line.size(), kLineWidth))));
+}
+
+// ---------------------------------------------------------------------------
+// Perihelion direction
+
+PerihelionDirection perihelion_direction(double omega_deg, double node_deg, double incl_deg) {
+    double w = omega_deg * DEG, node = node_deg * DEG, i = incl_deg * DEG;
+    double c = std::cos(w);
+    double s = std::sin(w) * std::cos(i);
+    double z = std::sin(w) * std::sin(i);
+    // Principal value of arctan(s/c), placed in the quadrant of cos(omega).
+    // (c = s = 0 cannot come from angles in degrees; it would give 0/0.)
+    double t = (c == 0.0 && s == 0.0) ? 0.0 : std::atan(s / c);
+    if (c > 0) {
+        if (s <= 0) t = t + TWO_PI;
+    } else {
+        t = t + PI;
+    }
+    double lambda = t + node;
+    if (lambda < 0) lambda = lambda + TWO_PI;
+    lambda = lambda - std::trunc(lambda / TWO_PI) * TWO_PI;
+    double h = std::sqrt(c * c + s * s);
+    double beta = h == 0.0 ? std::copysign(PI / 2, z) : std::atan(z / h);
+    return {lambda / DEG, beta / DEG};
+}
+
+std::string PERILB(std::string_view LINE) {
+    double w = layout::read_F(LINE, 61, 6, 0);
+    double node = layout::read_F(LINE, 67, 6, 0);
+    double incl = layout::read_F(LINE, 73, 6, 0);
+    PerihelionDirection pd = perihelion_direction(w, node, incl);
+    std::string out;
+    out.reserve(kLineWidth);
+    if (LINE[19] == '.') {
+        // (A6,A20,A40,2F6.1): the solar-longitude form.
+        layout::append_A(out, LINE.substr(0, 6), 6);
+        layout::append_A(out, LINE.substr(14, 20), 20);
+    } else {
+        double f;
+        if (LINE[15] == '.') {
+            f = layout::read_F(LINE, 16, 7, 6);
+        } else {
+            double h = layout::read_F(LINE, 17, 2, 0);
+            double m = layout::read_F(LINE, 19, 2, 0);
+            double s = layout::read_F(LINE, 21, 2, 0);
+            f = h / 24 + m / 1440 + s / 86400;
+        }
+        // (A11,F3.2,A12,A40,2F6.1): the date form.
+        layout::append_A(out, LINE.substr(4, 11), 11);
+        layout::append_F(out, f, 3, 2);
+        layout::append_A(out, LINE.substr(22, 12), 12);
+    }
+    layout::append_A(out, LINE.substr(38, 40), 40);
+    layout::append_F(out, pd.lambda_deg, 6, 1);
+    layout::append_F(out, pd.beta_deg, 6, 1);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Console helpers
+
+void say(Console& console, std::string_view sjis_text) {
+    std::string s;
+    s.reserve(sjis_text.size() + 2);
+    s += ' ';
+    s += sjis_text;
+    s += '\n';
+    console.write(s);
+}
+
+namespace {
+
+// Collects free-form tokens from typed lines until `want` have been given.
+template <class Parse>
+void read_free(Console& console, size_t want, Parse parse) {
+    size_t got = 0;
+    std::string line;
+    while (got < want) {
+        if (!console.read_line(line)) throw EndOfInput();
+        size_t i = 0;
+        while (i < line.size() && got < want) {
+            while (i < line.size() && (is_blank_or_comma(line[i]) || line[i] == '\t')) ++i;
+            if (i >= line.size()) break;
+            size_t j = i;
+            while (j < line.size() && !is_blank_or_comma(line[j]) && line[j] != '\t') ++j;
+            std::string_view tok(line.data() + i, j - i);
+            if (!parse(got, tok)) throw AnswerError(std::string(tok));
+            ++got;
+            i = j;
+        }
+    }
+}
+
+}  // namespace
+
+void read_free_reals(Console& console, std::span<double> values) {
+    read_free(console, values.size(), [&](size_t k, std::string_view tok) {
+        return layout::parse_free_real(tok, values[k]);
+    });
+}
+
+void read_free_ints(Console& console, std::span<std::int32_t> values) {
+    read_free(console, values.size(), [&](size_t k, std::string_view tok) {
+        return layout::parse_free_int(tok, values[k]);
+    });
+}
+
+std::string_view banner() {
+    static const std::string b = " " + std::string(56, '-') + "----- 2013.02.02 TOVIK";
+    return b;
+}
+
+// ---------------------------------------------------------------------------
+// Output name
+
+std::string output_name(std::string_view input, std::string_view ext4) {
+    std::string name(input);
+    size_t base = name.rfind('/');
+    base = base == std::string::npos ? 0 : base + 1;
+    // IDOT: the first "." or blank from the second column of the last path
+    // component on; past the end of the name when there is none.
+    size_t idot = name.size();
+    for (size_t k = base + 1; k < name.size(); ++k) {
+        if (name[k] == '.' || name[k] == ' ') {
+            idot = k;
+            break;
+        }
+    }
+    if (name.size() < idot + ext4.size()) name.resize(idot + ext4.size(), ' ');
+    name.replace(idot, ext4.size(), ext4);
+    return std::string(trim_right(name));
+}
+
+// ---------------------------------------------------------------------------
+// The pass
+
+namespace {
+
+enum class Mode { Forward, Inverse, Lb };
+
+const std::string& lb_header() {
+    return SJ("ID   DATE(UT)  Co.Rad(2000) VG    a    e     q     ω    Ω     i    λ    β");
+}
+
+const std::string& inverse_header() {
+    return SJ("  ID     DATE     UT   Co.Rad(2000) SD  VG    a    e     q     ω    Ω     i");
+}
+
+// A name typed at the console, in Shift-JIS for a message.
+std::string shown_name(Console& console, const std::string& name) { return console.typed_to_sjis(name); }
+
+void report_io_error(Console& console, std::string_view what_sjis, const IoError& e) {
+    std::string msg = " ";
+    msg += what_sjis;
+    msg += shown_name(console, e.name);
+    msg += " (";
+    msg += e.reason;
+    msg += ")\n";
+    console.error(msg);
+}
+
+void report_conversion_error(PassContext& ctx, const layout::ConversionError& e) {
+    std::string msg = " ";
+    msg += SJ("数値として読めません: ファイル ");
+    msg += shown_name(ctx.console, ctx.input_name);
+    msg += ' ';
+    msg += std::to_string(ctx.line_no);
+    msg += SJ(" 行目 ");
+    msg += std::to_string(e.first_col);
+    msg += '-';
+    msg += std::to_string(e.last_col);
+    msg += SJ(" カラム \"");
+    msg += e.text;
+    msg += SJ("\" →プログラム終了。\n");
+    ctx.console.error(msg);
+}
+
+void report_answer_error(Console& console, const AnswerError& e) {
+    console.error(" " + SJ("数値として読めません: 入力 \"") + console.typed_to_sjis(e.text) +
+                  SJ("\" →プログラム終了。") + "\n");
+}
+
+void report_end_of_input(Console& console) {
+    console.error("\n " + SJ("入力が終わったため、答えを読めません。→プログラム終了。") + "\n");
+}
+
+// Closes the output after a fault so that the lines written so far stay.
+void close_quietly(LineWriter* out) {
+    if (!out) return;
+    try {
+        out->close();
+    } catch (const IoError&) {
+    }
+}
+
+// One line of an LB pass after the "LB" line.
+void lb_line(PassContext& ctx, const std::string& LINE) {
+    if (LINE[64] == '.' && LINE[70] == '.' && LINE[76] == '.') {
+        if (ctx.st.IHEAD == 0) {
+            ctx.st.IHEAD = 1;
+            ctx.record(lb_header());
+        }
+        ctx.record(PERILB(LINE));
+    } else if (cols_equal(LINE, 1, "  ID     DATE     UT") || cols_equal(LINE, 1, "  ID     DATE(UT)")) {
+        ctx.st.IHEAD = 1;
+        ctx.record(lb_header());
+    } else {
+        PUTLIN(ctx, LINE);
+    }
+}
+
+// One line of an inverse pass after the "TKA" line.
+void inverse_line(PassContext& ctx, std::string& LINE) {
+    if (LINE[50] == '.' && LINE[56] == '.' && LINE[64] == '.' && LINE[70] == '.' && LINE[76] == '.') {
+        if (ctx.st.IHEAD == 0) {
+            ctx.st.IHEAD = 1;
+            ctx.record(inverse_header());
+        }
+        bool copy = ctx.st.DEBUG == 1 || ctx.st.DEBUG == 2;
+        if (copy) PUTLIN(ctx, LINE);
+        inverse_data_line(ctx, LINE);
+        if (copy) ctx.record("");
+        return;
+    }
+    if (cols_equal(LINE, 1, "  ID     DATE")) ctx.st.IHEAD = 1;
+    if (cols_equal(LINE, 1, "ORBIT=FIX")) ctx.st.IFIX = 1;
+    if (cols_equal(LINE, 1, "DATE=")) ctx.st.DATEV = GETNUM(std::string_view(LINE).substr(5), 40).v[0];
+    PUTLIN(ctx, LINE);
+}
+
+// The trace level of a "DEBUG=" line: INT(v + 0.5), truncated toward zero.
+int debug_level(double v) {
+    double t = std::trunc(v + 0.5);
+    if (!(t >= std::numeric_limits<int>::min() && t <= std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(t);
+}
+
+}  // namespace
+
+RunStatus run_pass(Console& console, FileSystem& files, const std::string& name, bool manual) {
+    std::unique_ptr<LineReader> in;
+    try {
+        in = files.open_read(name, kLineWidth);
+    } catch (const IoError& e) {
+        report_io_error(console, SJ("入力ファイルを開けません: "), e);
+        return RunStatus::Failed;
+    }
+    PassContext ctx(console);
+    ctx.input_name = name;
+    std::unique_ptr<LineWriter> out;
+    std::string out_name;
+    // Makes the output file at line 1: the name, the protection of the input,
+    // the deletion of an old file and the creation of the new one.
+    auto open_output = [&](std::string_view ext4) -> bool {
+        out_name = output_name(name, ext4);
+        if (out_name == name || files.same_file(out_name, name)) {
+            std::string msg = " ";
+            msg += SJ("出力ファイル名が入力ファイル名と同じになるため処理しません: ");
+            msg += shown_name(console, name);
+            msg += '\n';
+            console.error(msg);
+            return false;
+        }
+        try {
+            files.remove(out_name);
+            out = files.create(out_name);
+        } catch (const IoError& e) {
+            report_io_error(console, SJ("出力ファイルを作成できません: "), e);
+            return false;
+        }
+        ctx.out = out.get();
+        console.write("\n output-file = ");
+        console.write_native(out_name);
+        if (out_name.size() < 20) console.write(std::string(20 - out_name.size(), ' '));
+        console.write("\n");
+        return true;
+    };
+
+    Mode mode = Mode::Forward;
+    InputLine il;
+    std::string LINE;
+    try {
+        while (in->next(il)) {
+            ++ctx.line_no;
+            to_record_buffer(il.text, LINE);
+            PassState& st = ctx.st;
+            if (cols_equal(LINE, 1, "DEBUG=")) {
+                st.DEBUG = debug_level(GETNUM(std::string_view(LINE).substr(6), 40).v[0]);
+                console.write(" DEBUG=" + layout::I(st.DEBUG, 2) + "\n");
+            }
+            if (st.DEBUG == 1) console.write(" " + LINE + "\n");
+            if (cols_equal(LINE, 1, "TKA") || cols_equal(LINE, 1, "tka")) {
+                st.inverse = 1;
+                mode = Mode::Inverse;
+                if (ctx.line_no == 1 && !open_output(".tka")) return RunStatus::Failed;
+                PUTLIN(ctx, LINE);
+            } else if (st.inverse) {
+                inverse_line(ctx, LINE);
+            } else if (cols_equal(LINE, 1, "LB ") || cols_equal(LINE, 1, "lb ")) {
+                st.lb = 1;
+                mode = Mode::Lb;
+                if (ctx.line_no == 1 && !open_output(".lb ")) return RunStatus::Failed;
+                PUTLIN(ctx, LINE);
+            } else if (st.lb) {
+                lb_line(ctx, LINE);
+            } else {
+                if (ctx.line_no == 1 && !open_output(".kat")) return RunStatus::Failed;
+                forward_line(ctx, LINE);
+            }
+        }
+        if (out) out->close();
+    } catch (const layout::ConversionError& e) {
+        close_quietly(out.get());
+        report_conversion_error(ctx, e);
+        return RunStatus::Failed;
+    } catch (const IoError& e) {
+        report_io_error(console, SJ("ファイルの読み書きに失敗しました: "), e);
+        return RunStatus::Failed;
+    } catch (const AnswerError& e) {
+        report_answer_error(console, e);
+        close_quietly(out.get());
+        return RunStatus::Failed;
+    } catch (const EndOfInput&) {
+        report_end_of_input(console);
+        close_quietly(out.get());
+        return RunStatus::Failed;
+    }
+    (void)mode;
+    if (manual && out) list_manual_files(console, files, name, out_name);
+    return RunStatus::Ok;
+}
+
+RunStatus run_dialogue(Console& console, FileSystem& files) {
+    static const std::string& prompt = SJ(" ﾌｧｲﾙ名  0:データ手入力  ?:説明  :");
+    for (;;) {
+        console.write(prompt);
+        std::string answer;
+        if (!console.read_line(answer)) {
+            console.write("\n");
+            return RunStatus::Ok;  // end of input: like an empty answer
+        }
+        if (!answer.empty() && answer[0] == '?') {
+            console.write("\n");
+            console.write(std::string(banner()) + "\n");
+            if (!HELP(console)) return RunStatus::Ok;
+            continue;
+        }
+        if (answer.empty() || answer[0] == ' ') return RunStatus::Ok;
+        std::string name(trim_right(answer));
+        if (answer[0] == '0' && (answer.size() == 1 || answer[1] == ' ')) {
+            try {
+                name = manual_entry(console, files, answer);
+            } catch (const EndOfInput&) {
+                report_end_of_input(console);
+                return RunStatus::Failed;
+            } catch (const AnswerError& e) {
+                report_answer_error(console, e);
+                return RunStatus::Failed;
+            } catch (const IoError& e) {
+                report_io_error(console, SJ("ファイルを作成できません: "), e);
+                return RunStatus::Failed;
+            }
+            return run_pass(console, files, name, true);
+        }
+        return run_pass(console, files, name, false);
+    }
+}
+
+}  // namespace kat

@@ -1,0 +1,160 @@
+// kat: the main dialogue and the file passes — the prompt, the classification
+// of an input file by its first line, the output name, the line loop with its
+// keyword lines, the perihelion-direction (LB) pass and the shared helpers
+// GETNUM and PUTLIN. The forward and inverse line handlers live in their own
+// files (forward_pass.cpp, inverse_pass.cpp) and are declared here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io.h"
+#include "layout.h"
+
+namespace kat {
+
+// Width of the record buffer LINE: columns beyond 78 are never seen.
+inline constexpr int kLineWidth = 78;
+
+// The state of one pass, set by keyword lines and kept from line to line.
+struct PassState {
+    int DEBUG = 0;        // trace level, set by "DEBUG=" lines
+    int inverse = 0;      // 1 after a line beginning "TKA" or "tka"
+    int lb = 0;           // 1 after a line beginning "LB " or "lb "
+    int IHEAD = 0;        // 1 when a table header has been written or found
+    int IFIX = 0;         // 1 after "ORBIT=FIX" (inverse mode)
+    double DATEV = 0.0;   // value of the last "DATE=" line (inverse mode)
+    int IENH = 0;         // 1 when the beginning point is known (forward mode)
+    double ELON = 0.0;    // east longitude of the beginning point, degrees
+    double NLAT = 0.0;    // north latitude of the beginning point, degrees
+    double HGT = 0.0;     // height of the beginning point, km
+    int IAPCO = 0;        // 0 unknown, 1 apparent radiant + observed velocity,
+                          // 2 corrected radiant + geocentric velocity
+    double EQUIN = 2000.0;  // equinox of the input radiants, 2000.0 or 1950.0
+};
+
+// Per-mode working memory that lives for one pass (for example the solar
+// longitudes the inverse pass has already computed).
+struct ModeCache {
+    virtual ~ModeCache() = default;
+};
+
+// What a line handler of a pass works with.
+struct PassContext {
+    explicit PassContext(Console& c) : console(c) {}
+    Console& console;
+    LineWriter* out = nullptr;      // the output file, open from line 1 on
+    PassState st;
+    std::string input_name;         // the input file's name, for messages
+    std::uint64_t line_no = 0;      // number of the line being handled, from 1
+    std::unique_ptr<ModeCache> cache;  // created by the handler that needs it
+
+    // Appends one record (CR LF added) to the output file.
+    void record(std::string_view text) { out->record(text); }
+};
+
+/* GETNUM: up to six free-form numbers behind a keyword.
+   Given:     text  the columns behind the keyword
+              n     number of columns scanned (the passes use 40)
+   Returned:  count of numbers found and their values v[0..5] (0 when missing)
+   Notes:     numbers are separated by blanks or commas; each is read with the
+              run-time layout "(Fw.0)" of its own width, so a number without a
+              point is whole and a typed point wins. A number that cannot be
+              read, or that runs past column n, is counted and keeps 0. A
+              seventh and later number is counted but has no place to go. */
+struct GetNum {
+    int count = 0;
+    std::array<double, 6> v{};
+};
+GetNum GETNUM(std::string_view text, int n);
+
+/* PUTLIN: appends a 78-column line to the output file without its trailing
+   blanks (an empty record for a blank line). */
+void PUTLIN(PassContext& ctx, std::string_view line);
+
+/* PERILB: ecliptic longitude and latitude of the perihelion direction of the
+   orbit on an LB data line, and the LB output line.
+   Given:     LINE  78 columns; omega, node, i (degrees) in columns 61-78 (3F6.0);
+                    the time as a solar longitude (point in column 20), as a
+                    date with a day fraction (point in column 16) or as a date
+                    with hour, minute, second in columns 17-22
+   Returned:  the 78-column output line: the main columns of the input, then
+              lambda and beta (degrees, F6.1)
+   Notes:     tan(lambda - node) = tan(omega) cos(i) in the quadrant of
+              cos(omega); sin(beta) = sin(omega) sin(i). Throws
+              layout::ConversionError for a field that is not a number. */
+std::string PERILB(std::string_view LINE);
+
+// lambda and beta of the perihelion direction, degrees (for tests).
+struct PerihelionDirection {
+    double lambda_deg;
+    double beta_deg;
+};
+PerihelionDirection perihelion_direction(double omega_deg, double node_deg, double incl_deg);
+
+/* forward_line: one line of a forward pass (keyword lines, the data-line test,
+   the reduction of a data line, the header conversion, copying). Defined in
+   forward_pass.cpp. */
+void forward_line(PassContext& ctx, std::string& LINE);
+
+/* inverse_data_line: one inverse data line (points in columns 51, 57, 65,
+   71, 77): the prediction and its result lines. Defined in inverse_pass.cpp. */
+void inverse_data_line(PassContext& ctx, std::string& LINE);
+
+// A typed answer that is not a number of the kind asked for.
+struct AnswerError : std::runtime_error {
+    explicit AnswerError(std::string typed) : std::runtime_error("answer is not a number"), text(std::move(typed)) {}
+    std::string text;  // the offending token, as typed
+};
+
+// Free-form answers typed at the console: values separated by blanks or
+// commas, possibly over several lines (an empty line gives none). Throws
+// EndOfInput when the input ends first, and AnswerError for an answer that is
+// not a number of its kind.
+void read_free_reals(Console& console, std::span<double> values);
+void read_free_ints(Console& console, std::span<std::int32_t> values);
+
+// Writes a free-form console message: one blank, the text, a line end.
+void say(Console& console, std::string_view sjis_text);
+
+// How a run ended: 0 every pass completed, 1 a file could not be processed.
+enum class RunStatus : int { Ok = 0, Failed = 1 };
+
+/* run_pass: the pass over one input file, as if its name had been typed at the
+   main prompt. `manual` is true after manual data entry (both files are
+   listed at the end). */
+RunStatus run_pass(Console& console, FileSystem& files, const std::string& name, bool manual = false);
+
+/* run_dialogue: the interactive run: the prompt (with help and manual entry)
+   and one pass. End of input at the prompt ends the run like an empty answer. */
+RunStatus run_dialogue(Console& console, FileSystem& files);
+
+/* output_name: the output file name made from an input name and a four-column
+   extension (".kat", ".tka", ".lb "): the extension overwrites the name from
+   the first "." or blank at the second column or later of the last path
+   component (or is appended), the rest is kept; trailing blanks are dropped. */
+std::string output_name(std::string_view input, std::string_view ext4);
+
+/* HELP: the eight help pages with their pauses. Defined in help.cpp. Returns
+   false when the input ended at a pause. */
+bool HELP(Console& console);
+
+/* manual_entry: the questions of the answer "0", writing the file ZKAT. Returns
+   the name written. Defined in manual_entry.cpp. */
+std::string manual_entry(Console& console, FileSystem& files, std::string_view answer);
+
+/* list_manual_files: after a pass on a manual-entry file, both files are
+   listed on the console. Defined in manual_entry.cpp. */
+void list_manual_files(Console& console, FileSystem& files, const std::string& input,
+                       const std::string& output);
+
+// The banner line shown before the help pages.
+std::string_view banner();
+
+}  // namespace kat

@@ -1,0 +1,527 @@
+#include "layout.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kat::layout {
+
+ConversionError::ConversionError(int first, int last, std::string field_text, std::string why)
+    : std::runtime_error(std::move(why)), first_col(first), last_col(last), text(std::move(field_text)) {}
+
+// ---------------------------------------------------------------------------
+// Parsing a layout
+
+namespace {
+
+[[noreturn]] void bad_layout(std::string_view spec, const char* why) {
+    throw std::invalid_argument("malformed layout \"" + std::string(spec) + "\": " + why);
+}
+
+// Skips blanks, which have no meaning in a layout outside quoted texts.
+void skip_blanks(std::string_view s, size_t& i) {
+    while (i < s.size() && s[i] == ' ') ++i;
+}
+
+bool read_number(std::string_view s, size_t& i, int& n) {
+    skip_blanks(s, i);
+    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
+    n = 0;
+    while (i < s.size()) {
+        skip_blanks(s, i);
+        if (i >= s.size() || s[i] < '0' || s[i] > '9') break;
+        n = n * 10 + (s[i] - '0');
+        if (n > 100000) return false;
+        ++i;
+    }
+    return true;
+}
+
+}  // namespace
+
+Layout::Layout(std::string_view spec) {
+    size_t i = 0;
+    skip_blanks(spec, i);
+    if (i >= spec.size() || spec[i] != '(') bad_layout(spec, "no opening parenthesis");
+    ++i;
+    bool need_separator = false;
+    for (;;) {
+        skip_blanks(spec, i);
+        if (i >= spec.size()) bad_layout(spec, "no closing parenthesis");
+        char c = spec[i];
+        if (c == ')') {
+            ++i;
+            break;
+        }
+        if (c == ',') {
+            ++i;
+            need_separator = false;
+            continue;
+        }
+        if (open_end_) bad_layout(spec, "\"$\" is not last");
+        if (c == '/') {  // a record end needs no separator on either side
+            fields_.push_back({Field::Code::Slash});
+            ++i;
+            need_separator = false;
+            continue;
+        }
+        if (need_separator) bad_layout(spec, "missing comma");
+        if (c == '$') {
+            open_end_ = true;
+            ++i;
+            continue;
+        }
+        if (c == '\'') {
+            std::string text;
+            ++i;
+            for (;;) {
+                if (i >= spec.size()) bad_layout(spec, "unterminated text");
+                if (spec[i] == '\'') {
+                    if (i + 1 < spec.size() && spec[i + 1] == '\'') {
+                        text += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                text += spec[i++];
+            }
+            fields_.push_back({Field::Code::Text, 0, 0, std::move(text)});
+            need_separator = true;
+            continue;
+        }
+        int count = 1;
+        bool has_count = read_number(spec, i, count);
+        skip_blanks(spec, i);
+        if (i >= spec.size()) bad_layout(spec, "unexpected end");
+        char code = spec[i++];
+        if (code == 'X' || code == 'x') {
+            if (!has_count) count = 1;
+            fields_.push_back({Field::Code::X, count});
+        } else if (code == 'A' || code == 'a') {
+            int w = 0;
+            size_t save = i;
+            if (!read_number(spec, i, w)) i = save, w = 0;
+            for (int k = 0; k < count; ++k) fields_.push_back({Field::Code::A, w});
+            data_fields_ += count;
+        } else if (code == 'I' || code == 'i') {
+            int w = 0;
+            if (!read_number(spec, i, w) || w == 0) bad_layout(spec, "I without width");
+            for (int k = 0; k < count; ++k) fields_.push_back({Field::Code::I, w});
+            data_fields_ += count;
+        } else if (code == 'F' || code == 'f') {
+            int w = 0, d = 0;
+            if (!read_number(spec, i, w) || w == 0) bad_layout(spec, "F without width");
+            skip_blanks(spec, i);
+            if (i >= spec.size() || spec[i] != '.') bad_layout(spec, "F without decimals");
+            ++i;
+            if (!read_number(spec, i, d)) bad_layout(spec, "F without decimals");
+            for (int k = 0; k < count; ++k) fields_.push_back({Field::Code::F, w, d});
+            data_fields_ += count;
+        } else {
+            bad_layout(spec, "unknown field code");
+        }
+        if (count <= 0) bad_layout(spec, "zero repeat count");
+        need_separator = true;
+    }
+    skip_blanks(spec, i);
+    if (i != spec.size()) bad_layout(spec, "text after the closing parenthesis");
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void append_A(std::string& out, std::string_view text, int w) {
+    if (w <= 0) {
+        out += text;
+        return;
+    }
+    size_t uw = static_cast<size_t>(w);
+    if (text.size() >= uw) {
+        out.append(text.data(), uw);
+    } else {
+        out.append(uw - text.size(), ' ');
+        out += text;
+    }
+}
+
+void append_I(std::string& out, std::int64_t value, int w) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    size_t n = static_cast<size_t>(r.ptr - buf);
+    if (n > static_cast<size_t>(w)) {
+        out.append(static_cast<size_t>(w), '*');
+        return;
+    }
+    out.append(static_cast<size_t>(w) - n, ' ');
+    out.append(buf, n);
+}
+
+namespace {
+
+// True when the exact decimal value of x (finite, > 0) has its first dropped
+// digit at position d+1 equal to 5 with nothing after it, that is when
+// x * 10^d lies exactly half-way between two integers. With x = M * 2^E and M
+// odd, x * 10^d = M * 5^d * 2^(d+E): a half exactly when d + E = -1.
+bool is_exact_tie(double x, int d) {
+    int e = 0;
+    double m = std::frexp(x, &e);                 // x = m * 2^e, 0.5 <= m < 1
+    auto M = static_cast<std::uint64_t>(std::ldexp(m, 53));  // exact: 53-bit mantissa
+    int E = e - 53;
+    if (M == 0) return false;
+    int tz = std::countr_zero(M);
+    E += tz;
+    return E == -(d + 1);
+}
+
+// Adds one unit in the last place to a decimal digit string "ddd.ddd" (or
+// "ddd"), carrying as needed ("9.99" -> "10.00").
+void increment_decimal(std::string& s) {
+    for (size_t k = s.size(); k-- > 0;) {
+        if (s[k] == '.') continue;
+        if (s[k] == '9') {
+            s[k] = '0';
+            continue;
+        }
+        ++s[k];
+        return;
+    }
+    s.insert(s.begin(), '1');
+}
+
+}  // namespace
+
+void append_F(std::string& out, double value, int w, int d) {
+    const size_t uw = static_cast<size_t>(std::max(w, 0));
+    if (!std::isfinite(value) || w <= 0 || d < 0 || d > 100) {
+        out.append(uw, '*');
+        return;
+    }
+    double x = std::fabs(value);
+    // A value of 10^w or more can never fit w columns; this also bounds the
+    // length of the digit string below.
+    if (x >= 1e20 && x >= std::pow(10.0, w)) {
+        out.append(uw, '*');
+        return;
+    }
+    char buf[512];
+    std::string digits;  // the rounded magnitude: "int.frac" (or "int" for d = 0)
+    if (x != 0.0 && is_exact_tie(x, d)) {
+        // The exact value has d+1 decimals ending in 5: drop the 5 and round
+        // away from zero.
+        auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, d + 1);
+        digits.assign(buf, r.ptr - 1);
+        if (d == 0 && !digits.empty() && digits.back() == '.') digits.pop_back();
+        increment_decimal(digits);
+    } else {
+        auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, d);
+        digits.assign(buf, r.ptr);
+    }
+    // A negative value that rounds to zero is written without its sign.
+    bool negative = value < 0 && digits.find_first_of("123456789") != std::string::npos;
+    std::string_view int_part, frac_part;
+    size_t point = digits.find('.');
+    if (point == std::string::npos) {
+        int_part = digits;
+    } else {
+        int_part = std::string_view(digits).substr(0, point);
+        frac_part = std::string_view(digits).substr(point + 1);
+    }
+    size_t len = (negative ? 1 : 0) + int_part.size() + 1 + frac_part.size();
+    bool drop_zero = false;
+    if (len > uw) {
+        if (int_part == "0" && len - 1 <= uw) {
+            drop_zero = true;
+            --len;
+        } else {
+            out.append(uw, '*');
+            return;
+        }
+    }
+    out.append(uw - len, ' ');
+    if (negative) out += '-';
+    if (!drop_zero) out += int_part;
+    out += '.';
+    out += frac_part;
+}
+
+std::string F(double value, int w, int d) {
+    std::string s;
+    append_F(s, value, w, d);
+    return s;
+}
+
+std::string I(std::int64_t value, int w) {
+    std::string s;
+    append_I(s, value, w);
+    return s;
+}
+
+std::vector<std::string> write(const Layout& layout, std::span<const Item> items) {
+    std::vector<std::string> records(1);
+    size_t next = 0;
+    for (const Field& f : layout.fields()) {
+        std::string& rec = records.back();
+        switch (f.code) {
+        case Field::Code::Slash:
+            records.emplace_back();
+            break;
+        case Field::Code::Dollar:
+            break;
+        case Field::Code::X:
+            rec.append(static_cast<size_t>(f.w), ' ');
+            break;
+        case Field::Code::Text:
+            rec += f.text;
+            break;
+        case Field::Code::A:
+        case Field::Code::I:
+        case Field::Code::F: {
+            if (next >= items.size()) return records;
+            const Item& it = items[next++];
+            if (f.code == Field::Code::A) {
+                auto* s = std::get_if<std::string_view>(&it);
+                if (!s) throw std::logic_error("layout: A field needs a text item");
+                append_A(rec, *s, f.w);
+            } else if (f.code == Field::Code::I) {
+                auto* v = std::get_if<std::int64_t>(&it);
+                if (!v) throw std::logic_error("layout: I field needs an integer item");
+                append_I(rec, *v, f.w);
+            } else {
+                auto* v = std::get_if<double>(&it);
+                if (!v) throw std::logic_error("layout: F field needs a real item");
+                append_F(rec, *v, f.w, f.d);
+            }
+            break;
+        }
+        }
+    }
+    if (next != items.size()) throw std::logic_error("layout: more items than fields");
+    return records;
+}
+
+std::string write_record(const Layout& layout, std::span<const Item> items) {
+    auto recs = write(layout, items);
+    if (recs.size() != 1) throw std::logic_error("layout: more than one record");
+    return std::move(recs.front());
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+// The w columns from col (1-based), blank-extended past the record's end.
+std::string_view field_view(std::string_view record, int col, int w, std::string& storage) {
+    size_t start = static_cast<size_t>(col - 1);
+    size_t uw = static_cast<size_t>(w);
+    if (start + uw <= record.size()) return record.substr(start, uw);
+    storage.assign(uw, ' ');
+    if (start < record.size()) {
+        std::memcpy(storage.data(), record.data() + start, record.size() - start);
+    }
+    return storage;
+}
+
+[[noreturn]] void conversion_error(int col, int w, std::string_view field, const char* what) {
+    throw ConversionError(col, col + w - 1, std::string(field), what);
+}
+
+// Parses the significant characters of a numeric field (blanks removed):
+// [sign] digits [. digits]. `allow_point` is false for I fields. On success
+// `sign_neg`, and the digit strings before and after the point are returned.
+bool split_number(std::string_view s, bool allow_point, bool& neg, std::string_view& ip,
+                  std::string_view& fp, bool& has_point) {
+    size_t i = 0;
+    neg = false;
+    has_point = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        neg = s[i] == '-';
+        ++i;
+    }
+    size_t a = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    ip = s.substr(a, i - a);
+    fp = {};
+    if (i < s.size() && s[i] == '.') {
+        if (!allow_point) return false;
+        has_point = true;
+        ++i;
+        size_t b = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        fp = s.substr(b, i - b);
+    }
+    return i == s.size();
+}
+
+}  // namespace
+
+double read_F(std::string_view record, int col, int w, int d) {
+    std::string storage;
+    std::string_view field = field_view(record, col, w, storage);
+    char buf[160];
+    size_t n = 0;
+    for (char c : field) {
+        if (c == ' ') continue;
+        if (n >= sizeof buf - 8) conversion_error(col, w, field, "field too long");
+        buf[n++] = c;
+    }
+    std::string_view sig(buf, n);
+    bool neg = false, has_point = false;
+    std::string_view ip, fp;
+    if (!split_number(sig, true, neg, ip, fp, has_point))
+        conversion_error(col, w, field, "not a number");
+    // Build "int.frac" and let from_chars round it correctly to a double.
+    std::string text;
+    if (has_point) {
+        text.append(ip);
+        text += '.';
+        text.append(fp);
+    } else {
+        // Without a point the last d digits are the fraction.
+        std::string digits(ip);
+        size_t ud = static_cast<size_t>(d);
+        if (digits.size() < ud) digits.insert(0, ud - digits.size(), '0');
+        text = digits.substr(0, digits.size() - ud);
+        text += '.';
+        text += digits.substr(digits.size() - ud);
+    }
+    if (text == ".") return 0.0;  // a sign or a point alone reads as zero
+    if (text.front() == '.') text.insert(text.begin(), '0');
+    if (text.back() == '.') text += '0';
+    double v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
+        conversion_error(col, w, field, "not a number");
+    return neg ? -v : v;
+}
+
+std::int32_t read_I(std::string_view record, int col, int w) {
+    std::string storage;
+    std::string_view field = field_view(record, col, w, storage);
+    std::string sig;
+    for (char c : field)
+        if (c != ' ') sig += c;
+    bool neg = false, has_point = false;
+    std::string_view ip, fp;
+    if (!split_number(sig, false, neg, ip, fp, has_point))
+        conversion_error(col, w, field, "not an integer");
+    std::int64_t v = 0;
+    for (char c : ip) {
+        v = v * 10 + (c - '0');
+        if (v > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+            conversion_error(col, w, field, "integer out of range");
+    }
+    if (neg) v = -v;
+    if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
+        conversion_error(col, w, field, "integer out of range");
+    return static_cast<std::int32_t>(v);
+}
+
+std::string read_A(std::string_view record, int col, int w) {
+    std::string storage;
+    return std::string(field_view(record, col, w, storage));
+}
+
+std::vector<Value> read(const Layout& layout, std::string_view record) {
+    std::vector<Value> values;
+    values.reserve(static_cast<size_t>(layout.data_fields()));
+    int col = 1;
+    for (const Field& f : layout.fields()) {
+        switch (f.code) {
+        case Field::Code::X:
+            col += f.w;
+            break;
+        case Field::Code::Text:
+            col += static_cast<int>(f.text.size());
+            break;
+        case Field::Code::A: {
+            int w = f.w > 0 ? f.w : static_cast<int>(record.size()) - col + 1;
+            if (w < 0) w = 0;
+            values.emplace_back(read_A(record, col, w));
+            col += w;
+            break;
+        }
+        case Field::Code::I:
+            values.emplace_back(read_I(record, col, f.w));
+            col += f.w;
+            break;
+        case Field::Code::F:
+            values.emplace_back(read_F(record, col, f.w, f.d));
+            col += f.w;
+            break;
+        case Field::Code::Slash:
+            throw std::logic_error("layout: reading across records is not supported");
+        case Field::Code::Dollar:
+            break;
+        }
+    }
+    return values;
+}
+
+std::vector<double> read_reals(const Layout& layout, std::string_view record) {
+    std::vector<double> out;
+    out.reserve(static_cast<size_t>(layout.data_fields()));
+    int col = 1;
+    for (const Field& f : layout.fields()) {
+        switch (f.code) {
+        case Field::Code::X:
+            col += f.w;
+            break;
+        case Field::Code::Text:
+            col += static_cast<int>(f.text.size());
+            break;
+        case Field::Code::I:
+            out.push_back(read_I(record, col, f.w));
+            col += f.w;
+            break;
+        case Field::Code::F:
+            out.push_back(read_F(record, col, f.w, f.d));
+            col += f.w;
+            break;
+        case Field::Code::A:
+        case Field::Code::Slash:
+            throw std::logic_error("layout: read_reals takes I and F fields only");
+        case Field::Code::Dollar:
+            break;
+        }
+    }
+    return out;
+}
+
+bool parse_free_real(std::string_view token, double& value) {
+    bool neg = false, has_point = false;
+    std::string_view ip, fp;
+    if (!split_number(token, true, neg, ip, fp, has_point)) return false;
+    if (ip.empty() && fp.empty()) return false;
+    std::string text(ip.empty() ? "0" : ip);
+    text += '.';
+    text += fp.empty() ? std::string_view("0") : fp;
+    double v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    if (r.ec != std::errc()) return false;
+    value = neg ? -v : v;
+    return true;
+}
+
+bool parse_free_int(std::string_view token, std::int32_t& value) {
+    bool neg = false, has_point = false;
+    std::string_view ip, fp;
+    if (!split_number(token, false, neg, ip, fp, has_point) || ip.empty()) return false;
+    std::int64_t v = 0;
+    for (char c : ip) {
+        v = v * 10 + (c - '0');
+        if (v > std::int64_t{1} << 32) return false;
+    }
+    if (neg) v = -v;
+    if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
+        return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+}  // namespace kat::layout

@@ -1,0 +1,153 @@
+// In-memory console and files for the tests of the dialogue and the passes.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "io.h"
+#include "sjis.h"
+
+namespace kat::testing {
+
+// Files as byte strings, by name.
+class MemoryFiles final : public FileSystem {
+public:
+    std::map<std::string, std::string> files;
+    std::set<std::string> unreadable;   // names whose opening fails
+    std::set<std::string> uncreatable;  // names whose creation fails
+    std::vector<std::string> log;       // "remove NAME", "create NAME" in order
+
+    std::unique_ptr<LineReader> open_read(const std::string& name, size_t keep) override {
+        if (unreadable.count(name)) throw IoError(name, "Permission denied");
+        auto it = files.find(name);
+        if (it == files.end()) throw IoError(name, "No such file or directory");
+        return std::make_unique<Reader>(it->second, keep);
+    }
+    void remove(const std::string& name) override {
+        log.push_back("remove " + name);
+        files.erase(name);
+    }
+    std::unique_ptr<LineWriter> create(const std::string& name) override {
+        if (uncreatable.count(name)) throw IoError(name, "Permission denied");
+        log.push_back("create " + name);
+        files[name].clear();
+        return std::make_unique<Writer>(files[name]);
+    }
+    bool same_file(const std::string& a, const std::string& b) override {
+        return a == b && files.count(a) != 0;
+    }
+
+    // The records of a file written with CR LF (fails the test if a record is
+    // not CR LF terminated: the last element is then the unterminated rest).
+    std::vector<std::string> records(const std::string& name) const {
+        std::vector<std::string> out;
+        const std::string& s = files.at(name);
+        size_t p = 0;
+        while (p < s.size()) {
+            size_t e = s.find("\r\n", p);
+            if (e == std::string::npos) {
+                out.push_back("<unterminated>" + s.substr(p));
+                break;
+            }
+            out.push_back(s.substr(p, e - p));
+            p = e + 2;
+        }
+        return out;
+    }
+
+private:
+    class Reader final : public LineReader {
+    public:
+        Reader(std::string data, size_t keep) : data_(std::move(data)), keep_(keep) {}
+        bool next(InputLine& line) override {
+            if (pos_ >= data_.size()) return false;
+            size_t e = data_.find_first_of("\r\n", pos_);
+            size_t end = e == std::string::npos ? data_.size() : e;
+            std::string full = data_.substr(pos_, end - pos_);
+            line.length = full.size();
+            line.text = full.substr(0, std::min(keep_, full.size()));
+            line.beyond_blank = full.size() <= keep_ || full.find_first_not_of(' ', keep_) == std::string::npos;
+            pos_ = end;
+            if (pos_ < data_.size()) {
+                if (data_[pos_] == '\r' && pos_ + 1 < data_.size() && data_[pos_ + 1] == '\n') ++pos_;
+                ++pos_;
+            }
+            return true;
+        }
+
+    private:
+        std::string data_;
+        size_t keep_;
+        size_t pos_ = 0;
+    };
+    class Writer final : public LineWriter {
+    public:
+        explicit Writer(std::string& target) : target_(target) {}
+        void record(std::string_view text) override {
+            target_.append(text);
+            target_ += "\r\n";
+        }
+        void close() override {}
+
+    private:
+        std::string& target_;
+    };
+};
+
+// A console fed from a list of typed lines, recording what is shown. Text is
+// kept in Shift-JIS, as the program writes it.
+class MemoryConsole final : public Console {
+public:
+    explicit MemoryConsole(std::vector<std::string> typed = {}) : input(typed.begin(), typed.end()) {}
+    std::deque<std::string> input;
+    std::string shown;   // everything written to the console (Shift-JIS)
+    std::string errors;  // error reports (Shift-JIS)
+    int reads_after_end = 0;
+
+    void write(std::string_view sjis) override { shown += sjis; }
+    void write_native(std::string_view bytes) override { shown += bytes; }
+    void error(std::string_view sjis) override { errors += sjis; }
+    bool read_line(std::string& line) override {
+        if (input.empty()) {
+            ++reads_after_end;
+            return false;
+        }
+        line = input.front();
+        input.pop_front();
+        return true;
+    }
+    std::string typed_to_sjis(std::string_view typed) override { return std::string(typed); }
+
+    // The shown text split into console lines (the last, unterminated part
+    // included when not empty).
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        size_t p = 0;
+        while (p <= shown.size()) {
+            size_t e = shown.find('\n', p);
+            if (e == std::string::npos) {
+                if (p < shown.size()) out.push_back(shown.substr(p));
+                break;
+            }
+            out.push_back(shown.substr(p, e - p));
+            p = e + 1;
+        }
+        return out;
+    }
+};
+
+// A file's content from UTF-8 lines: Shift-JIS, CR LF after every line.
+inline std::string sjis_file(const std::vector<std::string>& utf8_lines) {
+    std::string s;
+    for (const auto& l : utf8_lines) {
+        s += sjis::from_utf8(l);
+        s += "\r\n";
+    }
+    return s;
+}
+
+}  // namespace kat::testing
