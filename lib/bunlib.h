@@ -137,6 +137,74 @@ inline constexpr double NEWCOMB_EPOCH = 1900.0;
 inline constexpr double GENERAL_PRECESSION_1 = 50.26754, GENERAL_PRECESSION_2 = 0.000111,
                         GENERAL_PRECESSION_3 = 0.000000202;
 
+// ---- Solar ephemeris (SUNEPH) ---------------------------------------------------
+// A series for the Sun with its epoch at JD 2440000.0 (1968 May 23, 12h ET),
+// referred to the fixed mean ecliptic and equinox of 1950.0. d is days of
+// Ephemeris Time from the epoch, Y = d/365.25 Julian years, T = Y/100.
+//
+// Linear coefficients a + b*x.
+struct Lin {
+    double a, b;
+};
+// MJD of the epoch JD 2440000.0.
+inline constexpr double SUN_EPOCH_MJD = 39999.5;
+// Days per Julian year (Y = d/365.25).
+inline constexpr double JULIAN_YEAR_DAYS = 365.25;
+// Mean longitude, fixed equinox 1950.0: L = 0.985609104 d - 0.0003025 T^2 degrees
+// (reduced by whole turns), plus the constant 60.91042 degrees added with the
+// equation of the centre.
+inline constexpr double SUN_MEAN_MOTION_DEG_PER_DAY = 0.985609104;
+inline constexpr double SUN_MEAN_LONGITUDE_T2 = -0.0003025;
+inline constexpr double SUN_MEAN_LONGITUDE_AT_EPOCH_DEG = 60.91042;
+// Equation of the centre, degrees: C1 sin M + C2 sin 2M.
+inline constexpr Lin SUN_C1 = {1.91618, -0.00479};  // in T
+inline constexpr Lin SUN_C2 = {0.02003, -0.0001};   // in T
+// Radius vector, AU: R0 - E cos M - R2 cos 2M.
+inline constexpr Lin SUN_R0 = {1.0001398, -0.0000007};  // mean distance term, in T
+inline constexpr Lin SUN_E = {0.0167207, -0.00004179};  // eccentricity of the Earth's orbit, in T
+inline constexpr Lin SUN_R2 = {0.0001398, -0.0000007};  // second harmonic, in T
+// One column of DAT: phase (degrees), rate, a sine amplitude in longitude
+// (units of 0.00001 degree) and a cosine amplitude in distance (units of
+// 0.0000001 AU). Column 1 is the Sun's mean anomaly M with its rate in degrees
+// per day; columns 2..21 are the planetary perturbations (and two long-period
+// terms) with rates in degrees per Julian year.
+struct SunTerm {
+    double phase_deg, rate, lon, dist;
+};
+inline constexpr SunTerm SUN_DAT[21] = {
+    {138.77, 0.9856003, 0, 0},   {16.22, -225.1844, 134, 54},  {32.34, -450.3688, 154, 157},
+    {3.48, -90.3783, 69, 20},    {199.5, -315.5628, 43, 34},   {5.37, 44.4277, 28, 0},
+    {228.27, -675.5533, 19, 24}, {7.97, -337.1815, 57, 47},    {290.23, 22.809, 49, 0},
+    {102.68, -145.7817, 12, 0},  {287.31, -314.3724, 14, 11},  {197.2, 45.6181, 16, 0},
+    {272.37, -329.6447, 200, 163}, {327.46, 30.3458, 72, 0},   {6.67, -659.2893, 76, 93},
+    {123.09, -299.2989, 45, 34}, {151.84, -628.9435, 15, 18},  {141.83, -347.7726, 12, 10},
+    {111.72, 12.2179, 9, 0},     {245, 0.202, 178, 0},         {160.01, 1.5027, 52, 0}};
+// Units of the DAT amplitudes and of the small terms: 0.00001 degree in
+// longitude, 0.0000001 AU in distance, 0.000001 AU in the latitude terms.
+inline constexpr double SUN_LON_UNIT_DEG = 0.00001;
+inline constexpr double SUN_DIST_UNIT_AU = 0.0000001;
+inline constexpr double SUN_LAT_UNIT_AU = 0.000001;
+// Lunar arguments, degrees, in d: the Moon's mean elongation Dm, the elongation
+// less the Moon's mean anomaly Q, and the Moon's argument of latitude F.
+inline constexpr Lin SUN_MOON_DM = {315.65, 12.1907491};
+inline constexpr Lin SUN_MOON_Q = {176.03, -0.8742433};
+inline constexpr Lin SUN_MOON_F = {0.43, 13.2293506};
+// Small terms of the longitude (0.00001 degree): 29 sin 3M + 179 sin Dm - 12 sin Q.
+inline constexpr double SUN_LON_3M = 29, SUN_LON_DM = 179, SUN_LON_Q = -12;
+// Small terms of the distance (0.0000001 AU): 307 cos Dm - 18 cos 3M - 31 cos Q.
+inline constexpr double SUN_DIST_DM = 307, SUN_DIST_3M = -18, SUN_DIST_Q = -31;
+// The Sun's small departure from the fixed ecliptic of 1950.0 (0.000001 AU):
+// y += (17 + 0.9 Y) sin(l + 6 deg) - sin F, z += 3 sin F - (39 + 2.1 Y) sin(l + 6 deg).
+inline constexpr Lin SUN_LAT_Y = {17, 0.9};
+inline constexpr Lin SUN_LAT_Z = {39, 2.1};
+inline constexpr double SUN_LAT_Z_F = 3;
+inline constexpr double SUN_LAT_PHASE_DEG = 6;
+// Equinox selectors of SUNEPH, after rounding INT(EQX + 0.5).
+inline constexpr double EQX_1950 = 1950.0;  // mean equinox and equator of 1950.0
+inline constexpr double EQX_OF_DATE = 0.0;  // equinox of date (apparent position)
+// The fixed epoch of the series' frame, years.
+inline constexpr double EPOCH_1950 = 1950.0;
+
 // ---- Change of elements 1950.0 -> 2000.0 -------------------------------------------
 // Below this inclination (degrees) PREELM only moves the node.
 inline constexpr double PREELM_SMALL_INCLINATION_DEG = 0.001;
@@ -255,6 +323,15 @@ void NUTAT(int flag, const DateTime& t, Vec3& v);
               Earth's velocity when the Sun stands at longitude l; written out
               with 1 - x^2 etc., so it is exact only for a unit vector. */
 void ABERR(int flag, const DateTime& t, Vec3& v, double lambda_deg);
+
+/* unit_vector_radec: equatorial unit vector of a right ascension and
+   declination given in degrees: (cos a cos d, sin a cos d, sin d). */
+Vec3 unit_vector_radec(double ra_deg, double dec_deg);
+
+/* radec_of_vector: right ascension and declination, degrees, of a vector of
+   any length; ra = atan2(y, x) moved into [0, 360] by adding 360 once when
+   negative, dec = atan2(z, sqrt(x^2 + y^2)). */
+void radec_of_vector(const Vec3& v, double& ra_deg, double& dec_deg);
 
 /* NUTRD / ABERRD: the thin right ascension and declination companions of
    NUTAT and ABERR (no caller in the reductions; kept for completeness).

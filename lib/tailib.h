@@ -1,7 +1,12 @@
 // tailib: the Sun's position (SUNEPH), the instant at which the Sun reaches a
 // longitude (SLTIME) and the estimate of Ephemeris Time minus Universal Time
-// (DELTAT). Pure functions over the conventions of bunlib.h.
+// (DELTAT). Pure functions over the conventions of bunlib.h; the one object
+// with memory, SlTimeSearch, is a cache that gives exactly SLTIME's results.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 #include "bunlib.h"
 
@@ -10,9 +15,11 @@ namespace kat {
 /* DELTAT: Ephemeris Time minus Universal Time.
    Given:     year, month, day   UT date (doubles)
    Returned:  ET - UT in seconds
-   Notes:     t = year + (month - 1)/12 + day/360; before the year 1990
-              (tested on the year argument, not on t) t + 45.1 - 1975,
-              afterwards (t - 1990) * 0.8 + 58.0. */
+   Notes:     1. t = year + (month - 1)/12 + day/360; before the year 1990
+                 (tested on the year argument, not on t) (t + 45.1) - 1975,
+                 afterwards (t - 1990) * 0.8 + 58.0.
+              2. A rough linear estimate: it jumps by about -2.1 s at 1990.0,
+                 and day 31 lies beyond the month's twelfth of the year. */
 double DELTAT(double year, double month, double day);
 
 // What SUNEPH returns.
@@ -32,18 +39,43 @@ struct SunPosition {
                    other-> mean equinox and equator of the epoch EQX itself
               t    instant, UT, Gregorian calendar
    Returned:  SunPosition (ETUT s, TAIYO deg, TR AU, XQ YQ ZQ AU)
-   Notes:     series with epoch JD 2440000.0: mean longitude on the fixed
-              equinox of 1950.0, equation of the centre, twenty periodic terms,
-              three lunar terms, small latitude terms; then general precession
-              in longitude and PRENEW (+ NUTAT and ABERR for the equinox of
-              date). Up to 69 calls per SLTIME search. */
+   Notes:     1. Series with epoch JD 2440000.0 in Ephemeris Time (ETUT from
+                 DELTAT): mean longitude on the fixed equinox of 1950.0,
+                 equation of the centre, twenty periodic terms (planetary
+                 perturbations), three lunar terms, and small terms that put
+                 the Sun off the fixed ecliptic of 1950.0.
+              2. TAIYO is geometric (no aberration, no nutation). For n = 1950
+                 it is reduced into [0, 360]; otherwise the general precession
+                 in longitude from 1950.0 is added (interval EQX - 1950 years,
+                 or for the equinox of date the tropical years from 1950
+                 January 0.0 by DAYNUM, so a day fraction drops there), with
+                 one correction by 360 each way. 0 and 360 both occur.
+              3. The position is rotated by PRENEW (1950.0 -> EQX, or -> date
+                 followed by NUTAT and ABERR for n = 0); its length is the
+                 1950.0 length, and after nutation and aberration the
+                 direction is not renormalised.
+              4. Up to 69 calls per SLTIME search: see sun_longitude. */
 SunPosition SUNEPH(double EQX, const DateTime& t);
+
+/* sun_longitude: TAIYO of SUNEPH(EQX, t) alone, bit for bit, without the
+   distance, the position and its rotations (what a solar-longitude search
+   needs). SUNEPH computes its longitude through the same code. */
+double sun_longitude(double EQX, const DateTime& t);
+
+/* ABERRD: the right ascension and declination companion of ABERR.
+   Given:     flag   +1 geometric to apparent, -1 back
+              t      instant, UT; the Sun's longitude is TAIYO of SUNEPH for
+                     the equinox of date
+   Given and returned:
+              ra_deg, dec_deg   degrees, equator and equinox of date; ra comes
+                                back in [0, 360] */
+void ABERRD(int flag, const DateTime& t, double& ra_deg, double& dec_deg);
 
 // The instant found by SLTIME (local time of the zone IZONE).
 struct SolarTime {
     double month = 0;   // whole value 1..12
     double day = 0;     // whole value 1..month length
-    double hour = 0;    // whole value, local time (may be 24 - IZONE .. )
+    double hour = 0;    // whole value 0..23, local time (UT hour + IZONE)
     double minute = 0;  // whole value, truncated; 60 or more in the year-end gap
     double second = 0;  // with fraction
 };
@@ -52,14 +84,65 @@ struct SolarTime {
    the longitude SLONG.
    Given:     EQX    equinox selector, passed to every SUNEPH call
               IZONE  time zone, whole hours, local = UT + IZONE
-              IYEAR  the year used for the leap-year test only (divisible by 4)
+              IYEAR  the year used for the leap-year test only (divisible by 4,
+                     no century rule)
               SLONG  target longitude, degrees, on the scale of TAIYO
               year   the year searched, passed to SUNEPH
    Returned:  SolarTime, local time
-   Notes:     calendar steps (month, day, hour) with a bracket test that allows
-              for the passage through 360 degrees, then linear interpolation
-              within the hour; no tolerance, at most 69 SUNEPH calls. The odd
-              results (hour 24, minute >= 60 in the year-end gap) are kept. */
+   Notes:     1. With lambda(m, d, h) = TAIYO of SUNEPH(EQX, year, m, d, h, 0, 0)
+                 (h in UT hours, local midnight h = -IZONE), calendar steps find
+                 the month (first days), the day and the hour whose bracket
+                 B(L0, L1) holds: L0 - 360 replaces L0 when L0 > L1 (passage
+                 through 360), and B is L0 <= SLONG < L1 or
+                 L0 <= SLONG - 360 < L1. When no step brackets, the last
+                 month / day / hour is kept.
+              2. Then linear interpolation within the hour: f = (SLONG - L0) /
+                 (L2 - L0), each difference plus 360 if negative; minute =
+                 INT(60 f), second = (f - minute/60) * 3600.
+              3. No tolerance, at most 69 SUNEPH calls. The odd results are
+                 kept: a target in the year-end gap of a common year (the Sun
+                 at December 31, 24h local has not yet come back to its
+                 longitude of January 1, 0h) fails every bracket and gives
+                 December 31, 23h with f > 1, so minute is 60 or more (and
+                 hour + minute/60 rounds to 24 or beyond); February has 29
+                 days whenever IYEAR is divisible by 4 (2100 too, whose
+                 February 29 is March 1 by the calendar rule). */
 SolarTime SLTIME(double EQX, int IZONE, int IYEAR, double SLONG, double year);
+
+/* SlTimeSearch: SLTIME with the longitudes it has computed remembered.
+   find() makes exactly SLTIME's comparisons and arithmetic on exactly the same
+   longitudes, so every output is bit-identical to SLTIME's; it only takes
+   lambda(m, d, h) from a table when that exact (EQX, year, m, d, h) has been
+   evaluated before. The table of one (EQX, IZONE, year) holds 12 months x 32
+   days x 26 hour slots, filled lazily; the last kTables combinations are kept
+   (least recently used replaced), so memory stays below
+   kTables * 80 KB whatever the number of searches. Not thread-safe: one
+   object per thread. */
+class SlTimeSearch {
+public:
+    static constexpr int kTables = 4;
+    static constexpr int kMonths = 12, kDays = 32, kHours = 26;
+
+    SolarTime find(double EQX, int IZONE, int IYEAR, double SLONG, double year);
+
+    // Longitudes taken from the tables and computed, since construction.
+    std::uint64_t hits() const { return hits_; }
+    std::uint64_t misses() const { return misses_; }
+
+private:
+    struct Table {
+        std::uint64_t eqx_bits = 0, year_bits = 0;
+        int izone = 0;
+        bool used = false;
+        std::uint64_t last_use = 0;
+        std::vector<double> lambda;  // kMonths * kDays * kHours, NaN = not computed
+    };
+    Table& table_for(double EQX, int IZONE, double year);
+    double lambda(Table& tab, double EQX, int IZONE, double year, int m, int d, int h);
+
+    std::array<Table, kTables> tables_{};
+    std::uint64_t clock_ = 0;
+    std::uint64_t hits_ = 0, misses_ = 0;
+};
 
 }  // namespace kat

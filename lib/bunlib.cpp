@@ -1,0 +1,283 @@
+// bunlib: calendar, nutation, aberration, precession and the change of orbital
+// elements between the frames of 1950.0 and 2000.0. See bunlib.h for the
+// conventions; the constants live in kat::astro (bunlib.h).
+#include "bunlib.h"
+
+#include <cmath>
+
+namespace kat {
+
+namespace {
+
+using namespace astro;
+
+// c0 + c1*x + c2*x^2 + c3*x^3, evaluated left to right with x^2 = x*x and
+// x^3 = x*x*x, as the polynomials are written.
+inline double poly3(const Poly3& p, double x) {
+    return p.c0 + p.c1 * x + p.c2 * (x * x) + p.c3 * (x * x * x);
+}
+
+// x - INT(x/360)*360 with INT truncating in double precision: a negative angle
+// stays negative (in (-360, 0]).
+inline double reduce360(double x) { return x - std::trunc(x / 360.0) * 360.0; }
+
+// Nutation series for d days from 1900 January 0.5 (T = d/36525): the sums
+// in arcseconds, before the flag and the change of unit.
+struct NutSums {
+    double dpsi, deps;
+};
+
+NutSums nutation_sums(double d, double T) {
+    // Fundamental arguments, degrees, reduced by whole turns, then radians.
+    const double l = reduce360(poly3(NUT_L, d)) * RAD;
+    const double lp = reduce360(poly3(NUT_LP, d)) * RAD;
+    const double F = reduce360(poly3(NUT_F, d)) * RAD;
+    const double D = reduce360(poly3(NUT_D, d)) * RAD;
+    const double OM = reduce360(poly3(NUT_OM, d)) * RAD;
+
+    // Combined arguments, not reduced again.
+    const double a2F2D2O = 2.0 * F - 2.0 * D + 2.0 * OM;  // 2F - 2D + 2Om
+    const double aLp2F2D2O = lp + 2.0 * F - 2.0 * D + 2.0 * OM;
+    const double a2O = 2.0 * OM;
+    const double a2F2O = 2.0 * F + 2.0 * OM;
+
+    auto c = [T](const NutCoef& k) { return k.a + k.b * T; };
+    NutSums s{};
+    s.dpsi = c(NUT_DPSI[0]) * std::sin(OM) + c(NUT_DPSI[1]) * std::sin(a2F2D2O) +
+             c(NUT_DPSI[2]) * std::sin(a2O) + c(NUT_DPSI[3]) * std::sin(lp) +
+             c(NUT_DPSI[4]) * std::sin(aLp2F2D2O) + c(NUT_DPSI[5]) * std::sin(a2F2O) +
+             c(NUT_DPSI[6]) * std::sin(l);
+    s.deps = c(NUT_DEPS[0]) * std::cos(OM) + c(NUT_DEPS[1]) * std::cos(a2F2D2O) +
+             c(NUT_DEPS[2]) * std::cos(a2O) + c(NUT_DEPS[3]) * std::cos(a2F2O);
+    return s;
+}
+
+}  // namespace
+
+/* ------------------------------------------------------------------------- */
+double MJD0(double year, double month, double day) {
+    double Y = year;
+    double M = month;
+    if (M <= 2.5) {
+        Y = Y - 1.0;
+        M = M + 12.0;
+    }
+    return std::trunc(365.25 * Y + MJD_INT_GUARD) + std::trunc(Y / 400.0 + MJD_INT_GUARD) -
+           std::trunc(Y / 100.0 + MJD_INT_GUARD) + std::trunc(30.59 * (M - 2.0) + MJD_INT_GUARD) +
+           day - MJD_OFFSET;
+}
+
+/* ------------------------------------------------------------------------- */
+double DAYNUM(double year, double month, double day) {
+    // Truncation to 32-bit integers, as the day count was written; the dates
+    // this library meets lie far inside their range.
+    const int IY = static_cast<int>(year + DAYNUM_GUARD);
+    const int IM = static_cast<int>(month + DAYNUM_GUARD);
+    const int ID = static_cast<int>(day + DAYNUM_GUARD);
+    return static_cast<double>(daynum_int(IY, IM, ID));
+}
+
+/* ------------------------------------------------------------------------- */
+double mean_obliquity_1900_deg(double T1900) { return poly3(OBLIQUITY_1900_DEG, T1900); }
+
+/* ------------------------------------------------------------------------- */
+double days_from_1900(const DateTime& t) {
+    return DAYNUM(t.year, t.month, t.day) - DAYNUM_1900_JAN_0 - 0.5 + t.hour / 24.0 +
+           t.minute / 24.0 / 60.0 + t.second / 24.0 / 60.0 / 60.0;
+}
+
+/* ------------------------------------------------------------------------- */
+double years_from_1950(const DateTime& t) {
+    return (t.hour / 24.0 + DAYNUM(t.year, t.month, t.day) - DAYNUM_1950_JAN_0 +
+            t.minute / 1440.0 + t.second / 86400.0) /
+           TROPICAL_YEAR_DAYS;
+}
+
+/* ------------------------------------------------------------------------- */
+Nutation nutation_of(const DateTime& t) {
+    const double d = days_from_1900(t);
+    const double T = d / DAYS_PER_JULIAN_CENTURY;
+    const NutSums s = nutation_sums(d, T);
+    return Nutation{s.dpsi, s.deps, mean_obliquity_1900_deg(T)};
+}
+
+/* ------------------------------------------------------------------------- */
+void NUTAT(int flag, const DateTime& t, Vec3& v) {
+    const double d = days_from_1900(t);
+    const double T = d / DAYS_PER_JULIAN_CENTURY;
+    const NutSums s = nutation_sums(d, T);
+    const double fl = static_cast<double>(flag);
+    const double dpsi = fl * s.dpsi / 3600.0 * RAD;  // radians
+    const double deps = fl * s.deps / 3600.0 * RAD;
+    const double eps = mean_obliquity_1900_deg(T) * RAD;
+    const double ce = std::cos(eps);
+    const double se = std::sin(eps);
+    const double X = v.x, Y = v.y, Z = v.z;
+    v.x = X - Y * dpsi * ce - Z * dpsi * se;
+    v.y = X * dpsi * ce + Y - deps * Z;
+    v.z = X * dpsi * se + deps * Y + Z;
+}
+
+/* ------------------------------------------------------------------------- */
+void ABERR(int flag, const DateTime& t, Vec3& v, double lambda_deg) {
+    const double lam = lambda_deg * RAD;
+    const double d = days_from_1900(t);
+    const double T = d / DAYS_PER_JULIAN_CENTURY;
+    const double eps = mean_obliquity_1900_deg(T) * RAD;
+    const double k = static_cast<double>(flag) * ABERRATION_KAPPA;
+    const double cl = std::cos(lam), sl = std::sin(lam);
+    const double ce = std::cos(eps), se = std::sin(eps);
+    const double X = v.x, Y = v.y, Z = v.z;
+    v.x = X + k * (X * Y * cl * ce + (1.0 - X * X) * sl + X * Z * cl * se);
+    v.y = Y + k * (-X * Y * sl - (1.0 - Y * Y) * cl * ce + Y * Z * cl * se);
+    v.z = Z + k * (Y * Z * cl * ce - X * Z * sl - (1.0 - Z * Z) * cl * se);
+}
+
+/* ------------------------------------------------------------------------- */
+Vec3 unit_vector_radec(double ra_deg, double dec_deg) {
+    const double a = ra_deg * RAD;
+    const double d = dec_deg * RAD;
+    return Vec3{std::cos(a) * std::cos(d), std::sin(a) * std::cos(d), std::sin(d)};
+}
+
+/* ------------------------------------------------------------------------- */
+void radec_of_vector(const Vec3& v, double& ra_deg, double& dec_deg) {
+    // The first-order rotations leave |v| = 1 + O(1e-10): the declination is
+    // taken from the direction, not from asin of a component.
+    ra_deg = std::atan2(v.y, v.x) / RAD;
+    dec_deg = std::atan2(v.z, std::sqrt(v.x * v.x + v.y * v.y)) / RAD;
+    if (ra_deg < 0.0) ra_deg = ra_deg + 360.0;
+}
+
+/* ------------------------------------------------------------------------- */
+void NUTRD(int flag, const DateTime& t, double& ra_deg, double& dec_deg) {
+    Vec3 u = unit_vector_radec(ra_deg, dec_deg);
+    NUTAT(flag, t, u);
+    radec_of_vector(u, ra_deg, dec_deg);
+}
+
+/* ------------------------------------------------------------------------- */
+void PRENEW(double ep1, double ep2, Vec3& v) {
+    const double T0 = (ep1 - NEWCOMB_EPOCH) / 100.0;
+    const double t = (ep2 - ep1) / 100.0;
+    const double t2 = t * t;
+    const double t3 = t * t * t;
+    // Angles in arcseconds.
+    const double zeta_as = (NEWCOMB_ZETA_0 + NEWCOMB_ZETA_T0 * T0) * t + NEWCOMB_ZETA_T2 * t2 +
+                           NEWCOMB_ZETA_T3 * t3;
+    const double z_as = zeta_as + NEWCOMB_Z_T2 * t2 + NEWCOMB_Z_T3 * t3;
+    const double theta_as = (NEWCOMB_THETA_0 + NEWCOMB_THETA_T0 * T0) * t +
+                            NEWCOMB_THETA_T2 * t2 + NEWCOMB_THETA_T3 * t3;
+    const double zeta = zeta_as / 3600.0 * RAD;
+    const double z = z_as / 3600.0 * RAD;
+    const double theta = theta_as / 3600.0 * RAD;
+    const double cze = std::cos(zeta), sze = std::sin(zeta);
+    const double cz = std::cos(z), sz = std::sin(z);
+    const double cth = std::cos(theta), sth = std::sin(theta);
+    const double X = v.x, Y = v.y, Z = v.z;
+    const double Xn = (cze * cz * cth - sze * sz) * X + (-sze * cz * cth - cze * sz) * Y +
+                      (-cz * sth) * Z;
+    const double Yn = (cze * cth * sz + sze * cz) * X + (cze * cz - sze * cth * sz) * Y +
+                      (-sz * sth) * Z;
+    const double Zn = (cze * sth) * X + (-sze * sth) * Y + cth * Z;
+    v.x = Xn;
+    v.y = Yn;
+    v.z = Zn;
+}
+
+/* ------------------------------------------------------------------------- */
+void PRECRD(double ep1, double ep2, double& ra_deg, double& dec_deg) {
+    Vec3 u = unit_vector_radec(ra_deg, dec_deg);
+    PRENEW(ep1, ep2, u);
+    ra_deg = std::atan2(u.y, u.x) / RAD;
+    // A rotated unit vector can exceed 1 by an ulp next to a pole; asin would
+    // then give NaN. Clamping changes nothing elsewhere.
+    const double z = u.z > 1.0 ? 1.0 : (u.z < -1.0 ? -1.0 : u.z);
+    dec_deg = std::asin(z) / RAD;
+    if (ra_deg < 0.0) ra_deg = ra_deg + 360.0;
+}
+
+/* ------------------------------------------------------------------------- */
+void ELMPQ(double omega, double node, double incl, Vec3& P, Vec3& Q) {
+    const double eps = OBLIQUITY_1950_DEG * RAD;
+    const double ce = std::cos(eps), se = std::sin(eps);
+    const double cw = std::cos(omega), sw = std::sin(omega);
+    const double cn = std::cos(node), sn = std::sin(node);
+    const double ci = std::cos(incl), si = std::sin(incl);
+    P.x = cw * cn - sw * sn * ci;
+    P.y = ce * (sw * ci * cn + cw * sn) - se * sw * si;
+    P.z = se * (sw * ci * cn + cw * sn) + ce * sw * si;
+    Q.x = -sw * cn - cw * sn * ci;
+    Q.y = ce * (cw * ci * cn - sw * sn) - se * cw * si;
+    Q.z = se * (cw * ci * cn - sw * sn) + ce * cw * si;
+}
+
+/* ------------------------------------------------------------------------- */
+Vec3 PREMAT(const Vec3& r0) {
+    const double in[3] = {r0.x, r0.y, r0.z};
+    double out[3];
+    for (int i = 0; i < 3; ++i) {
+        out[i] = PREMAT_C[i][0] * in[0] + PREMAT_C[i][1] * in[1] + PREMAT_C[i][2] * in[2];
+    }
+    return Vec3{out[0], out[1], out[2]};
+}
+
+/* ------------------------------------------------------------------------- */
+void PQELM(const Vec3& P, const Vec3& Q, double& omega, double& node, double& incl) {
+    const double PI = std::acos(-1.0);
+    const double eps = OBLIQUITY_2000_DEG * PI / 180.0;
+    const double ce = std::cos(eps), se = std::sin(eps);
+
+    // Components of P and Q along the pole of the ecliptic: sin w sin i and
+    // cos w sin i.
+    const double SP = ce * P.z - se * P.y;
+    const double SQ = ce * Q.z - se * Q.y;
+
+    omega = std::atan2(SP, SQ);
+    if (omega < 0.0) omega = omega + 2.0 * PI;
+    const double sw = std::sin(omega), cw = std::cos(omega);
+
+    // The node direction P cos w - Q sin w, on the ecliptic: (cos N, sin N cos e, ...).
+    const double sin_node = (P.y * cw - Q.y * sw) / ce;
+    const double cos_node = P.x * cw - Q.x * sw;
+    node = std::atan2(sin_node, cos_node);
+    if (node < 0.0) node = node + 2.0 * PI;
+    const double sn = std::sin(node);
+
+    // Orbit normal W = P x Q, and its components along the ecliptic pole
+    // (cos i) and in the ecliptic plane (length sin i).
+    const double Wx = P.y * Q.z - P.z * Q.y;
+    const double Wy = P.z * Q.x - P.x * Q.z;
+    const double Wz = P.x * Q.y - P.y * Q.x;
+    const double cos_i_w = ce * Wz - se * Wy;
+    const double Wp = ce * Wy + se * Wz;
+    const double sin_i_w = std::sqrt(Wx * Wx + Wp * Wp);
+
+    if (std::fabs(sw) < PQELM_SIN_GUARD || std::fabs(sn) < PQELM_SIN_GUARD ||
+        sin_i_w < PQELM_SIN_GUARD) {
+        incl = std::atan2(sin_i_w, cos_i_w);  // in [0, pi]
+        return;
+    }
+    const double sin_i = SP / sw;
+    const double cos_i = -(P.x * sw + Q.x * cw) / sn;
+    incl = std::atan2(sin_i, cos_i);
+    if (incl < 0.0) incl = incl + 2.0 * PI;
+}
+
+/* ------------------------------------------------------------------------- */
+void PREELM(double& omega_deg, double& node_deg, double& incl_deg) {
+    if (std::fabs(incl_deg) < PREELM_SMALL_INCLINATION_DEG) {
+        node_deg = node_deg + PREELM_NODE_SHIFT_DEG;
+        return;
+    }
+    Vec3 P, Q;
+    ELMPQ(omega_deg * RAD, node_deg * RAD, incl_deg * RAD, P, Q);
+    const Vec3 P1 = PREMAT(P);
+    const Vec3 Q1 = PREMAT(Q);
+    PQELM(P1, Q1, omega_deg, node_deg, incl_deg);
+    omega_deg = omega_deg / RAD;
+    node_deg = node_deg / RAD;
+    incl_deg = incl_deg / RAD;
+}
+
+}  // namespace kat

@@ -1,0 +1,321 @@
+// tailib: DELTAT, the solar ephemeris SUNEPH and the solar-longitude search
+// SLTIME (with its memoising form SlTimeSearch). See tailib.h; the constants
+// live in kat::astro (bunlib.h).
+#include "tailib.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace kat {
+
+namespace {
+
+using namespace astro;
+
+inline double lin(const Lin& c, double x) { return c.a + c.b * x; }
+
+/* The series part of SUNEPH, shared by SUNEPH and sun_longitude so that the
+   longitude is the same number on both roads.
+   Given:     t          instant, UT
+   Returned:  ETUT       ET - UT, s
+              Y          Julian years of ET from JD 2440000.0
+              lambda     the Sun's longitude on the fixed mean equinox of
+                         1950.0, degrees, not reduced into [0, 360]
+              and, when kWithPosition: TR (AU) and F, the Moon's argument of
+              latitude (radians) for the latitude terms.
+   Notes:     When kWithPosition is false the distance series is skipped; the
+              longitude does not depend on it. The distance sum skips the DAT
+              columns whose distance amplitude is zero: adding 0*cos A to a
+              non-zero partial sum leaves it unchanged bit for bit, and the
+              first term, 54 cos A, is never zero. */
+struct SunSeries {
+    double ETUT, Y, lambda, TR, F;
+};
+
+template <bool kWithPosition>
+inline SunSeries sun_series(const DateTime& t) {
+    SunSeries s{};
+    s.ETUT = DELTAT(t.year, t.month, t.day);
+    // Instant in Ephemeris Time as an MJD, then days from JD 2440000.0.
+    const double MJD = MJD0(t.year, t.month, t.day) + t.hour / 24.0 + t.minute / 24.0 / 60.0 +
+                       (t.second + s.ETUT) / 24.0 / 60.0 / 60.0;
+    const double d = MJD - SUN_EPOCH_MJD;
+    const double Y = d / JULIAN_YEAR_DAYS;
+    const double T = Y / 100.0;
+    s.Y = Y;
+
+    // Mean longitude on the fixed equinox of 1950.0 (a negative d leaves it negative).
+    double L = SUN_MEAN_MOTION_DEG_PER_DAY * d + SUN_MEAN_LONGITUDE_T2 * (T * T);
+    L = L - std::trunc(L / 360.0) * 360.0;
+
+    const double C1 = lin(SUN_C1, T);
+    const double C2 = lin(SUN_C2, T);
+
+    // The Sun's mean anomaly (DAT column 1, rate per day).
+    const double M = (SUN_DAT[0].phase_deg + SUN_DAT[0].rate * d) * RAD;
+
+    // Periodic terms (DAT columns 2..21, rates per Julian year).
+    double SL = 0.0, SR = 0.0;
+    for (int i = 1; i < 21; ++i) {
+        const SunTerm& c = SUN_DAT[i];
+        const double A = (c.phase_deg + c.rate * Y) * RAD;
+        SL = SL + c.lon * std::sin(A);
+        if constexpr (kWithPosition) {
+            if (c.dist != 0.0) SR = SR + c.dist * std::cos(A);
+        }
+    }
+
+    // Lunar arguments, radians.
+    const double Dm = lin(SUN_MOON_DM, d) * RAD;
+    const double Q = lin(SUN_MOON_Q, d) * RAD;
+
+    s.lambda = L + SUN_MEAN_LONGITUDE_AT_EPOCH_DEG + C1 * std::sin(M) + C2 * std::sin(2.0 * M) +
+               SUN_LON_UNIT_DEG * (SUN_LON_3M * std::sin(3.0 * M) + SUN_LON_DM * std::sin(Dm) +
+                                   SUN_LON_Q * std::sin(Q) + SL);
+
+    if constexpr (kWithPosition) {
+        const double R0 = lin(SUN_R0, T);
+        const double E = lin(SUN_E, T);
+        const double R2 = lin(SUN_R2, T);
+        s.TR = R0 - E * std::cos(M) - R2 * std::cos(2.0 * M) +
+               SUN_DIST_UNIT_AU * (SUN_DIST_DM * std::cos(Dm) + SUN_DIST_3M * std::cos(3.0 * M) +
+                                   SUN_DIST_Q * std::cos(Q) + SR);
+        s.F = lin(SUN_MOON_F, d) * RAD;
+    }
+    return s;
+}
+
+/* The selector n = INT(EQX + 0.5), kept as a double (a truncated double equals
+   the 32-bit INT wherever that exists, and a huge or NaN EQX simply falls
+   under "any other epoch"). */
+inline double selector(double EQX) { return std::trunc(EQX + 0.5); }
+
+/* The longitude of 1950.0 carried to the selected equinox: TAIYO.
+   For n = 1950 it is reduced into [0, 360]; otherwise the general precession
+   in longitude over tprec years is added, then 360 is added once if negative
+   and subtracted once if beyond 360. tprec (years from 1950.0) is returned for
+   the rotation of the position. */
+inline double taiyo_of(double lambda, double n, double EQX, const DateTime& t, double& tprec) {
+    if (n == EQX_1950) {
+        tprec = 0.0;
+        if (lambda > 360.0) {
+            lambda = lambda - std::trunc(lambda / 360.0) * 360.0;
+        } else if (lambda < 0.0) {
+            const double a = std::fabs(lambda);
+            lambda = 360.0 - (a - std::trunc(a / 360.0) * 360.0);
+        }
+        return lambda;
+    }
+    tprec = (n == EQX_OF_DATE) ? years_from_1950(t) : EQX - EPOCH_1950;
+    const double p = (GENERAL_PRECESSION_1 * tprec + GENERAL_PRECESSION_2 * (tprec * tprec) +
+                      GENERAL_PRECESSION_3 * (tprec * tprec * tprec)) /
+                     3600.0;
+    lambda = lambda + p;
+    if (lambda < 0.0) lambda = lambda + 360.0;
+    if (lambda > 360.0) lambda = lambda - 360.0;
+    return lambda;
+}
+
+// Days per month: column 0 common years, column 1 years with IYEAR % 4 == 0.
+constexpr int MONTH_DAYS[12][2] = {{31, 31}, {28, 29}, {31, 31}, {30, 30}, {31, 31}, {30, 30},
+                                   {31, 31}, {31, 31}, {30, 30}, {31, 31}, {30, 30}, {31, 31}};
+
+// The bracket test of SLTIME on two successive longitudes (see tailib.h).
+inline bool bracket(double L0, double L1, double SLONG) {
+    if (L0 > L1) L0 = L0 - 360.0;  // passage through 360 between L0 and L1
+    return (L0 <= SLONG && SLONG < L1) || (L0 <= SLONG - 360.0 && SLONG - 360.0 < L1);
+}
+
+/* The search of SLTIME, with the longitudes lambda(m, d, h) (h in UT hours)
+   supplied by `lam`. SLTIME and SlTimeSearch::find both run this one body, so
+   they differ only in where a longitude comes from. */
+template <class Lam>
+SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam) {
+    const int Z = IZONE;
+    SolarTime r;
+
+    // Month: first days of the months at local midnight.
+    int month = 12;
+    double L0 = lam(1, 1, -Z);
+    for (int k = 2; k <= 12; ++k) {
+        const double L1 = lam(k, 1, -Z);
+        if (bracket(L0, L1, SLONG)) {
+            month = k - 1;
+            break;
+        }
+        L0 = L1;
+    }
+
+    // Day.
+    const int n = MONTH_DAYS[month - 1][IYEAR % 4 == 0 ? 1 : 0];
+    int day = n;
+    L0 = lam(month, 1, -Z);
+    for (int j = 2; j <= n; ++j) {
+        const double L1 = lam(month, j, -Z);
+        if (bracket(L0, L1, SLONG)) {
+            day = j - 1;
+            break;
+        }
+        L0 = L1;
+    }
+
+    // Hour (UT).
+    int hour = 23 - Z;
+    L0 = lam(month, day, -Z);
+    for (int h = 1 - Z; h <= 23 - Z; ++h) {
+        const double L1 = lam(month, day, h);
+        if (bracket(L0, L1, SLONG)) {
+            hour = h - 1;
+            break;
+        }
+        L0 = L1;
+    }
+
+    // Linear interpolation within the hour.
+    L0 = lam(month, day, hour);
+    const double L2 = lam(month, day, hour + 1);
+    double dL = L2 - L0;
+    if (dL < 0.0) dL = dL + 360.0;
+    double dS = SLONG - L0;
+    if (dS < 0.0) dS = dS + 360.0;
+    const double f = dS / dL;
+
+    r.month = month;
+    r.day = day;
+    r.hour = hour + Z;  // local time
+    // INT(60 f): truncation toward zero, taken in double precision (equal to
+    // the 32-bit INT for every f the search can produce).
+    r.minute = std::trunc(60.0 * f);
+    r.second = (f - r.minute / 60.0) * 3600.0;
+    return r;
+}
+
+}  // namespace
+
+/* ------------------------------------------------------------------------- */
+double DELTAT(double year, double month, double day) {
+    const double t = year + (month - 1.0) / 12.0 + day / 360.0;
+    if (year < DELTAT_SWITCH_YEAR) return (t + DELTAT_OLD_OFFSET_S) - DELTAT_OLD_EPOCH;
+    return (t - DELTAT_SWITCH_YEAR) * DELTAT_NEW_RATE_S_PER_YEAR + DELTAT_NEW_AT_1990_S;
+}
+
+/* ------------------------------------------------------------------------- */
+SunPosition SUNEPH(double EQX, const DateTime& t) {
+    const SunSeries s = sun_series<true>(t);
+    SunPosition r;
+    r.ETUT = s.ETUT;
+    r.TR = s.TR;
+
+    // Position on the mean equator and equinox of 1950.0, with the Sun's small
+    // departure from the fixed ecliptic.
+    const double lr = s.lambda * RAD;
+    const double sl = std::sin(lr);
+    const double S6 = std::sin((s.lambda + SUN_LAT_PHASE_DEG) * RAD);
+    const double sF = std::sin(s.F);
+    double XQ = s.TR * std::cos(lr);
+    double YQ = SUN_COS_OBLIQUITY_1950 * s.TR * sl +
+                SUN_LAT_UNIT_AU * (lin(SUN_LAT_Y, s.Y) * S6 - sF);
+    double ZQ = SUN_SIN_OBLIQUITY_1950 * s.TR * sl +
+                SUN_LAT_UNIT_AU * (SUN_LAT_Z_F * sF - lin(SUN_LAT_Z, s.Y) * S6);
+
+    const double n = selector(EQX);
+    double tprec = 0.0;
+    r.TAIYO = taiyo_of(s.lambda, n, EQX, t, tprec);
+    if (n != EQX_1950) {
+        const double Rp = std::sqrt(XQ * XQ + YQ * YQ + ZQ * ZQ);
+        Vec3 u{XQ / Rp, YQ / Rp, ZQ / Rp};
+        if (n == EQX_OF_DATE) {
+            PRENEW(EPOCH_1950, EPOCH_1950 + tprec, u);
+            NUTAT(1, t, u);
+            ABERR(1, t, u, r.TAIYO);
+        } else {
+            PRENEW(EPOCH_1950, EQX, u);
+        }
+        XQ = u.x * Rp;
+        YQ = u.y * Rp;
+        ZQ = u.z * Rp;
+    }
+    r.XQ = XQ;
+    r.YQ = YQ;
+    r.ZQ = ZQ;
+    return r;
+}
+
+/* ------------------------------------------------------------------------- */
+double sun_longitude(double EQX, const DateTime& t) {
+    const SunSeries s = sun_series<false>(t);
+    double tprec = 0.0;
+    return taiyo_of(s.lambda, selector(EQX), EQX, t, tprec);
+}
+
+/* ------------------------------------------------------------------------- */
+void ABERRD(int flag, const DateTime& t, double& ra_deg, double& dec_deg) {
+    const double lambda = sun_longitude(EQX_OF_DATE, t);
+    Vec3 u = unit_vector_radec(ra_deg, dec_deg);
+    ABERR(flag, t, u, lambda);
+    radec_of_vector(u, ra_deg, dec_deg);
+}
+
+/* ------------------------------------------------------------------------- */
+SolarTime SLTIME(double EQX, int IZONE, int IYEAR, double SLONG, double year) {
+    return sltime_search(IZONE, IYEAR, SLONG, [&](int m, int d, int h) {
+        return SUNEPH(EQX, DateTime{year, double(m), double(d), double(h), 0.0, 0.0}).TAIYO;
+    });
+}
+
+/* ------------------------------------------------------------------------- */
+SlTimeSearch::Table& SlTimeSearch::table_for(double EQX, int IZONE, double year) {
+    // Keys compare bit patterns: the exact arguments, nothing rounded.
+    const std::uint64_t eb = std::bit_cast<std::uint64_t>(EQX);
+    const std::uint64_t yb = std::bit_cast<std::uint64_t>(year);
+    ++clock_;
+    Table* victim = &tables_[0];
+    for (Table& tab : tables_) {
+        if (tab.used && tab.eqx_bits == eb && tab.year_bits == yb && tab.izone == IZONE) {
+            tab.last_use = clock_;
+            return tab;
+        }
+        if (!tab.used) {
+            if (victim->used) victim = &tab;
+        } else if (victim->used && tab.last_use < victim->last_use) {
+            victim = &tab;
+        }
+    }
+    victim->used = true;
+    victim->eqx_bits = eb;
+    victim->year_bits = yb;
+    victim->izone = IZONE;
+    victim->last_use = clock_;
+    victim->lambda.assign(static_cast<std::size_t>(kMonths) * kDays * kHours,
+                          std::numeric_limits<double>::quiet_NaN());
+    return *victim;
+}
+
+double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int m, int d, int h) {
+    const long long hs = static_cast<long long>(h) + IZONE;  // 0 at local midnight
+    const bool in_table = m >= 1 && m <= kMonths && d >= 0 && d < kDays && hs >= 0 && hs < kHours;
+    double* slot = nullptr;
+    if (in_table) {
+        slot = &tab.lambda[(static_cast<std::size_t>(m - 1) * kDays + static_cast<std::size_t>(d)) *
+                               kHours +
+                           static_cast<std::size_t>(hs)];
+        if (!std::isnan(*slot)) {
+            ++hits_;
+            return *slot;
+        }
+    }
+    ++misses_;
+    const double v = sun_longitude(EQX, DateTime{year, double(m), double(d), double(h), 0.0, 0.0});
+    if (slot) *slot = v;
+    return v;
+}
+
+SolarTime SlTimeSearch::find(double EQX, int IZONE, int IYEAR, double SLONG, double year) {
+    Table& tab = table_for(EQX, IZONE, year);
+    return sltime_search(IZONE, IYEAR, SLONG, [&](int m, int d, int h) {
+        return lambda(tab, EQX, IZONE, year, m, d, h);
+    });
+}
+
+}  // namespace kat
