@@ -1,14 +1,243 @@
-// Manual data entry: the answer "0" builds an input file from questions.
-#include <stdexcept>
+// Manual data entry: the answer "0" at the main prompt builds a three-line
+// input file "ZKAT" from questions, for a user who has no file yet.
+//
+// In the forward case the user gives the beginning point of one meteor (east
+// longitude, north latitude, height), the kind of the values (apparent radiant
+// and observed velocity, or corrected radiant and geocentric velocity), the
+// time of the meteor in UT and its radiant and velocity; in the inverse case
+// the year of observation and the orbital elements e, q, omega, node, i of a
+// comet or stream. The answers are written in exactly the fixed columns that
+// the forward and inverse passes test, so the normal pass then runs on the
+// file; afterwards both the file and the result are listed on the console.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "kat.h"
+#include "layout.h"
+#include "sjis.h"
 
 namespace kat {
 
-std::string manual_entry(Console&, FileSystem&, std::string_view) {
-    throw std::logic_error("manual data entry is not built yet");
+namespace {
+
+// The table headers of the file: the forward header of apparent values
+// ("AppRad", "Vo") and the header of corrected values ("Co.Rad", "VG"), which
+// is also the inverse header. The pass takes the kind of the values from the
+// "Ap" or "Co" mark in columns 24-25 and the equinox from columns 30-35.
+const std::string& apparent_header() {
+    return SJ("  ID     DATE     UT   AppRad(2000) SD  Vo    a    e     q     ω    Ω     i");
+}
+const std::string& corrected_header() {
+    return SJ("  ID     DATE     UT   Co.Rad(2000) SD  VG    a    e     q     ω    Ω     i");
 }
 
-void list_manual_files(Console&, FileSystem&, const std::string&, const std::string&) {}
+std::string_view trim_right(std::string_view s) {
+    size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
+}
+
+// Makes column `col` (1-based) of LINE a "0" when it is blank: the leading
+// zero of a two-digit date or time field written with I2 (or of the hour
+// written with I3), and the digit before the point of e and q.
+void zero_if_blank(std::string& LINE, int col) {
+    char& c = LINE[static_cast<size_t>(col - 1)];
+    if (c == ' ') c = '0';
+}
+
+// One typed line, or EndOfInput.
+std::string read_typed_line(Console& console) {
+    std::string line;
+    if (!console.read_line(line)) throw EndOfInput();
+    return line;
+}
+
+/* forward_questions: the forward case of manual entry.
+   Given:     console  the dialogue
+   Returned:  the three file lines written to `file`:
+              1 "ENH=" and the typed beginning point, 20 columns
+              2 the header of apparent or of corrected values
+              3 the data line, 43 columns: date and time (UT) in 8-22,
+                right ascension and declination (degrees, F6.1) in 23-34,
+                velocity (km/s, F4.1) in 40-43
+   Notes:     1. The beginning point is kept as typed (east longitude and
+                 north latitude in degrees, height in km); the pass reads it
+                 free-form from the "ENH=" line.
+              2. The points of the radiant and velocity fall in columns 27, 33
+                 and 42, which makes line 3 a forward data line in its
+                 one-decimal form. A velocity of 100 km/s or more does not fit
+                 F4.1 and is written "****": the line then has no point in
+                 column 42 and the pass copies it instead of reducing it. */
+void forward_questions(Console& console, LineWriter& file) {
+    static const layout::Layout enh_layout("('ENH=',A20)");
+    static const layout::Layout time_layout("(7X,I4,2I2,I3,2I2)");
+    static const layout::Layout radiant_layout("(2F6.1,5X,F4.1)");
+    static const layout::Layout data_layout("(A43)");
+
+    // The beginning point, read with A20 into the 78-column buffer LINE.
+    say(console, SJ("流星発光点の東経,北緯,高度（例：140 36.5 100）"));
+    std::string LINE = layout::read_A(console.typed_to_sjis(read_typed_line(console)), 1, 20);
+    LINE.resize(kLineWidth, ' ');
+    {
+        const layout::Item items[] = {std::string_view(LINE)};
+        file.record(layout::write_record(enh_layout, items));
+    }
+
+    // The kind of the values: only the header records it.
+    say(console, SJ("1:視輻射点,観測速度  2:補正輻射点,地心速度"));
+    std::array<std::int32_t, 1> kind{};
+    read_free_ints(console, kind);
+    file.record(kind[0] == 1 ? apparent_header() : corrected_header());
+
+    // The time of the meteor, UT: year, month, day, hour, minute, second.
+    say(console, SJ("流星出現時刻（年月日時分秒）（ＵＴ）（例：1983 1 3 18 0 0）"));
+    std::array<std::int32_t, 6> t{};
+    read_free_ints(console, t);
+    {
+        const layout::Item items[] = {std::int64_t{t[0]}, std::int64_t{t[1]}, std::int64_t{t[2]},
+                                      std::int64_t{t[3]}, std::int64_t{t[4]}, std::int64_t{t[5]}};
+        LINE = layout::write_record(time_layout, items);
+    }
+    LINE.resize(kLineWidth, ' ');
+    // "1983 1 3 18 0 0" gives "19830103 180000" in columns 8-22.
+    for (int col : {12, 14, 17, 19, 21}) zero_if_blank(LINE, col);
+
+    // Right ascension and declination (degrees) and velocity (km/s).
+    say(console, SJ("輻射点赤経,赤緯,速度（例：228 48 47）"));
+    std::array<double, 3> rv{};
+    read_free_reals(console, rv);
+    {
+        const layout::Item items[] = {rv[0], rv[1], rv[2]};
+        LINE.replace(22, 21, layout::write_record(radiant_layout, items));
+    }
+    const layout::Item items[] = {std::string_view(LINE)};
+    file.record(layout::write_record(data_layout, items));
+}
+
+/* inverse_questions: the inverse case of manual entry.
+   Given:     console  the dialogue
+   Returned:  the three file lines written to `file`: "TKA", the header, and
+              the data line in the inverse form that gives the year only: the
+              year in columns 8-11, e (F6.3) in 49-54, q (AU, F6.3) in 55-60,
+              omega, node and i (degrees, F6.1) in 61-78
+   Notes:     The points of e, q, omega, node and i fall in columns 51, 57,
+              65, 71 and 77, the columns by which the inverse pass knows a
+              data line. The elements are taken as the user gives them; the
+              pass refers them to the ecliptic and equinox of 2000.0. */
+void inverse_questions(Console& console, LineWriter& file) {
+    static const layout::Layout orbit_layout("(7X,I4,37X,2F6.3,3F6.1)");
+    static const layout::Layout data_layout("(A78)");
+
+    file.record("TKA");
+    file.record(corrected_header());
+
+    say(console, SJ("観測年（例：1989）"));
+    std::array<std::int32_t, 1> year{};
+    read_free_ints(console, year);
+
+    say(console, SJ("軌道要素 e q ω Ω i （例：0.971 0.589  98.9  45.4 164.2）"));
+    std::array<double, 5> el{};
+    read_free_reals(console, el);
+
+    const layout::Item orbit[] = {std::int64_t{year[0]}, el[0], el[1], el[2], el[3], el[4]};
+    std::string LINE = layout::write_record(orbit_layout, orbit);
+    LINE.resize(kLineWidth, ' ');
+    zero_if_blank(LINE, 50);  // the digit before the point of e
+    zero_if_blank(LINE, 56);  // and of q
+    const layout::Item items[] = {std::string_view(LINE)};
+    file.record(layout::write_record(data_layout, items));
+}
+
+// Shows one file line by line with (A79): one blank and the 78 columns of the
+// record buffer, at most 1000 lines.
+void list_file(Console& console, FileSystem& files, const std::string& name) {
+    static const layout::Layout list_layout("(A79)");
+    std::unique_ptr<LineReader> in = files.open_read(name, kLineWidth);
+    InputLine il;
+    for (int n = 0; n < 1000 && in->next(il); ++n) {
+        std::string LINE = layout::read_A(il.text, 1, kLineWidth);
+        const layout::Item items[] = {std::string_view(LINE)};
+        console.write(layout::write_record(list_layout, items) + "\n");
+    }
+}
+
+}  // namespace
+
+/* manual_entry: the questions of the answer "0" and the file they make.
+   Given:     console  the dialogue
+              files    the file system
+              answer   the typed answer at the main prompt ("0", or "0 "
+                       followed by anything)
+   Returned:  the name of the file written: the answer in 20 columns with
+              "ZKAT" in columns 1-4, trailing blanks dropped ("ZKAT" for "0")
+   Notes:     1. An old file of the name is deleted and the file is created
+                 new before the first question.
+              2. The first answer selects the case: 1 the forward reduction
+                 (radiant and velocity to orbit), any other integer the
+                 inverse prediction (orbit to radiant and velocity).
+              3. Numbers are answered free-form, possibly over several lines.
+                 An answer that is not a number throws AnswerError, and the
+                 end of the input throws EndOfInput; the file then holds the
+                 lines written so far. */
+std::string manual_entry(Console& console, FileSystem& files, std::string_view answer) {
+    std::string FNAME = layout::read_A(answer, 1, 20);
+    FNAME.replace(0, 4, "ZKAT");
+    std::string name(trim_right(FNAME));
+
+    files.remove(name);
+    std::unique_ptr<LineWriter> file = files.create(name);
+
+    console.write("\n");
+    say(console, SJ("1:KAT(輻射点,速度→軌道)  2:TKA(軌道→輻射点,速度)"));
+    std::array<std::int32_t, 1> mode{};
+    read_free_ints(console, mode);
+    if (mode[0] == 1)
+        forward_questions(console, *file);
+    else
+        inverse_questions(console, *file);
+    file->close();
+    return name;
+}
+
+/* list_manual_files: after the pass on a manual-entry file, both files are
+   shown so that the user sees what was written and what was computed.
+   Given:     input   the manual-entry file ("ZKAT")
+              output  the result file of the pass ("ZKAT.kat" or "ZKAT.tka")
+   Notes:     1. The headings name columns 1-4 of the input name and columns
+                 1-8 of the output name (blank-filled): " [input-file =
+                 'ZKAT' ]" and " [output-file = 'ZKAT.kat' ]".
+              2. Each line is shown with (A79): one blank and the 78 columns
+                 of the line, trailing blanks included; at most 1000 lines of
+                 each file.
+              3. A file that cannot be read again is reported on the error
+                 stream and its listing is left out. */
+void list_manual_files(Console& console, FileSystem& files, const std::string& input,
+                       const std::string& output) {
+    const std::pair<std::string_view, std::string> headings[] = {
+        {"\n [input-file = '", layout::read_A(input, 1, 4)},
+        {"\n [output-file = '", layout::read_A(output, 1, 8)},
+    };
+    const std::string* names[] = {&input, &output};
+    for (int k = 0; k < 2; ++k) {
+        console.write(headings[k].first);
+        console.write_native(headings[k].second);
+        console.write("' ]\n");
+        try {
+            list_file(console, files, *names[k]);
+        } catch (const IoError& e) {
+            std::string msg = " ";
+            msg += SJ("ファイルを読めません: ");
+            msg += console.typed_to_sjis(e.name);
+            msg += ": ";
+            msg += e.reason;
+            msg += '\n';
+            console.error(msg);
+        }
+    }
+}
 
 }  // namespace kat
