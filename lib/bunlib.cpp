@@ -157,20 +157,26 @@ void NUTRD(int flag, const DateTime& t, double& ra_deg, double& dec_deg) {
 }
 
 /* ------------------------------------------------------------------------- */
-void PRENEW(double ep1, double ep2, Vec3& v) {
+PrecessionAngles newcomb_angles(double ep1, double ep2) {
     const double T0 = (ep1 - NEWCOMB_EPOCH) / 100.0;
     const double t = (ep2 - ep1) / 100.0;
     const double t2 = t * t;
     const double t3 = t * t * t;
-    // Angles in arcseconds.
-    const double zeta_as = (NEWCOMB_ZETA_0 + NEWCOMB_ZETA_T0 * T0) * t + NEWCOMB_ZETA_T2 * t2 +
-                           NEWCOMB_ZETA_T3 * t3;
-    const double z_as = zeta_as + NEWCOMB_Z_T2 * t2 + NEWCOMB_Z_T3 * t3;
-    const double theta_as = (NEWCOMB_THETA_0 + NEWCOMB_THETA_T0 * T0) * t +
-                            NEWCOMB_THETA_T2 * t2 + NEWCOMB_THETA_T3 * t3;
-    const double zeta = zeta_as / 3600.0 * RAD;
-    const double z = z_as / 3600.0 * RAD;
-    const double theta = theta_as / 3600.0 * RAD;
+    PrecessionAngles a{};
+    a.zeta_arcsec = (NEWCOMB_ZETA_0 + NEWCOMB_ZETA_T0 * T0) * t + NEWCOMB_ZETA_T2 * t2 +
+                    NEWCOMB_ZETA_T3 * t3;
+    a.z_arcsec = a.zeta_arcsec + NEWCOMB_Z_T2 * t2 + NEWCOMB_Z_T3 * t3;
+    a.theta_arcsec = (NEWCOMB_THETA_0 + NEWCOMB_THETA_T0 * T0) * t + NEWCOMB_THETA_T2 * t2 +
+                     NEWCOMB_THETA_T3 * t3;
+    return a;
+}
+
+/* ------------------------------------------------------------------------- */
+void PRENEW(double ep1, double ep2, Vec3& v) {
+    const PrecessionAngles a = newcomb_angles(ep1, ep2);
+    const double zeta = a.zeta_arcsec / 3600.0 * RAD;
+    const double z = a.z_arcsec / 3600.0 * RAD;
+    const double theta = a.theta_arcsec / 3600.0 * RAD;
     const double cze = std::cos(zeta), sze = std::sin(zeta);
     const double cz = std::cos(z), sz = std::sin(z);
     const double cth = std::cos(theta), sth = std::sin(theta);

@@ -343,6 +343,19 @@ void radec_of_vector(const Vec3& v, double& ra_deg, double& dec_deg);
               lives in tailib (see tailib.h). */
 void NUTRD(int flag, const DateTime& t, double& ra_deg, double& dec_deg);
 
+// Newcomb's three precession angles between two epochs, arcseconds.
+struct PrecessionAngles {
+    double zeta_arcsec, z_arcsec, theta_arcsec;
+};
+
+/* newcomb_angles: the angles zeta, z, theta that PRENEW rotates by.
+   Given:     ep1, ep2   epochs, decimal years
+   Returned:  arcseconds, with T0 = (ep1 - 1900)/100, t = (ep2 - ep1)/100:
+              zeta  = (2304.25 + 1.396 T0) t + 0.302 t^2 + 0.018 t^3
+              z     = zeta + 0.791 t^2 + 0.001 t^3
+              theta = (2004.682 - 0.853 T0) t - 0.426 t^2 - 0.042 t^3 */
+PrecessionAngles newcomb_angles(double ep1, double ep2);
+
 /* PRENEW: Newcomb's general precession of an equatorial vector.
    Given:     ep1, ep2   epochs as decimal years (1950.0, 2000.0, fractional)
    Given and returned:
