@@ -1,6 +1,7 @@
 #include "kat.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "sjis.h"
@@ -26,6 +27,14 @@ std::string_view trim_right(std::string_view s) {
 void to_record_buffer(const std::string& text, std::string& LINE) {
     LINE.assign(text, 0, std::min<size_t>(text.size(), kLineWidth));
     LINE.resize(kLineWidth, ' ');
+}
+
+// True when the last column of the buffer holds the first byte of a Shift-JIS
+// double-byte character whose second byte lies beyond it.
+bool cuts_double_byte(std::string_view LINE) {
+    size_t i = 0;
+    while (i < LINE.size()) i += sjis::is_lead_byte(static_cast<unsigned char>(LINE[i])) ? 2 : 1;
+    return i > LINE.size();
 }
 
 bool cols_equal(std::string_view LINE, int first, std::string_view text) {
@@ -352,10 +361,34 @@ RunStatus run_pass(Console& console, FileSystem& files, const std::string& name,
     Mode mode = Mode::Forward;
     InputLine il;
     std::string LINE;
+    // Lines whose columns beyond 78 hold something: the record buffer never
+    // sees them, so the user is told once at the end of the pass.
+    std::uint64_t long_lines = 0, first_long = 0;
+    auto warn_long_lines = [&] {
+        if (long_lines == 0) return;
+        std::string msg = " ";
+        msg += SJ("注意: ファイル ");
+        msg += shown_name(console, name);
+        msg += SJ(" には 78 カラムを超える行が ");
+        msg += std::to_string(long_lines);
+        msg += SJ(" 行あります（最初は ");
+        msg += std::to_string(first_long);
+        msg += SJ(" 行目）。79 カラム以降は読まれていません。\n");
+        console.error(msg);
+    };
+    struct WarnAtExit {
+        std::function<void()> f;
+        ~WarnAtExit() { f(); }
+    } warn_at_exit{warn_long_lines};
     try {
         while (in->next(il)) {
             ++ctx.line_no;
             to_record_buffer(il.text, LINE);
+            bool cut = cuts_double_byte(LINE);
+            if (cut) LINE[kLineWidth - 1] = ' ';  // half a character is no text
+            if (cut || !il.beyond_blank) {
+                if (long_lines++ == 0) first_long = ctx.line_no;
+            }
             PassState& st = ctx.st;
             if (cols_equal(LINE, 1, "DEBUG=")) {
                 st.DEBUG = debug_level(GETNUM(std::string_view(LINE).substr(6), 40).v[0]);

@@ -257,11 +257,22 @@ TEST(Dialogue, EveryLineIsProcessedAndLongLinesAreCut) {
     MemoryConsole console;
     ASSERT_EQ(kat::run_pass(console, files, "big.txt"), kat::RunStatus::Ok);
     EXPECT_EQ(files.records("big.lb").size(), 12002u);
-    // Of a 90-column line only columns 1 to 78 are seen.
+    EXPECT_TRUE(console.errors.empty());
+    // Of a 90-column line only columns 1 to 78 are seen, and the user is told;
+    // a double-byte character cut by column 78 leaves a blank, not half a
+    // character; trailing blanks beyond 78 do not count.
     MemoryFiles f2;
-    f2.files["c.txt"] = sjis_file({"LB", std::string(78, 'x') + "0123456789AB"});
-    kat::run_pass(console, f2, "c.txt");
-    EXPECT_EQ(f2.records("c.lb")[1], std::string(78, 'x'));
+    f2.files["c.txt"] = sjis_file({"LB", std::string(78, 'x') + "0123456789AB", std::string(77, 'y') + "ω",
+                                   std::string(78, 'z') + "      "});
+    MemoryConsole c2;
+    EXPECT_EQ(kat::run_pass(c2, f2, "c.txt"), kat::RunStatus::Ok);
+    auto recs = f2.records("c.lb");
+    ASSERT_EQ(recs.size(), 4u);
+    EXPECT_EQ(recs[1], std::string(78, 'x'));
+    EXPECT_EQ(recs[2], std::string(77, 'y'));
+    EXPECT_EQ(recs[3], std::string(78, 'z'));
+    EXPECT_EQ(c2.errors, " " + kat::sjis::from_utf8("注意: ファイル c.txt には 78 カラムを超える行が 2 行あります（最初は 2 行目）。"
+                                                    "79 カラム以降は読まれていません。") + "\n");
 }
 
 TEST(Dialogue, FileFaults) {
