@@ -1,12 +1,43 @@
-// The inverse file pass: one data line of a table of comet orbits.
-#include <stdexcept>
+// The inverse file pass: one data line of a table of comet orbits. TKALIN
+// computes the records; this file writes them.
+#include <memory>
 
 #include "kat.h"
+#include "tailib.h"
+#include "tka.h"
 
 namespace kat {
 
-void inverse_data_line(PassContext&, std::string&) {
-    throw std::logic_error("the inverse prediction is not built yet");
+namespace {
+
+// What the inverse pass keeps from line to line: the Sun's longitudes already
+// computed by the solar-longitude searches (a table of orbits often repeats
+// the same year, and every search of a year walks the same months and days).
+struct InverseCache final : ModeCache {
+    SlTimeSearch search;
+};
+
+}  // namespace
+
+/* inverse_data_line: one inverse data line of the pass.
+   Given and returned:
+              ctx   the pass (its IFIX and DATEV are read; its cache holds the
+                    solar-longitude search for the whole pass)
+              LINE  the 78-column record buffer; holds the last result line
+                    afterwards
+   Notes:     the message lines and the one, two or three result lines of
+              TKALIN are appended to the output file in their order. A field
+              that is not a number ends the pass with a conversion error,
+              before anything of the line is written. */
+void inverse_data_line(PassContext& ctx, std::string& LINE) {
+    auto* cache = dynamic_cast<InverseCache*>(ctx.cache.get());
+    if (cache == nullptr) {
+        auto fresh = std::make_unique<InverseCache>();
+        cache = fresh.get();
+        ctx.cache = std::move(fresh);
+    }
+    InverseLines lines = TKALIN(LINE, ctx.st.IFIX, ctx.st.DATEV, cache->search);
+    for (const std::string& record : lines.records) ctx.record(record);
 }
 
 }  // namespace kat

@@ -1,0 +1,282 @@
+// tka: the inverse prediction. From a comet's (or meteoroid stream's) orbit it
+// predicts the geocentric radiant and velocity of its meteors, the solar
+// longitude or date at which they appear, and the distance between the Earth
+// and the orbit.
+//
+// Two methods make the orbit meet the Earth's orbit:
+//   - WADJ, the node-crossing method (argument-of-perihelion adjustment), when
+//     no date is given: it finds the points of the orbit at the Earth's
+//     distance from the Sun and turns the orbit about the Sun so that each
+//     becomes a node;
+//   - QADJ, the perihelion-distance method, when a solar longitude is given:
+//     it changes q so that the orbit passes through the Earth's place.
+// TKALIN drives one inverse data line; PUTELM writes the element columns of a
+// result line. Everything here is computation: the records are returned as
+// values, the file pass writes them (inverse_pass.cpp).
+//
+// The elements refer to the ecliptic and equinox of 2000.0. Angles are degrees
+// at every interface and radians inside; distances in AU, velocities in km/s
+// at the interfaces and AU/day inside.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tailib.h"
+
+namespace kat {
+
+/* ---------------------------------------------------------------------------
+   Constants of the inverse prediction.
+
+   Both methods describe the Earth by the same fixed Keplerian ellipse and use
+   the same velocity formulas, but their published forms rounded three of the
+   derived numbers differently, and each method's printed results were computed
+   with its own set:
+     - sin e of the ecliptic-to-equator rotation: sin 23.4393 deg = 0.3977772,
+       rounded to 0.39778 in WADJ and cut to 0.39777 in QADJ;
+     - the constant y and z terms of the Earth's heliocentric velocity,
+       k e cos(perihelion) turned to the equator = -0.0000589 and -0.0000255
+       AU/day, rounded to -0.00006 and -0.00003 in WADJ and cut to -0.00005
+       and -0.00002 in QADJ.
+   So the two sets are kept apart (MethodConstants below) and neither is
+   "corrected" to the other: the difference moves radiants by up to about
+   0.01 degree, which shows in the last printed digit.
+   --------------------------------------------------------------------------- */
+namespace tka_const {
+
+// Eccentricities at or above this are replaced by it in the geometry (a
+// parabola or hyperbola is treated as a very long ellipse); the results keep
+// the input e.
+inline constexpr double ECC_CAP = 0.9999;
+// Eccentricities below this (a circular orbit, e = 0) are replaced by it in
+// the geometry: both methods divide by e (cos E = (1 - r/a)/e and the cosine
+// of the crossing anomaly), so e = 0 would give 0/0. 1e-6 changes a radiant by
+// far less than its printed 0.1 degree. Not part of the published methods.
+inline constexpr double ECC_FLOOR = 1e-6;
+
+// WADJ's iteration for the crossing distance R1 (AU).
+inline constexpr double CROSSING_START_AU = 1.0;   // first guess of R1
+inline constexpr double CROSSING_TOL_AU = 0.0001;  // |R1 - R2| below this ends the iteration
+inline constexpr int CROSSING_PASSES = 10;         // passes per solution
+
+// The Earth's orbit: r = p / (1 + e cos(L - perihelion)).
+inline constexpr double EARTH_P_AU = 0.99972;       // semi-latus rectum a(1 - e^2), AU
+inline constexpr double EARTH_E = 0.01672;          // eccentricity
+inline constexpr double EARTH_PERI_RAD = 1.7962;    // heliocentric longitude of perihelion,
+                                                    // radians (as used; 102.914 deg)
+inline constexpr double EARTH_PERI_SL_DEG = 282.9;  // the same as a solar longitude, degrees
+
+// WADJ's test of the side of the node: 1.5708 < u < 4.71239 rad is the
+// descending side (u = 90 deg exactly, 1.570796 rad, counts as ascending).
+inline constexpr double DESCENDING_FROM_RAD = 1.5708;
+inline constexpr double DESCENDING_TO_RAD = 4.71239;
+
+// Gaussian gravitational constant k, AU^(3/2)/day: the Sun's GM in the
+// velocity formulas.
+inline constexpr double GAUSS_K = 0.0172;
+// Amplitudes of the Earth's velocity components on the equator, AU/day:
+// k, k cos e and k sin e (x = -k sin L, y = k cos e cos L, z = k sin e cos L,
+// L the Earth's heliocentric longitude).
+inline constexpr double EARTH_VX_AMP = 0.0172;
+inline constexpr double EARTH_VY_AMP = 0.01578;
+inline constexpr double EARTH_VZ_AMP = 0.00684;
+// Constant x term of the Earth's velocity, AU/day: -k e sin(perihelion), the
+// part of the velocity that the ellipse adds to the circular motion.
+inline constexpr double EARTH_VX_OFFSET = 0.00028;  // subtracted
+// cos e of the ecliptic-to-equator rotation (both methods).
+inline constexpr double COS_EPS = 0.91748;
+// km/s in one AU/day (149597870 km / 86400 s = 1731.46).
+inline constexpr double KMS_PER_AU_DAY = 1731.5;
+
+// The three numbers in which the methods differ (see above).
+struct MethodConstants {
+    double sin_eps;          // sin e of the ecliptic-to-equator rotation
+    double earth_vy_offset;  // constant y term of the Earth's velocity, AU/day, subtracted
+    double earth_vz_offset;  // constant z term, AU/day, subtracted
+};
+inline constexpr MethodConstants WADJ_CONST = {0.39778, 0.00006, 0.00003};  // rounded
+inline constexpr MethodConstants QADJ_CONST = {0.39777, 0.00005, 0.00002};  // cut
+
+}  // namespace tka_const
+
+/* SQRTP: the guarded square root.
+   Given:     x
+   Returned:  sqrt(x) when x > 0, otherwise 0
+   Notes:     used wherever the root of a difference of squares is taken, so
+              that a difference rounded below zero gives 0, not a failure. */
+double SQRTP(double x);
+
+/* EARTHR: distance between the Earth and an orbit, at a solar longitude.
+   Given:     E, Q       eccentricity, perihelion distance (AU)
+              W, AN, AI  argument of perihelion, ascending node, inclination,
+                         degrees, ecliptic and equinox 2000.0
+              SL         the Sun's longitude, degrees
+   Returned:  DIST, AU
+   Notes:     1. The Earth at SL is at distance 0.99972/(1 + 0.01672 cos(SL -
+                 282.9)) and heliocentric longitude SL + 180. Its direction is
+                 projected on the orbit plane (argument of latitude u), and the
+                 orbit's point at u, r = q(1 + e)/(1 + e cos(u - w)), at
+                 ecliptic latitude b = asin(sin i sin u), is compared with the
+                 Earth in the radial and latitude directions only; the
+                 difference in longitude is ignored.
+              2. E is used as given (no cap). For e >= 1 a direction beyond the
+                 asymptote gives a negative or infinite r; the caller writes
+                 such a distance as asterisks. */
+double EARTHR(double E, double Q, double W, double AN, double AI, double SL);
+
+// One predicted radiant: an element of the result arrays of the methods.
+struct InverseSolution {
+    double RADA = 0;    // right ascension of the geocentric radiant, degrees, equator 2000.0
+    double RADD = 0;    // declination of the geocentric radiant, degrees
+    double VGO = 0;     // geocentric velocity, km/s
+    double DELTAO = 0;  // distance between the Earth and the unadjusted orbit, AU
+    double SLONG = 0;   // solar longitude of the Earth at the point, degrees
+    double AO = 0;      // semi-major axis, AU (0 when e = 1 exactly, negative for e > 1)
+    double EO = 0;      // eccentricity (the input e)
+    double QO = 0;      // perihelion distance, AU
+    double WO = 0;      // adjusted argument of perihelion, degrees
+    double ANO = 0;     // adjusted longitude of the ascending node, degrees
+    double AIO = 0;     // adjusted inclination, degrees
+};
+
+// What WADJ returns.
+struct NodeCrossing {
+    // [0] the solution after perihelion (true anomaly +v), [1] the one before (-v).
+    std::array<InverseSolution, 2> sol{};
+    // +1 when the perihelion lies outside the Earth's orbit, -1 when the
+    // aphelion lies inside it (no crossing); 0 otherwise.
+    int IEXT = 0;
+    // Solar longitude (degrees) at which QADJ is to be run instead; set with IEXT.
+    double SLEXT = 0;
+    // The pass J at which each solution's iteration ended (11 after ten passes
+    // without convergence).
+    std::array<int, 2> passes{};
+    // Message lines for the output file, Shift-JIS, in order.
+    std::vector<std::string> messages;
+};
+
+/* WADJ: the node-crossing method (adjustment of the argument of perihelion).
+   Given:     E          eccentricity
+              Q          perihelion distance, AU
+              W, AN, AI  argument of perihelion, node, inclination, degrees,
+                         ecliptic and equinox 2000.0
+   Returned:  NodeCrossing: both solutions, IEXT, SLEXT, the message lines
+   Notes:     1. e_c = E capped at 0.9999 (and floored at 1e-6, see ECC_FLOOR);
+                 semi-latus rectum SP = (1 - e_c^2) q/(1 - e_c).
+              2. For each solution the distance R1 (start 1 AU) is iterated:
+                 the true anomaly v at which the comet is at R1 (+v, then -v),
+                 its argument of latitude u, heliocentric longitude L, and the
+                 Earth's distance R2 at L; ten passes at most, tolerance 1e-4 AU.
+                 A tenth pass without convergence adds the line
+                 "loop=10 over  R1,R2=...". When cos v leaves [-1, 1] the orbit
+                 does not reach the Earth's distance: two message lines, IEXT
+                 and SLEXT (the perihelion longitude + 180, or the perihelion
+                 longitude), and the solution is computed from v = 0.
+              3. The orbit is turned so that the point becomes a node (w', node
+                 L or L + 180, i' = asin|sin i cos(L - node)|, mirrored for a
+                 retrograde orbit); the radiant is the Earth's velocity minus the
+                 comet's on the equator (sin e 0.39778).
+              4. DELTAO is EARTHR of the input orbit (input e) at SLONG; AO =
+                 q/(1 - e) with the input e, EO = e, QO = q.
+              5. Preconditions (TKALIN checks them): q > 0, e >= 0, finite
+                 angles. */
+NodeCrossing WADJ(double E, double Q, double W, double AN, double AI);
+
+/* QADJ: the perihelion-distance method (adjustment of q).
+   Given:     E, Q, W, AN, AI  the orbit as for WADJ
+              SL               the Sun's longitude, degrees, equinox 2000.0
+   Returned:  InverseSolution with SLONG = SL
+   Notes:     1. e_c as in WADJ. The Earth at SL (distance R_E, heliocentric
+                 longitude SL + 180) is projected on the orbit plane: argument
+                 of latitude u, true anomaly v = u - w.
+              2. q' = R_E (1 + e_c cos v)/(1 + e_c) puts the orbit through the
+                 Earth's distance at v; the orbit is turned so that the point is
+                 a node at the Earth (w' = -v, node SL + 180 on the ascending
+                 side; w' = 180 - v, node SL on the descending side);
+                 i' = asin|cos x sin i|, mirrored when i > 90.
+              3. Radiant as in WADJ with the comet at distance R_E and QADJ's
+                 own constants (sin e 0.39777).
+              4. DELTAO is the EARTHR formula with e_c, computed in place.
+                 AO = q'/(1 - e) with the input e (0 for e = 1 exactly). */
+InverseSolution QADJ(double E, double Q, double W, double AN, double AI, double SL);
+
+/* PUTELM: the element columns 45-78 of a result line.
+   Given:     a (AU, may be negative or 0), e, q (AU), w, node, i (degrees)
+   Given and returned:
+              LINE  the 78-column record buffer; only columns 45-78 change
+   Notes:     1. a becomes a 4-column text whose decimals follow its
+                 magnitude (F4.3 below 0.9995, F4.2, F4.1, F4.0, I4 below
+                 9999.5, else "   -"); a negative a below 999.5 in magnitude
+                 is rewritten with one decimal fewer for the sign.
+              2. Then (A4,2F6.3,3F6.1); a blank in column 50 or 56 (the units
+                 digit of e and q) becomes "0". */
+void PUTELM(std::string& LINE, double a, double e, double q, double w, double an, double ai);
+
+/* semi_major_text: the 4-column text of a that PUTELM writes in columns 45-48. */
+std::string semi_major_text(double a);
+
+// The five input forms of an inverse data line, in the order of recognition
+// (5, 4, 3, 2, 1).
+enum class InputForm : int {
+    ElementsOnly = 1,    // no usable year: node crossing, solar longitudes
+    Year = 2,            // a year only: node crossing, dates in that year
+    DateTime = 3,        // year, month, day, hour, minute, second
+    DayFraction = 4,     // year, month, day with a decimal fraction
+    SolarLongitude = 5,  // a solar longitude
+};
+
+// What TKALIN gives for one data line.
+struct InverseLines {
+    InputForm form = InputForm::ElementsOnly;
+    // The records for the output file in order (Shift-JIS): message lines and
+    // 78-column result lines, or one message line when the orbit cannot be
+    // computed.
+    std::vector<std::string> records;
+};
+
+/* check_orbit: why an orbit cannot be computed, or nothing.
+   Given:     E, Q, W, AN, AI as read from a data line
+   Returned:  the message line text (Shift-JIS) for q <= 0, e < 0, or an angle
+              whose magnitude exceeds kMaxAngleDeg (or a value that is not a
+              finite number); std::nullopt for every orbit the methods can take
+              (e >= 1 included: the methods cap it).
+   Notes:     the methods themselves would give a division by zero or NaN for
+              q <= 0, and results without meaning for e < 0. */
+inline constexpr double kMaxAngleDeg = 10000.0;
+std::optional<std::string> check_orbit(double E, double Q, double W, double AN, double AI);
+
+/* whole_part: INT(x), truncation toward zero, of a double that is printed
+   with an I field; a value beyond +-1e15 or NaN gives +-1e15 (NaN +1e15), which
+   no field of the system can hold, so the layout writer fills it with
+   asterisks instead of the conversion being undefined. */
+std::int64_t whole_part(double x);
+
+/* TKALIN: one inverse data line to its records.
+   Given:     IFIX    1 after "ORBIT=FIX": the input elements stay in the result
+              DATEV   the value of the last "DATE=" line (a year from 1900 to
+                      2100 replaces the year of forms 1 to 3)
+              search  the solar-longitude search (a cache kept for the pass)
+   Given and returned:
+              LINE    the 78-column record buffer; holds the last result line
+                      afterwards
+   Returned:  InverseLines: the form and the records in order
+   Notes:     1. Form 5: "." in column 20, solar longitude in columns 17-22.
+                 Form 4: "." in column 16, (F4.0,2F2.0,F7.6) in columns 8-22.
+                 Otherwise year, month, day, hour, minute, second (8-11, 12-13,
+                 14-15, 17-18, 19-20, 21-22), each read by itself, unreadable
+                 = 0: form 3 with a year 1900-2100 and a valid month and day,
+                 form 2 with such a year, form 1 otherwise.
+              2. Forms 3-5: QADJ at the solar longitude (SUNEPH, equinox 2000.0,
+                 for a date), one line. Forms 1-2: WADJ, two lines, and a third
+                 from QADJ when there is no crossing; form 2 adds the date
+                 (SLTIME in the given year), form 1 the solar longitude.
+              3. Throws layout::ConversionError for an element field, a form-4
+                 date field or a form-5 longitude that is not a number. */
+InverseLines TKALIN(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& search);
+
+}  // namespace kat
