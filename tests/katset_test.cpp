@@ -1,0 +1,436 @@
+// The forward reduction KATSET called directly: the fields of a data line, the
+// intermediate quantities of the worked example, the failures, degenerate
+// meteors, the four columns of a, the result line and the trace records.
+//
+// Reference values: the worked example of the program's own help pages
+// (1983 January 3, 17h21m35s UT, apparent radiant 227.80 +48.16 of 2000.0,
+// 46.45 km/s, beginning point 139.7 E, 36.8 N, 100 km) with the intermediate
+// values its documentation quotes; each is checked to the digits quoted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "bunlib.h"
+#include "katset.h"
+#include "layout.h"
+#include "sjis.h"
+
+namespace {
+
+using kat::KatsetStatus;
+using kat::KatsetValues;
+using kat::MeteorFields;
+using kat::ValueKind;
+
+constexpr double kElon = 139.7, kNlat = 36.8, kHgt = 100.0;
+
+MeteorFields fields(const std::string& line) {
+    std::string LINE = line;
+    LINE.resize(78, ' ');
+    return kat::read_meteor(LINE);
+}
+
+MeteorFields example_meteor(double ra, double dec, double v) {
+    MeteorFields m;
+    m.GN = 1983;
+    m.GT = 1;
+    m.GH = 3;
+    m.GJ = 17;
+    m.GF = 21;
+    m.GB = 35;
+    m.RPAIN = ra;
+    m.RPDIN = dec;
+    m.VIN = v;
+    return m;
+}
+
+// |value - quoted| within half a unit of the quoted last digit.
+void expect_quoted(const char* name, double value, double quoted, int decimals) {
+    const double half = 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9);
+    EXPECT_NEAR(value, quoted, half) << name << " should read " << quoted << " to " << decimals
+                                     << " decimals";
+}
+
+}  // namespace
+
+TEST(ReadMeteor, BothTimeFormsAndTheFields) {
+    struct Case {
+        const char* line;
+        bool fraction;
+        double GN, GT, GH, GJ, GF, GB, RA, DEC, V;
+    } cases[] = {
+        {"NQAP01 19830103 172135 227.80 48.16 .3 46.45", false, 1983, 1, 3, 17, 21, 35, 227.80, 48.16, 46.45},
+        {"NQAP01 19830103.723322 227.80 48.16 .3 46.45", true, 1983, 1, 3, 0.723322, 0, 0, 227.80, 48.16, 46.45},
+        {"NQAP01 19951001.750000 229.1  48.1  .3 44.8", true, 1995, 10, 1, 0.75, 0, 0, 229.1, 48.1, 44.8},
+        {"NQAP01 19951001 180000 229.1 -48.1  .3 44.8", false, 1995, 10, 1, 18, 0, 0, 229.1, -48.1, 44.8},
+        // Blank fields read as 0.
+        {"NQAP01 1983 1 3  7 1         1.5", false, 1983, 1, 3, 7, 1, 0, 0, 1.5, 0},
+    };
+    for (const auto& c : cases) {
+        MeteorFields m = fields(c.line);
+        EXPECT_EQ(m.fraction_form, c.fraction) << c.line;
+        EXPECT_DOUBLE_EQ(m.GN, c.GN) << c.line;
+        EXPECT_DOUBLE_EQ(m.GT, c.GT) << c.line;
+        EXPECT_DOUBLE_EQ(m.GH, c.GH) << c.line;
+        EXPECT_DOUBLE_EQ(m.GJ, c.GJ) << c.line;
+        EXPECT_DOUBLE_EQ(m.GF, c.GF) << c.line;
+        EXPECT_DOUBLE_EQ(m.GB, c.GB) << c.line;
+        EXPECT_DOUBLE_EQ(m.RPAIN, c.RA) << c.line;
+        EXPECT_DOUBLE_EQ(m.RPDIN, c.DEC) << c.line;
+        EXPECT_DOUBLE_EQ(m.VIN, c.V) << c.line;
+    }
+    // A letter in a numeric column is a conversion error naming the columns.
+    try {
+        fields("NQAP01 19830103 172135 227.80 4x.16 .3 46.45");
+        FAIL() << "no conversion error";
+    } catch (const kat::layout::ConversionError& e) {
+        EXPECT_EQ(e.first_col, 30);
+        EXPECT_EQ(e.last_col, 35);
+    }
+}
+
+TEST(KatsetCompute, DayFractionIsHoursOfTheSameInstant) {
+    // 19830103.723322 is 17.359728 h; 19951001.750000 is exactly 18h and gives
+    // the same reduction as 19951001 180000.
+    KatsetValues f = kat::katset_compute(fields("NQAP01 19830103.723322 227.80 48.16 .3 46.45"), kElon,
+                                         kNlat, kHgt, ValueKind::Apparent, 2000.0);
+    expect_quoted("GJ", f.GJ, 17.359728, 6);
+    KatsetValues a = kat::katset_compute(fields("NQAP01 19951001.750000 229.10 48.11 .3 44.85"), kElon,
+                                         kNlat, kHgt, ValueKind::Apparent, 2000.0);
+    KatsetValues b = kat::katset_compute(fields("NQAP01 19951001 180000 229.10 48.11 .3 44.85"), kElon,
+                                         kNlat, kHgt, ValueKind::Apparent, 2000.0);
+    EXPECT_EQ(a.GJ, 18.0);
+    EXPECT_EQ(a.T2000, b.T2000);
+    EXPECT_EQ(a.OBA, b.OBA);
+    EXPECT_EQ(a.OBO, b.OBO);
+}
+
+TEST(KatsetCompute, EarthModelAndLeastSpeed) {
+    kat::EarthPoint p = kat::earth_point(kElon, kNlat, kHgt);
+    expect_quoted("BB", p.BB, 6356.079, 3);
+    expect_quoted("RAP", p.RAP, 6469.756, 3);
+    // Height enters RAP one to one; ENH = 0 0 0 is the Earth's centre, but a
+    // zero height alone is the surface.
+    EXPECT_NEAR(kat::earth_point(kElon, kNlat, 0.0).RAP, p.RAP - 100.0, 1e-9);
+    EXPECT_EQ(kat::earth_point(0, 0, 0).RAP, 0.0);
+    EXPECT_NEAR(kat::earth_point(0, 0, 1e-9).RAP, 6377.3972, 1e-6);
+    EXPECT_NEAR(kat::earth_point(0, 90, 0).RAP, p.BB, 1e-9);
+
+    KatsetValues v = kat::katset_compute(example_meteor(227.80, 48.16, 46.45), kElon, kNlat, kHgt,
+                                         ValueKind::Apparent, 2000.0);
+    expect_quoted("VR", v.VR, 0.37279, 5);
+    // The slowest observed speed (after the rotation correction) that passes.
+    KatsetValues slow = kat::katset_compute(example_meteor(227.80, 48.16, 5.0), kElon, kNlat, kHgt,
+                                            ValueKind::Apparent, 2000.0);
+    ASSERT_EQ(slow.status, KatsetStatus::TooSlow);
+    expect_quoted("least speed", slow.least_speed, 11.10, 2);
+}
+
+TEST(KatsetCompute, WorkedExampleIntermediateValues) {
+    KatsetValues v = kat::katset_compute(example_meteor(227.80, 48.16, 46.45), kElon, kNlat, kHgt,
+                                         ValueKind::Apparent, 2000.0);
+    ASSERT_EQ(v.status, KatsetStatus::Ok);
+    const double deg = kat::RAD;
+    struct Quoted {
+        const char* name;
+        double value;
+        double quoted;
+        int decimals;
+    } quoted[] = {
+        {"MJD", v.MJD, 45337, 0},
+        {"ETUT", v.ETUT, 53.1, 1},
+        {"ET", v.ET, 17.3745, 4},
+        {"T2000", v.T2000, -0.169932267, 9},
+        {"RPAIN of date", v.RPAIN_date, 227.66, 2},
+        {"RPDIN of date", v.RPDIN_date, 48.22, 2},
+        {"SKOSEJ", v.SKOSEJ_h, 0.2106, 4},
+        {"ZZ1", v.ZZ1 / deg, 60.15188, 5},
+        {"ZZZ", v.ZZZ / deg, 60.32620, 5},
+        {"FF", v.FF / deg, 0.98973, 5},
+        {"AAA", v.AAA / deg, 130.55903, 5},
+        {"VG", v.VG, 44.85, 2},
+        {"RPAOUT 1950", v.RPAOUT_1950, 228.69, 2},
+        {"RPDOUT 1950", v.RPDOUT_1950, 48.29, 2},
+        {"RPAOUT 2000", v.RPAOUT, 229.10, 2},
+        {"RPDOUT 2000", v.RPDOUT, 48.11, 2},
+        {"AP", v.AP, 102.632, 3},
+        {"AL", v.AL_deg, 192.773, 3},
+        {"VE", v.VE, 30.2683, 4},
+        {"OBA", v.OBA, 6.578, 3},
+        {"OBE", v.OBE, 0.851, 3},
+        {"OBQ", v.OBQ, 0.978, 3},
+        {"OBI 1950", v.OBI_1950, 76.55, 2},
+        {"OBG 1950", v.OBG_1950, 282.32, 2},
+        {"F", v.F, 8.79, 2},
+        {"OBO 1950", v.OBO_1950, 171.21, 2},
+        {"OBO 2000", v.OBO, 171.2, 1},
+        {"OBG 2000", v.OBG, 283.0, 1},
+        {"OBI 2000", v.OBI, 76.6, 1},
+    };
+    for (const auto& q : quoted) expect_quoted(q.name, q.value, q.quoted, q.decimals);
+    // The geocentric velocity vector has the length VG, the heliocentric one
+    // is the Earth's velocity plus it.
+    EXPECT_NEAR(std::sqrt(v.VGX * v.VGX + v.VGY * v.VGY + v.VGZ * v.VGZ), v.VG, 1e-12);
+    EXPECT_NEAR(v.VHX_date, v.VE * v.LE + v.VGX, 1e-12);
+    // Precession keeps the length of the heliocentric velocity.
+    EXPECT_NEAR(std::sqrt(v.VHX_1950 * v.VHX_1950 + v.VHY_1950 * v.VHY_1950 + v.VHZ_1950 * v.VHZ_1950),
+                v.VH_date, 1e-12);
+    // q = a (1 - e) and h^2 = a (1 - e^2) hold for the computed elements.
+    EXPECT_NEAR(v.OBQ, v.OBA * (1 - v.OBE), 1e-12);
+    EXPECT_NEAR(v.H, v.OBA * (1 - v.OBE * v.OBE), 1e-12);
+}
+
+TEST(KatsetCompute, KindTwoTakesTheValuesAsTheyAre) {
+    KatsetValues v = kat::katset_compute(example_meteor(229.10, 48.11, 44.85), kElon, kNlat, kHgt,
+                                         ValueKind::Corrected, 2000.0);
+    ASSERT_EQ(v.status, KatsetStatus::Ok);
+    EXPECT_EQ(v.VG, 44.85);
+    EXPECT_EQ(v.RPAOUT, 229.10);  // the radiant as read, also with the equinox 2000.0
+    EXPECT_EQ(v.RPDOUT, 48.11);
+    EXPECT_EQ(v.SKOSEJ_h, 0.0);  // no rotation or zenith attraction steps
+    EXPECT_NEAR(v.VGX, -v.LRP * 44.85, 1e-12);
+    expect_quoted("OBA", v.OBA, 6.58, 2);
+    expect_quoted("OBE", v.OBE, 0.851, 3);
+}
+
+TEST(KatsetCompute, FailuresOfTheApparentKind) {
+    struct Case {
+        const char* what;
+        ValueKind kind;
+        double elon, nlat, hgt, vin;
+        KatsetStatus status;
+    } cases[] = {
+        {"kind 1 at the Earth's centre", ValueKind::Apparent, 0, 0, 0, 46.45, KatsetStatus::ZeroBeginningPoint},
+        {"kind 1 below the centre", ValueKind::Apparent, kElon, kNlat, -7000, 46.45,
+         KatsetStatus::ZeroGeocentricDistance},
+        {"kind 1 too slow", ValueKind::Apparent, kElon, kNlat, kHgt, 10.0, KatsetStatus::TooSlow},
+        {"kind 1 at rest", ValueKind::Apparent, kElon, kNlat, kHgt, 0.0, KatsetStatus::TooSlow},
+        {"kind 2 at the Earth's centre", ValueKind::Corrected, 0, 0, 0, 44.85, KatsetStatus::Ok},
+        {"kind 2 below the centre", ValueKind::Corrected, kElon, kNlat, -7000, 44.85, KatsetStatus::Ok},
+        {"kind 2 slow", ValueKind::Corrected, kElon, kNlat, kHgt, 1.0, KatsetStatus::Ok},
+    };
+    for (const auto& c : cases) {
+        KatsetValues v = kat::katset_compute(example_meteor(227.80, 48.16, c.vin), c.elon, c.nlat, c.hgt,
+                                             c.kind, 2000.0);
+        EXPECT_EQ(v.status, c.status) << c.what;
+        // The trace stops where the reduction stopped.
+        size_t expected_records = c.status == KatsetStatus::ZeroBeginningPoint ? 6
+                                  : c.status == KatsetStatus::Ok           ? 18
+                                                                           : 11;
+        EXPECT_EQ(kat::katset_trace(example_meteor(227.80, 48.16, c.vin), v, 2000.0).size(), expected_records)
+            << c.what;
+    }
+}
+
+TEST(KatsetCompute, SpeedJustAtTheEscapeLimit) {
+    // Find the two neighbouring doubles of the observed speed between which
+    // the meteor stops being too slow; just above, VG is nearly 0 and the
+    // zenith attraction nearly doubles the zenith distance, still a result.
+    double lo = 5.0, hi = 20.0;
+    auto status = [](double vin) {
+        return kat::katset_compute(example_meteor(227.80, 48.16, vin), kElon, kNlat, kHgt, ValueKind::Apparent,
+                                   2000.0);
+    };
+    ASSERT_EQ(status(lo).status, KatsetStatus::TooSlow);
+    ASSERT_EQ(status(hi).status, KatsetStatus::Ok);
+    while (std::nextafter(lo, hi) < hi) {
+        double mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi) mid = std::nextafter(lo, hi);
+        (status(mid).status == KatsetStatus::Ok ? hi : lo) = mid;
+    }
+    KatsetValues below = status(lo), above = status(hi);
+    EXPECT_EQ(below.status, KatsetStatus::TooSlow);
+    ASSERT_EQ(above.status, KatsetStatus::Ok);
+    EXPECT_LT(above.VG, 1e-5);
+    EXPECT_NEAR(above.FF, above.ZZZ, 1e-6);
+    // The least speed reported just below is the limit of VD.
+    EXPECT_NEAR(below.least_speed, below.VD, 1e-9);
+    std::string line = kat::result_line("NQAP01 19830103 172135 227.80 48.16 .3 11.10", above);
+    EXPECT_EQ(line.size(), 78u);
+    EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+    EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+    EXPECT_EQ(line.find('*'), std::string::npos) << line;
+}
+
+TEST(KatsetCompute, DegenerateMeteorsGiveFiniteResults) {
+    struct Case {
+        const char* what;
+        ValueKind kind;
+        double elon, nlat, hgt, ra, dec, vin, equin;
+    } cases[] = {
+        {"kind 1, radiant at the north pole", ValueKind::Apparent, kElon, kNlat, kHgt, 0, 90, 40, 2000},
+        {"kind 1, radiant at the south pole (below the horizon)", ValueKind::Apparent, kElon, kNlat, kHgt, 0,
+         -90, 40, 2000},
+        {"kind 1, site at the north pole", ValueKind::Apparent, 0, 90, 100, 227.8, 48.16, 46.45, 2000},
+        {"kind 1, site on the equator", ValueKind::Apparent, 0, 0, 100, 227.8, 48.16, 46.45, 1950},
+        {"kind 1, very fast", ValueKind::Apparent, kElon, kNlat, kHgt, 227.8, 48.16, 300, 2000},
+        {"kind 2, Earth's centre", ValueKind::Corrected, 0, 0, 0, 229.10, 48.11, 44.85, 2000},
+        {"kind 2, Earth's centre, radiant at the pole", ValueKind::Corrected, 0, 0, 0, 0, 90, 44.85, 2000},
+        {"kind 2, at rest (the Earth's own orbit)", ValueKind::Corrected, 0, 0, 0, 0, 0, 0, 2000},
+        {"kind 2, at rest, 1950.0", ValueKind::Corrected, 0, 0, 0, 0, 0, 0, 1950},
+        {"kind 2, radiant 359.99", ValueKind::Corrected, kElon, kNlat, kHgt, 359.99, 0, 30, 2000},
+        {"kind 2, hyperbolic", ValueKind::Corrected, kElon, kNlat, kHgt, 229.1, 48.11, 80, 2000},
+    };
+    for (const auto& c : cases) {
+        KatsetValues v =
+            kat::katset_compute(example_meteor(c.ra, c.dec, c.vin), c.elon, c.nlat, c.hgt, c.kind, c.equin);
+        ASSERT_EQ(v.status, KatsetStatus::Ok) << c.what;
+        for (double x : {v.VG, v.RPAOUT, v.RPDOUT, v.OBA, v.OBE, v.OBQ, v.OBO, v.OBG, v.OBI, v.F})
+            EXPECT_TRUE(std::isfinite(x)) << c.what;
+        EXPECT_GE(v.OBE, 0.0) << c.what;
+        EXPECT_GT(v.OBQ, 0.0) << c.what;
+        EXPECT_GE(v.OBI, 0.0) << c.what;
+        EXPECT_LE(v.OBI, 180.0) << c.what;
+        EXPECT_GE(v.OBG, 0.0) << c.what;
+        EXPECT_LT(v.OBG, 360.0) << c.what;
+        EXPECT_GE(v.OBO, 0.0) << c.what;
+        EXPECT_LT(v.OBO, 360.0) << c.what;
+        if (v.OBA < 0) {
+            EXPECT_GT(v.OBE, 1.0) << c.what;  // hyperbola: e > 1, q > 0
+        }
+        std::string line = kat::result_line("NQAP01 19830103 172135 227.80 48.16 .3 46.45", v);
+        EXPECT_EQ(line.size(), 78u) << c.what;
+        EXPECT_EQ(line.find("nan"), std::string::npos) << c.what << ": " << line;
+        EXPECT_EQ(line.find("inf"), std::string::npos) << c.what << ": " << line;
+    }
+    // At rest relative to the Earth's centre, the orbit is the Earth's own:
+    // a near 1 AU, e near 0.017, i near 0 on the ecliptic of 1950.0.
+    KatsetValues earth = kat::katset_compute(example_meteor(0, 0, 0), 0, 0, 0, ValueKind::Corrected, 1950);
+    EXPECT_NEAR(earth.OBA, 1.0, 0.01);
+    EXPECT_NEAR(earth.OBE, 0.0167, 0.002);
+    EXPECT_LT(earth.OBI, 0.01);
+}
+
+TEST(Astr, FourColumnsOfTheSemiMajorAxis) {
+    struct Case {
+        double a;
+        const char* text;
+    } cases[] = {
+        {0.85, ".850"},   {0.994, ".994"},  {0.9994, ".999"},  {0.9996, "1.00"}, {6.578, "6.58"},
+        {9.96, "9.96"},   {25.3, "25.3"},   {99.7, "99.7"},    {251.0, "251."},  {999.4, "999."},
+        {999.6, "1000"},  {1234.0, "1234"}, {9999.4, "9999"},  {9999.6, "   -"}, {12345, "   -"},
+        {-0.5, "-.50"},   {-0.996, "-1.0"}, {-2.5, "-2.5"},    {-9.97, "-10."},  {-25.0, "-25."},
+        {-99.7, "-100"},  {-251.0, "-251"}, {-999.4, "-999"},  {-999.6, "****"}, {-1234, "****"},
+        {-12345, "   -"}, {0.0, ".000"},
+        {std::numeric_limits<double>::infinity(), "   -"},
+        {-std::numeric_limits<double>::infinity(), "   -"},
+        {std::numeric_limits<double>::quiet_NaN(), "   -"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kat::ASTR(c.a), c.text) << "a = " << c.a;
+    // Across the whole range every form fits its four columns; asterisks only
+    // for hyperbolas between -999.5 and -9999.5.
+    for (double m = 0.001; m < 1e5; m *= 1.0007) {
+        for (double a : {m, -m}) {
+            std::string s = kat::ASTR(a);
+            ASSERT_EQ(s.size(), 4u) << a;
+            bool stars = s == "****";
+            EXPECT_EQ(stars, a <= -999.5 && a > -9999.5) << a << " -> " << s;
+        }
+    }
+}
+
+TEST(ResultLine, LayoutFollowsThePrecisionOfTheInput) {
+    KatsetValues v = kat::katset_compute(example_meteor(227.80, 48.16, 46.45), kElon, kNlat, kHgt,
+                                         ValueKind::Apparent, 2000.0);
+    struct Case {
+        const char* line;
+        const char* result;
+    } cases[] = {
+        {"NQAP01 19830103 172135 227.80 48.16 .3 46.45",
+         "NQAP01 19830103 172135 229.10 48.11 .3 44.856.58 0.851 0.978 171.2 283.0  76.6"},
+        // Columns 29, 35 and 44 all blank: one decimal.
+        {"NQAP01 19830103 172135 227.8  48.2  .3 46.5",
+         "NQAP01 19830103 172135 229.1  48.1  .3 44.9 6.58 0.851 0.978 171.2 283.0  76.6"},
+        // One of them written: two decimals; the SD column is copied as it stands.
+        {"XY     19830103 172135 227.8  48.2 abc 46.50",
+         "XY     19830103 172135 229.10 48.11abc 44.856.58 0.851 0.978 171.2 283.0  76.6"},
+        {"NQAP01 19830103 172135 227.8  48.2  .3 46.50",
+         "NQAP01 19830103 172135 229.10 48.11 .3 44.856.58 0.851 0.978 171.2 283.0  76.6"},
+    };
+    for (const auto& c : cases) {
+        std::string line = kat::result_line(c.line, v);
+        EXPECT_EQ(line, c.result) << c.line;
+        ASSERT_EQ(line.size(), 78u);
+        // The points of the radiant, VG, e, q, omega, node and i.
+        for (int col : {27, 33, 42, 51, 57, 65, 71, 77}) EXPECT_EQ(line[col - 1], '.') << c.line << " col " << col;
+    }
+}
+
+TEST(Trace, KindOneRecordsOfTheWorkedExample) {
+    MeteorFields m = fields("NQAP01 19830103 172135 227.80 48.16 .3 46.45");
+    KatsetValues v = kat::katset_compute(m, kElon, kNlat, kHgt, ValueKind::Apparent, 2000.0);
+    std::vector<std::string> t = kat::katset_trace(m, v, 2000.0);
+    ASSERT_EQ(t.size(), 31u);
+    struct Rec {
+        int n;
+        const char* text;
+    } quoted[] = {
+        {1, " BB,RAP=  6356.08  6469.76"},
+        {2, " GN,GT,GH,GJ,GF,GB,RPAIN,RPDIN,VIN=1983.  1.  3. 17. 21. 35. 227.80  48.16  46.45"},
+        {4, " 2000.0->瞬時 RPAIN,RPDIN= 227.66  48.22"},
+        {6, " ETUT,MJD,ET,T2000= 53.1 45337.0 17.3745 -0.169932267"},
+        {7, " SKOSEJ =      0.2106"},
+        {9, " VR,VRX,VRY,VRZ=    0.37   -0.23   -0.30    0.00"},
+        {12, " VG=   44.85"},
+        {14, " AAA,ZZ1,ZZZ,FF=  130.56   60.15   60.33    0.99"},
+        {19, " 1950 RPAOUT,RPDOUT=  228.69   48.29"},
+        {20, " AP,AL= 102.632 192.773"},
+        {31, " OBA,OBE,OBQ,OBI,OBG,F,OBO=  6.578  0.851  0.978   76.55  282.32    8.79  171.21"},
+    };
+    for (const auto& q : quoted)
+        EXPECT_EQ(kat::sjis::to_utf8(t[static_cast<size_t>(q.n - 1)]), q.text) << "record " << q.n;
+    // The labels of every record, in order: the names of the quantities.
+    const char* labels[] = {" BB,RAP=", " GN,GT,GH,GJ,GF,GB,RPAIN,RPDIN,VIN=", " TAIYO,TR,XQ,YQ,ZQ=",
+                            "->瞬時 RPAIN,RPDIN=", " LRP,MRP,NRP=", " ETUT,MJD,ET,T2000=", " SKOSEJ =",
+                            " VNAX,VNAY,VNAZ=", " VR,VRX,VRY,VRZ=", " VDX,VDY,VDZ,VD=", " L1,M1,N1=", " VG=",
+                            " U,V,W=", " AAA,ZZ1,ZZZ,FF=", " U2,V2,W2=", " LG,MG,NG=", " 瞬時 RPAOUT,RPDOUT=",
+                            " VGX,VGY,VGZ=", " 1950 RPAOUT,RPDOUT=", " AP,AL=", " DEPS,EPS1,EPS=",
+                            " LE,ME,NE,RE=", " VELE,VEME,VENE,VE=", " 瞬時 VHX,VHY,VHZ,VH=",
+                            " 1950 VHX,VHY,VHZ,VH=", " 黄道 VX,VY,VZ=", " XM,YM,ZM=", " RX,RY,RZ=",
+                            " VX,VY,VZ=", " A,B,C,D,H,R,VH=", " OBA,OBE,OBQ,OBI,OBG,F,OBO="};
+    for (size_t k = 0; k < 31; ++k) {
+        std::string rec = kat::sjis::to_utf8(t[k]);
+        std::string label = labels[k];
+        if (k == 3)
+            EXPECT_EQ(rec.substr(7, label.size()), label) << "record 4";
+        else
+            EXPECT_EQ(rec.substr(0, label.size()), label) << "record " << k + 1;
+        EXPECT_EQ(rec.find('*'), std::string::npos) << "record " << k + 1 << ": " << rec;
+    }
+    // The widths of the fields after the labels (record 30: 5F9.5, F10.6, F8.4).
+    EXPECT_EQ(t[29].size(), std::string(" A,B,C,D,H,R,VH=").size() + 5 * 9 + 10 + 8);
+    // From record 2 on, as KATSET shows them after record 1.
+    std::vector<std::string> rest = kat::katset_trace(m, v, 2000.0, 2);
+    ASSERT_EQ(rest.size(), 30u);
+    EXPECT_EQ(rest.front(), t[1]);
+}
+
+TEST(Trace, DayFractionFormAndKindTwo) {
+    MeteorFields m = fields("NQAP01 19830103.723322 229.10 48.11 .3 44.85");
+    KatsetValues v = kat::katset_compute(m, kElon, kNlat, kHgt, ValueKind::Corrected, 1950.0);
+    std::vector<std::string> t = kat::katset_trace(m, v, 1950.0);
+    ASSERT_EQ(t.size(), 18u);  // records 1-6 and 20-31
+    // The fraction is shown as read, with F8.6.
+    EXPECT_EQ(t[1], " GN,GT,GH,GJ,GF,GB,RPAIN,RPDIN,VIN=1983.  1.  3.0.723322  0.  0. 229.10  48.11  44.85");
+    EXPECT_TRUE(kat::sjis::to_utf8(t[3]).starts_with(" 1950.0->瞬時 RPAIN,RPDIN=")) << t[3];
+    EXPECT_TRUE(t[6].starts_with(" AP,AL=")) << t[6];
+    EXPECT_TRUE(t[17].starts_with(" OBA,OBE,OBQ,OBI,OBG,F,OBO=")) << t[17];
+}
+
+TEST(Trace, SiderealTimeRangeFollowsTheSignOfTheUnreducedValue) {
+    // Before 2000 the unreduced sidereal time is mostly negative and the
+    // record shows 0..24 h; after 2000 it is positive and shows 24..48 h.
+    struct Case {
+        double year;
+        double lo, hi;
+    } cases[] = {{1983, 0, 24}, {2013, 24, 48}};
+    for (const auto& c : cases) {
+        MeteorFields m = example_meteor(227.8, 48.16, 46.45);
+        m.GN = c.year;
+        KatsetValues v = kat::katset_compute(m, kElon, kNlat, kHgt, ValueKind::Apparent, 2000.0);
+        EXPECT_GE(v.SKOSEJ_h, c.lo) << c.year;
+        EXPECT_LT(v.SKOSEJ_h, c.hi) << c.year;
+    }
+}
