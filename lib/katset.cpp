@@ -426,7 +426,7 @@ namespace {
 // The layouts of the 31 trace records (UTF-8 here, Shift-JIS when built).
 // Record 2 has two forms; index 0 holds the day-fraction form of record 2.
 const layout::Layout& trace_layout(int n) {
-    static const std::array<const char*, 32> specs = {
+    static const std::array<const char*, 32> trace_layouts = {
         "(' GN,GT,GH,GJ,GF,GB,RPAIN,RPDIN,VIN=',F5.0,2F4.0,F8.6,2F4.0,3F7.2)",
         "(' BB,RAP=',2F9.2)",
         "(' GN,GT,GH,GJ,GF,GB,RPAIN,RPDIN,VIN=',F5.0,5F4.0,3F7.2)",
@@ -462,8 +462,8 @@ const layout::Layout& trace_layout(int n) {
     };
     static const std::vector<layout::Layout> layouts = [] {
         std::vector<layout::Layout> l;
-        l.reserve(specs.size());
-        for (const char* s : specs) l.emplace_back(sjis::from_utf8(s));
+        l.reserve(trace_layouts.size());
+        for (const char* s : trace_layouts) l.emplace_back(sjis::from_utf8(s));
         return l;
     }();
     return layouts[static_cast<size_t>(n)];

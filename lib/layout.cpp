@@ -17,8 +17,8 @@ ConversionError::ConversionError(int first, int last, std::string field_text, st
 
 namespace {
 
-[[noreturn]] void bad_layout(std::string_view spec, const char* why) {
-    throw std::invalid_argument("malformed layout \"" + std::string(spec) + "\": " + why);
+[[noreturn]] void bad_layout(std::string_view notation, const char* why) {
+    throw std::invalid_argument("malformed layout \"" + std::string(notation) + "\": " + why);
 }
 
 // Skips blanks, which have no meaning in a layout outside quoted texts.
@@ -42,16 +42,16 @@ bool read_number(std::string_view s, size_t& i, int& n) {
 
 }  // namespace
 
-Layout::Layout(std::string_view spec) {
+Layout::Layout(std::string_view notation) {
     size_t i = 0;
-    skip_blanks(spec, i);
-    if (i >= spec.size() || spec[i] != '(') bad_layout(spec, "no opening parenthesis");
+    skip_blanks(notation, i);
+    if (i >= notation.size() || notation[i] != '(') bad_layout(notation, "no opening parenthesis");
     ++i;
     bool need_separator = false;
     for (;;) {
-        skip_blanks(spec, i);
-        if (i >= spec.size()) bad_layout(spec, "no closing parenthesis");
-        char c = spec[i];
+        skip_blanks(notation, i);
+        if (i >= notation.size()) bad_layout(notation, "no closing parenthesis");
+        char c = notation[i];
         if (c == ')') {
             ++i;
             break;
@@ -61,14 +61,14 @@ Layout::Layout(std::string_view spec) {
             need_separator = false;
             continue;
         }
-        if (open_end_) bad_layout(spec, "\"$\" is not last");
+        if (open_end_) bad_layout(notation, "\"$\" is not last");
         if (c == '/') {  // a record end needs no separator on either side
             fields_.push_back({Field::Code::Slash});
             ++i;
             need_separator = false;
             continue;
         }
-        if (need_separator) bad_layout(spec, "missing comma");
+        if (need_separator) bad_layout(notation, "missing comma");
         if (c == '$') {
             open_end_ = true;
             ++i;
@@ -78,9 +78,9 @@ Layout::Layout(std::string_view spec) {
             std::string text;
             ++i;
             for (;;) {
-                if (i >= spec.size()) bad_layout(spec, "unterminated text");
-                if (spec[i] == '\'') {
-                    if (i + 1 < spec.size() && spec[i + 1] == '\'') {
+                if (i >= notation.size()) bad_layout(notation, "unterminated text");
+                if (notation[i] == '\'') {
+                    if (i + 1 < notation.size() && notation[i + 1] == '\'') {
                         text += '\'';
                         i += 2;
                         continue;
@@ -88,48 +88,48 @@ Layout::Layout(std::string_view spec) {
                     ++i;
                     break;
                 }
-                text += spec[i++];
+                text += notation[i++];
             }
             fields_.push_back({Field::Code::Text, 0, 0, std::move(text)});
             need_separator = true;
             continue;
         }
         int count = 1;
-        bool has_count = read_number(spec, i, count);
-        skip_blanks(spec, i);
-        if (i >= spec.size()) bad_layout(spec, "unexpected end");
-        char code = spec[i++];
+        bool has_count = read_number(notation, i, count);
+        skip_blanks(notation, i);
+        if (i >= notation.size()) bad_layout(notation, "unexpected end");
+        char code = notation[i++];
         if (code == 'X' || code == 'x') {
             if (!has_count) count = 1;
             fields_.push_back({Field::Code::X, count});
         } else if (code == 'A' || code == 'a') {
             int w = 0;
             size_t save = i;
-            if (!read_number(spec, i, w)) i = save, w = 0;
+            if (!read_number(notation, i, w)) i = save, w = 0;
             for (int k = 0; k < count; ++k) fields_.push_back({Field::Code::A, w});
             data_fields_ += count;
         } else if (code == 'I' || code == 'i') {
             int w = 0;
-            if (!read_number(spec, i, w) || w == 0) bad_layout(spec, "I without width");
+            if (!read_number(notation, i, w) || w == 0) bad_layout(notation, "I without width");
             for (int k = 0; k < count; ++k) fields_.push_back({Field::Code::I, w});
             data_fields_ += count;
         } else if (code == 'F' || code == 'f') {
             int w = 0, d = 0;
-            if (!read_number(spec, i, w) || w == 0) bad_layout(spec, "F without width");
-            skip_blanks(spec, i);
-            if (i >= spec.size() || spec[i] != '.') bad_layout(spec, "F without decimals");
+            if (!read_number(notation, i, w) || w == 0) bad_layout(notation, "F without width");
+            skip_blanks(notation, i);
+            if (i >= notation.size() || notation[i] != '.') bad_layout(notation, "F without decimals");
             ++i;
-            if (!read_number(spec, i, d)) bad_layout(spec, "F without decimals");
+            if (!read_number(notation, i, d)) bad_layout(notation, "F without decimals");
             for (int k = 0; k < count; ++k) fields_.push_back({Field::Code::F, w, d});
             data_fields_ += count;
         } else {
-            bad_layout(spec, "unknown field code");
+            bad_layout(notation, "unknown field code");
         }
-        if (count <= 0) bad_layout(spec, "zero repeat count");
+        if (count <= 0) bad_layout(notation, "zero repeat count");
         need_separator = true;
     }
-    skip_blanks(spec, i);
-    if (i != spec.size()) bad_layout(spec, "text after the closing parenthesis");
+    skip_blanks(notation, i);
+    if (i != notation.size()) bad_layout(notation, "text after the closing parenthesis");
 }
 
 // ---------------------------------------------------------------------------

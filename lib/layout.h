@@ -46,7 +46,7 @@ struct Field {
    the program, never of the user's data. */
 class Layout {
 public:
-    explicit Layout(std::string_view spec);
+    explicit Layout(std::string_view notation);
     const std::vector<Field>& fields() const { return fields_; }
     bool open_end() const { return open_end_; }   // ends with "$"
     int data_fields() const { return data_fields_; }
