@@ -1,0 +1,518 @@
+// Properties over many random data lines of each mode: whatever numbers a
+// table holds in its columns, every quantity of a reduction is a number (no
+// NaN, no infinity where the method does not mean one), every result line
+// keeps its decimal points in their fixed columns (or fills a field that does
+// not fit with asterisks), no line holds "nan" or "inf", and the pass writes
+// one result for every line that the routine itself can compute.
+//
+// The lines are drawn from a fixed seed, so a failure names a line that can
+// be run again. Two kinds of draws are mixed: values inside their physical
+// ranges (a meteor of 11 to 72 km/s, a declination within +-90) and values
+// that merely fit their columns (a month of 00 or 99, a declination of 99.99,
+// a velocity of 0, an eccentricity of 9.999), the numbers a hand-typed table
+// can hold.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kat.h"
+#include "katset.h"
+#include "memory_io.h"
+#include "sjis.h"
+#include "tailib.h"
+#include "tka.h"
+
+using kat::testing::MemoryConsole;
+using kat::testing::MemoryFiles;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Column checks
+
+/* f_field_fault: what is wrong with a written F field, or "" when nothing.
+   Given:     line    a record
+              first   its first column (1-based), w its width
+              point   the column its decimal point must stand in
+   Notes:     a field that does not fit is w asterisks; otherwise blanks, an
+              optional "-", digits, the point in its column, digits. */
+std::string f_field_fault(const std::string& line, int first, int w, int point) {
+    if (line.size() < static_cast<size_t>(first + w - 1)) return "line too short";
+    std::string f = line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(w));
+    if (f.find_first_not_of('*') == std::string::npos) return "";
+    size_t i = 0;
+    while (i < f.size() && f[i] == ' ') ++i;
+    if (i < f.size() && f[i] == '-') ++i;
+    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
+    if (i >= f.size() || f[i] != '.') return "no point in \"" + f + "\"";
+    if (static_cast<int>(i) != point - first) return "point misplaced in \"" + f + "\"";
+    ++i;
+    if (i == f.size()) return "no decimals in \"" + f + "\"";
+    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
+    if (i != f.size()) return "stray text in \"" + f + "\"";
+    return "";
+}
+
+// The same for an I field: blanks, an optional "-", digits; or asterisks.
+std::string i_field_fault(const std::string& line, int first, int w) {
+    if (line.size() < static_cast<size_t>(first + w - 1)) return "line too short";
+    std::string f = line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(w));
+    if (f.find_first_not_of('*') == std::string::npos) return "";
+    size_t i = 0;
+    while (i < f.size() && f[i] == ' ') ++i;
+    if (i < f.size() && f[i] == '-') ++i;
+    size_t digits = i;
+    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
+    if (i == digits || i != f.size()) return "not an integer: \"" + f + "\"";
+    return "";
+}
+
+// The four columns of a semi-major axis: a number whose point may stand
+// anywhere (".850", "6.58", "251.", "-2.5"), an integer ("1234", "-251"),
+// "****" or "   -".
+std::string a_field_fault(const std::string& line) {
+    std::string f = line.substr(44, 4);
+    if (f == "****" || f == "   -") return "";
+    size_t i = 0;
+    while (i < f.size() && f[i] == ' ') ++i;
+    if (i < f.size() && f[i] == '-') ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < f.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(f[i]))) {
+            ++digits;
+        } else if (f[i] == '.' && !point) {
+            point = true;
+        } else {
+            return "bad semi-major axis \"" + f + "\"";
+        }
+    }
+    return digits > 0 ? "" : "bad semi-major axis \"" + f + "\"";
+}
+
+bool has_nan_or_inf_text(const std::string& s) {
+    for (const char* bad : {"nan", "NaN", "NAN", "inf", "Inf", "INF"})
+        if (s.find(bad) != std::string::npos) return true;
+    return false;
+}
+
+// All faults of the element columns 45-78 written by PUTELM or the forward
+// result line: a, e (point 51), q (57), omega (65), node (71), i (77).
+void element_faults(const std::string& line, std::vector<std::string>& faults) {
+    faults.push_back(a_field_fault(line));
+    faults.push_back(f_field_fault(line, 49, 6, 51));
+    faults.push_back(f_field_fault(line, 55, 6, 57));
+    faults.push_back(f_field_fault(line, 61, 6, 65));
+    faults.push_back(f_field_fault(line, 67, 6, 71));
+    faults.push_back(f_field_fault(line, 73, 6, 77));
+}
+
+// The first non-empty fault, or "".
+std::string first_fault(const std::vector<std::string>& faults) {
+    for (const auto& f : faults)
+        if (!f.empty()) return f;
+    return "";
+}
+
+// ---------------------------------------------------------------------------
+// Random fields
+
+class Draw {
+public:
+    explicit Draw(std::uint64_t seed) : rng_(seed) {}
+    int integer(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    double real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+    bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+    // Mostly a value from [lo, hi); now and then one of the exact values at
+    // which formulas meet their special cases (a pole, a node, a quadrant).
+    double value(double lo, double hi, std::initializer_list<double> specials) {
+        if (specials.size() > 0 && chance(0.15))
+            return *(specials.begin() + integer(0, static_cast<int>(specials.size()) - 1));
+        return real(lo, hi);
+    }
+
+    // A number written with `decimals` decimals so that its point stands at
+    // column `point` of a field of `int_cols` columns before the point.
+    std::string fixed(double v, int int_cols, int decimals) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%*.*f", int_cols + 1 + decimals, decimals, v);
+        std::string s(buf);
+        // A value too wide for its columns is drawn again by the caller; here
+        // it is cut to the columns so the line keeps its shape.
+        return s.substr(s.size() - static_cast<size_t>(int_cols + 1 + decimals));
+    }
+    // Zero-padded whole number in w columns.
+    std::string digits(int v, int w) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%0*d", w, v);
+        return std::string(buf).substr(0, static_cast<size_t>(w));
+    }
+
+private:
+    std::mt19937_64 rng_;
+};
+
+// Columns 8-22 of a forward or inverse data line: a date with a time of day
+// ("19830103 172135") or with a day fraction ("19951001.750000"). Most draws
+// are calendar dates; some have any two digits in the month, day, hour,
+// minute and second, and years from 0 to 9999.
+std::string date_columns(Draw& d, bool fraction) {
+    bool wild = d.chance(0.25);
+    int year = wild ? d.integer(0, 9999) : d.integer(1900, 2100);
+    int month = wild ? d.integer(0, 99) : d.integer(1, 12);
+    int day = wild ? d.integer(0, 99) : d.integer(1, 31);
+    std::string s = d.digits(year, 4) + d.digits(month, 2) + d.digits(day, 2);
+    if (fraction) return s + "." + d.digits(d.integer(0, 999999), 6);
+    int h = wild ? d.integer(0, 99) : d.integer(0, 23);
+    int m = wild ? d.integer(0, 99) : d.integer(0, 59);
+    int sec = wild ? d.integer(0, 99) : d.integer(0, 59);
+    return s + " " + d.digits(h, 2) + d.digits(m, 2) + d.digits(sec, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Forward lines
+
+struct ForwardLine {
+    std::string text;  // the data line
+};
+
+// A forward data line with points in columns 27, 33 and 42, one or two
+// decimals.
+std::string forward_line(Draw& d) {
+    bool wild = d.chance(0.25);
+    bool two = d.chance(0.5);
+    double ra = wild ? d.value(-99.0, 999.0, {-90, 450, 720}) : d.value(0.0, 360.0, {0, 90, 180, 270, 360});
+    double dec = wild ? d.value(-99.0, 99.0, {-99, 99}) : d.value(-90.0, 90.0, {-90, 0, 90});
+    double v = wild ? d.value(0.0, 99.0, {0, 0.01, 99}) : d.value(11.0, 72.0, {11.2, 42.1, 72});
+    std::string s = "PR" + d.digits(d.integer(0, 9999), 4) + " " + date_columns(d, d.chance(0.3));
+    const int dec_places = two ? 2 : 1;
+    s += ' ';
+    s += d.fixed(ra, 3, dec_places);
+    if (!two) s += ' ';
+    s += d.fixed(dec, 3, dec_places);
+    s += two ? " .3 " : "  .3 ";
+    s += d.fixed(v, 2, dec_places);
+    return s;
+}
+
+// Every quantity of a reduction that reached its end; a = +-infinity is the
+// parabola and allowed.
+std::string nan_in(const kat::KatsetValues& v) {
+    struct Named {
+        const char* name;
+        double kat::KatsetValues::*member;
+    };
+    static const Named all[] = {
+        {"RAP", &kat::KatsetValues::RAP},       {"GJ", &kat::KatsetValues::GJ},
+        {"ETUT", &kat::KatsetValues::ETUT},     {"TAIYO", &kat::KatsetValues::TAIYO},
+        {"TR", &kat::KatsetValues::TR},         {"XQ", &kat::KatsetValues::XQ},
+        {"YQ", &kat::KatsetValues::YQ},         {"ZQ", &kat::KatsetValues::ZQ},
+        {"MJD", &kat::KatsetValues::MJD},       {"ET", &kat::KatsetValues::ET},
+        {"T2000", &kat::KatsetValues::T2000},   {"RPAIN_date", &kat::KatsetValues::RPAIN_date},
+        {"RPDIN_date", &kat::KatsetValues::RPDIN_date},
+        {"LRP", &kat::KatsetValues::LRP},       {"MRP", &kat::KatsetValues::MRP},
+        {"NRP", &kat::KatsetValues::NRP},       {"SKOSEJ_h", &kat::KatsetValues::SKOSEJ_h},
+        {"VD", &kat::KatsetValues::VD},         {"L1", &kat::KatsetValues::L1},
+        {"M1", &kat::KatsetValues::M1},         {"N1", &kat::KatsetValues::N1},
+        {"AAA", &kat::KatsetValues::AAA},       {"ZZ1", &kat::KatsetValues::ZZ1},
+        {"ZZZ", &kat::KatsetValues::ZZZ},       {"FF", &kat::KatsetValues::FF},
+        {"LG", &kat::KatsetValues::LG},         {"MG", &kat::KatsetValues::MG},
+        {"NG", &kat::KatsetValues::NG},         {"VG", &kat::KatsetValues::VG},
+        {"AL_deg", &kat::KatsetValues::AL_deg}, {"EPS_deg", &kat::KatsetValues::EPS_deg},
+        {"VE", &kat::KatsetValues::VE},         {"VH_date", &kat::KatsetValues::VH_date},
+        {"VHX_1950", &kat::KatsetValues::VHX_1950},
+        {"RX", &kat::KatsetValues::RX},         {"RY", &kat::KatsetValues::RY},
+        {"RZ", &kat::KatsetValues::RZ},         {"VX", &kat::KatsetValues::VX},
+        {"H", &kat::KatsetValues::H},           {"R", &kat::KatsetValues::R},
+        {"VH", &kat::KatsetValues::VH},         {"OBE", &kat::KatsetValues::OBE},
+        {"OBQ", &kat::KatsetValues::OBQ},       {"OBI_1950", &kat::KatsetValues::OBI_1950},
+        {"OBG_1950", &kat::KatsetValues::OBG_1950},
+        {"F", &kat::KatsetValues::F},           {"OBO_1950", &kat::KatsetValues::OBO_1950},
+        {"RPAOUT", &kat::KatsetValues::RPAOUT}, {"RPDOUT", &kat::KatsetValues::RPDOUT},
+        {"OBO", &kat::KatsetValues::OBO},       {"OBG", &kat::KatsetValues::OBG},
+        {"OBI", &kat::KatsetValues::OBI},
+    };
+    for (const Named& n : all)
+        if (!std::isfinite(v.*(n.member))) return n.name;
+    if (std::isnan(v.OBA)) return "OBA";
+    return "";
+}
+
+std::string forward_result_fault(const std::string& out, bool two_decimals) {
+    if (out.size() != 78) return "not 78 columns";
+    std::vector<std::string> faults;
+    if (two_decimals) {
+        faults.push_back(f_field_fault(out, 24, 6, 27));
+        faults.push_back(f_field_fault(out, 30, 6, 33));
+        faults.push_back(f_field_fault(out, 39, 6, 42));
+    } else {
+        faults.push_back(f_field_fault(out, 23, 6, 27));
+        faults.push_back(f_field_fault(out, 29, 6, 33));
+        faults.push_back(f_field_fault(out, 39, 5, 42));
+    }
+    element_faults(out, faults);
+    if (has_nan_or_inf_text(out)) faults.push_back("nan or inf");
+    return first_fault(faults);
+}
+
+TEST(Property, ForwardLinesGiveNumbersWithTheirPointsInPlace) {
+    Draw d(20130202);
+    const int kLines = 20000;
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;  // the result line of each computable meteor
+    const double ELON = 139.7, NLAT = 36.8, HGT = 100.0;
+    int computed = 0, failed_by_method = 0;
+    for (int k = 0; k < kLines; ++k) {
+        std::string line = forward_line(d);
+        std::string LINE = line;
+        LINE.resize(kat::kLineWidth, ' ');
+        ASSERT_TRUE(LINE[26] == '.' && LINE[32] == '.' && LINE[41] == '.') << line;
+        const kat::MeteorFields m = kat::read_meteor(LINE);
+        // Any beginning point on or above the Earth, the poles and the
+        // Greenwich meridian included.
+        const double elon = d.value(-180.0, 360.0, {0, 180, -180}), nlat = d.value(-90.0, 90.0, {-90, 0, 90});
+        const double hgt = d.value(0.0, 300.0, {0});
+        for (kat::ValueKind kind : {kat::ValueKind::Apparent, kat::ValueKind::Corrected}) {
+            const kat::KatsetValues anywhere = kat::katset_compute(m, elon, nlat, hgt, kind, 2000.0);
+            if (anywhere.status == kat::KatsetStatus::Ok) {
+                ASSERT_EQ(nan_in(anywhere), "") << "not a number in " << line << " kind "
+                                                << static_cast<int>(kind) << " at " << elon << " "
+                                                << nlat << " " << hgt;
+            }
+            for (double equin : {1950.0, 2000.0}) {
+                const kat::KatsetValues v = kat::katset_compute(m, ELON, NLAT, HGT, kind, equin);
+                if (v.status != kat::KatsetStatus::Ok) {
+                    ++failed_by_method;
+                    continue;
+                }
+                ++computed;
+                ASSERT_EQ(nan_in(v), "") << "not a number in " << line << " kind "
+                                         << static_cast<int>(kind) << " equinox " << equin;
+                const std::string out = kat::result_line(LINE, v);
+                const bool two = !(LINE[28] == ' ' && LINE[34] == ' ' && LINE[43] == ' ');
+                ASSERT_EQ(forward_result_fault(out, two), "") << line << "\n" << out;
+                if (kind == kat::ValueKind::Apparent && equin == 2000.0) expected.push_back(out);
+            }
+            // The trace never prints a value that is not a number.
+            if (k % 50 == 0) {
+                const kat::KatsetValues v = kat::katset_compute(m, ELON, NLAT, HGT, kind, 2000.0);
+                for (const std::string& rec : kat::katset_trace(m, v, 2000.0))
+                    ASSERT_FALSE(has_nan_or_inf_text(rec)) << line << "\n" << rec;
+            }
+        }
+        lines.push_back(line);
+    }
+    // Most draws are computable: the property is not vacuous.
+    EXPECT_GT(computed, kLines * 3);
+    EXPECT_GT(failed_by_method, 0);  // slow meteors are among the draws
+
+    // The whole file through the pass: one result for every computable line,
+    // in order, identical to the routine's own.
+    MemoryFiles files;
+    std::string content = "ENH= 139.7 36.8 100\r\n  ID     DATE     UT   AppRad(2000) SD  Vo\r\n";
+    for (const auto& l : lines) content += l + "\r\n";
+    files.files["random.txt"] = content;
+    MemoryConsole console;
+    ASSERT_EQ(kat::run_pass(console, files, "random.txt"), kat::RunStatus::Ok) << console.errors;
+    std::vector<std::string> recs = files.records("random.kat");
+    ASSERT_EQ(recs.size(), 2 + expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(recs[2 + k], expected[k]) << k;
+    EXPECT_EQ(console.errors, "");
+}
+
+// ---------------------------------------------------------------------------
+// Inverse lines
+
+// An inverse data line in one of the five forms, with e, q, omega, node, i in
+// columns 49-78 (points in 51, 57, 65, 71, 77).
+std::string inverse_line(Draw& d, int form) {
+    std::string s = "IN" + d.digits(d.integer(0, 99), 2) + "   ";  // columns 1-7
+    switch (form) {
+        case 5: s += "         " + d.fixed(d.chance(0.8) ? d.real(0, 360) : d.real(-99, 999), 3, 2); break;
+        case 4: s += date_columns(d, true); break;
+        case 3: s += date_columns(d, false); break;
+        case 2: s += d.digits(d.integer(1900, 2100), 4) + "           "; break;
+        default: s += "               "; break;
+    }
+    s.resize(44, ' ');
+    bool wild = d.chance(0.3);
+    // a (columns 45-48) is not read: a copy of some old value.
+    s += "20.3";
+    double e = wild ? d.value(0.0, 99.0, {0, 1, 50, 99})
+                    : (d.chance(0.2) ? d.real(0.9, 1.2) : d.value(0.0, 1.0, {0, 0.001, 0.999, 1}));
+    double q = wild ? d.value(0.0, 99.0, {-1, 0, 0.001, 99}) : d.value(0.0, 1.2, {0.001, 0.983, 1, 1.017});
+    s += d.fixed(e, 2, 3) + d.fixed(q, 2, 3);
+    for (int k = 0; k < 3; ++k)
+        s += d.fixed(wild ? d.value(-99.0, 999.0, {-90, 450, 999})
+                          : d.value(0.0, k == 2 ? 180.0 : 360.0, {0, 90, 180, 270, 360}),
+                     4, 1);
+    return s;
+}
+
+std::string nan_in(const kat::InverseSolution& s) {
+    const double v[] = {s.RADA, s.RADD, s.VGO, s.SLONG, s.AO, s.EO, s.QO, s.WO, s.ANO, s.AIO};
+    const char* names[] = {"RADA", "RADD", "VGO", "SLONG", "AO", "EO", "QO", "WO", "ANO", "AIO"};
+    for (size_t k = 0; k < std::size(v); ++k)
+        if (!std::isfinite(v[k])) return names[k];
+    if (std::isnan(s.DELTAO)) return "DELTAO";
+    return "";
+}
+
+std::string inverse_result_fault(const std::string& out, kat::InputForm form) {
+    if (out.size() != 78) return "not 78 columns";
+    std::vector<std::string> faults;
+    faults.push_back(f_field_fault(out, 23, 6, 27));
+    faults.push_back(f_field_fault(out, 29, 6, 33));
+    faults.push_back(i_field_fault(out, 35, 4));
+    faults.push_back(f_field_fault(out, 39, 5, 42));
+    if (form == kat::InputForm::ElementsOnly) faults.push_back(f_field_fault(out, 17, 6, 20));
+    if (form == kat::InputForm::Year) {
+        faults.push_back(i_field_fault(out, 12, 2));
+        faults.push_back(i_field_fault(out, 14, 2));
+        faults.push_back(i_field_fault(out, 16, 3));
+    }
+    element_faults(out, faults);
+    if (has_nan_or_inf_text(out)) faults.push_back("nan or inf");
+    return first_fault(faults);
+}
+
+TEST(Property, InverseLinesGiveNumbersWithTheirPointsInPlace) {
+    Draw d(19890505);
+    const int kLines = 10000;
+    kat::SlTimeSearch search;
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;  // every record, in order
+    int results = 0;
+    for (int k = 0; k < kLines; ++k) {
+        const int form = 1 + k % 5;
+        std::string line = inverse_line(d, form);
+        std::string LINE = line;
+        LINE.resize(kat::kLineWidth, ' ');
+        ASSERT_TRUE(LINE[50] == '.' && LINE[56] == '.' && LINE[64] == '.' && LINE[70] == '.' &&
+                    LINE[76] == '.')
+            << line;
+        const double E = kat::layout::read_F(LINE, 49, 6, 0), Q = kat::layout::read_F(LINE, 55, 6, 0);
+        const double W = kat::layout::read_F(LINE, 61, 6, 0), AN = kat::layout::read_F(LINE, 67, 6, 0);
+        const double AI = kat::layout::read_F(LINE, 73, 6, 0);
+        const bool computable = !kat::check_orbit(E, Q, W, AN, AI);
+        // The methods themselves, on every computable orbit.
+        if (computable) {
+            const kat::NodeCrossing nc = kat::WADJ(E, Q, W, AN, AI);
+            for (const auto& s : nc.sol) ASSERT_EQ(nan_in(s), "") << "WADJ " << line;
+            ASSERT_TRUE(std::isfinite(nc.SLEXT)) << line;
+            const double SL = d.real(0.0, 360.0);
+            ASSERT_EQ(nan_in(kat::QADJ(E, Q, W, AN, AI, SL)), "") << "QADJ at " << SL << " " << line;
+        }
+        // The lines of the data line.
+        std::string buf = LINE;
+        const kat::InverseLines il = kat::TKALIN(buf, 0, 0.0, search);
+        for (const std::string& rec : il.records) {
+            ASSERT_FALSE(has_nan_or_inf_text(rec)) << line << "\n" << rec;
+            // A result line keeps the identifier and date columns 1-11; the
+            // message lines of the method do not.
+            const bool result = rec.size() == 78 && rec.compare(0, 11, LINE, 0, 11) == 0;
+            if (result) {
+                ++results;
+                ASSERT_EQ(inverse_result_fault(rec, il.form), "") << line << "\n" << rec;
+            }
+            expected.push_back(rec);
+        }
+        if (computable) {
+            const size_t want = il.form == kat::InputForm::ElementsOnly || il.form == kat::InputForm::Year ? 2 : 1;
+            size_t got = 0;
+            for (const std::string& rec : il.records) got += rec.size() == 78 && rec.compare(0, 11, LINE, 0, 11) == 0;
+            ASSERT_GE(got, want) << line;
+        }
+        lines.push_back(line);
+    }
+    EXPECT_GT(results, kLines);
+
+    // The whole file through the pass gives the same records in order.
+    MemoryFiles files;
+    std::string content = "TKA\r\n";
+    for (const auto& l : lines) content += l + "\r\n";
+    files.files["orbits.txt"] = content;
+    MemoryConsole console;
+    ASSERT_EQ(kat::run_pass(console, files, "orbits.txt"), kat::RunStatus::Ok) << console.errors;
+    std::vector<std::string> recs = files.records("orbits.tka");
+    ASSERT_EQ(recs.size(), 2 + expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(recs[2 + k], expected[k]) << k;
+}
+
+// ---------------------------------------------------------------------------
+// Perihelion-direction lines
+
+TEST(Property, LbLinesGiveNumbersWithTheirPointsInPlace) {
+    Draw d(19830103);
+    const int kLines = 20000;
+    std::vector<std::string> lines, expected;
+    for (int k = 0; k < kLines; ++k) {
+        const int form = k % 3;
+        std::string s = "NQ" + d.digits(d.integer(0, 9999), 4) + " ";
+        if (form == 0) s += "         " + d.fixed(d.real(0, 360), 3, 2);
+        else s += date_columns(d, form == 1);
+        s += " 229.1  48.1  .3 44.8 6.58 0.851 0.978";
+        bool wild = d.chance(0.3);
+        for (int j = 0; j < 3; ++j)
+            s += d.fixed(wild ? d.value(-99.0, 999.0, {-90, 450, 999})
+                              : d.value(0.0, j == 2 ? 180.0 : 360.0, {0, 90, 180, 270, 360}),
+                         4, 1);
+        ASSERT_EQ(s.size(), 78u) << s;
+        const double w = kat::layout::read_F(s, 61, 6, 0), node = kat::layout::read_F(s, 67, 6, 0);
+        const double incl = kat::layout::read_F(s, 73, 6, 0);
+        const kat::PerihelionDirection pd = kat::perihelion_direction(w, node, incl);
+        ASSERT_TRUE(std::isfinite(pd.lambda_deg) && std::isfinite(pd.beta_deg)) << s;
+        ASSERT_GE(pd.lambda_deg, 0.0) << s;
+        ASSERT_LT(pd.lambda_deg, 360.0) << s;
+        ASSERT_LE(std::fabs(pd.beta_deg), 90.0) << s;
+        const std::string out = kat::PERILB(s);
+        ASSERT_EQ(out.size(), 78u) << s;
+        std::vector<std::string> faults = {f_field_fault(out, 67, 6, 71), f_field_fault(out, 73, 6, 77)};
+        if (form != 0) faults.push_back(f_field_fault(out, 12, 3, 12));
+        if (has_nan_or_inf_text(out)) faults.push_back("nan or inf");
+        ASSERT_EQ(first_fault(faults), "") << s << "\n" << out;
+        lines.push_back(s);
+        expected.push_back(out);
+    }
+    MemoryFiles files;
+    std::string content = "LB\r\n";
+    for (const auto& l : lines) content += l + "\r\n";
+    files.files["table.txt"] = content;
+    MemoryConsole console;
+    ASSERT_EQ(kat::run_pass(console, files, "table.txt"), kat::RunStatus::Ok) << console.errors;
+    std::vector<std::string> recs = files.records("table.lb");
+    ASSERT_EQ(recs.size(), 2 + expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(recs[2 + k], expected[k]) << k;
+}
+
+// The column checks themselves: each kind of fault is seen.
+TEST(Property, ColumnChecksSeeEachFault) {
+    const std::string ok = "x  12.5";
+    EXPECT_EQ(f_field_fault(ok, 2, 6, 6), "");
+    EXPECT_EQ(f_field_fault("x******", 2, 6, 6), "");
+    EXPECT_EQ(f_field_fault("x -12.5", 2, 6, 6), "");
+    EXPECT_NE(f_field_fault("x 12.50", 2, 6, 6), "");  // point one column early
+    EXPECT_NE(f_field_fault("x   nan", 2, 6, 6), "");
+    EXPECT_NE(f_field_fault("x  12.", 2, 6, 6), "");   // short line
+    EXPECT_NE(f_field_fault("x  1 .5", 2, 6, 6), "");
+    EXPECT_EQ(i_field_fault("  12", 1, 4), "");
+    EXPECT_NE(i_field_fault(" 1.2", 1, 4), "");
+    EXPECT_NE(i_field_fault("    ", 1, 4), "");
+    std::string a(78, ' ');
+    for (const char* good : {".850", "6.58", "251.", "-2.5", "1234", "****", "   -", "-251"}) {
+        a.replace(44, 4, good);
+        EXPECT_EQ(a_field_fault(a), "") << good;
+    }
+    for (const char* bad : {"    ", "1.2.", "-inf", "   x"}) {
+        a.replace(44, 4, bad);
+        EXPECT_NE(a_field_fault(a), "") << bad;
+    }
+    EXPECT_TRUE(has_nan_or_inf_text(" -nan"));
+    EXPECT_FALSE(has_nan_or_inf_text(" 12.5"));
+}
+
+}  // namespace
