@@ -1,0 +1,108 @@
+// Byte identity of whole passes over large generated files: every speed-up of
+// the library must leave the output files exactly as they were.
+//
+// The generator of tools/generate.h makes an input file of each mode from a
+// fixed seed (20000 lines: forward with both kinds of values, both equinoxes,
+// both time notations and both decimal forms; inverse with the five input
+// forms, DATE= blocks and ORBIT=FIX; LB with the three time notations); the
+// program runs on it, and the FNV-1a 64 checksums of the input and of the
+// output file are compared with the recorded ones.
+//
+// The recorded checksums were produced by this test's own code with the
+// program as it stood before any optimisation (commit 5918aa9, build type
+// Release, g++ 12, x86-64), printed by running this test with
+// KAT_GOLDEN_PRINT=1. A change of the input checksum means the generator
+// changed (the recorded outputs then no longer apply); a change of the output
+// checksum alone means the program's results changed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "../tools/generate.h"
+
+namespace {
+
+std::uint64_t fnv1a64(const std::string& bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+struct GoldenCase {
+    kat::gen::Mode mode;
+    const char* name;     // input file name
+    const char* output;   // output file name the program makes
+    std::uint64_t lines;
+    std::uint64_t seed;
+    std::uint64_t input_fnv;
+    std::uint64_t output_fnv;
+};
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/kat_golden_XXXXXX";
+        const char* d = ::mkdtemp(tmpl);
+        if (d) path_ = d;
+    }
+    ~TempDir() {
+        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST(GoldenGenerated, OutputsOfGeneratedFilesAreUnchanged) {
+    static const GoldenCase kCases[] = {
+        {kat::gen::Mode::Forward, "forward.txt", "forward.kat", 20000, 20240611, 0x533974f5ba6b24edull, 0x3eca8447c4b493dbull},
+        {kat::gen::Mode::Inverse, "inverse.txt", "inverse.tka", 20000, 20240611, 0x8d0c423b9daa2c19ull, 0xdfa27eca4307b1b1ull},
+        {kat::gen::Mode::Lb, "lb.txt", "lb.lb", 20000, 20240611, 0x66652dfc1029983full, 0x0942614077cb4694ull},
+    };
+    const bool print = std::getenv("KAT_GOLDEN_PRINT") != nullptr;
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty()) << "cannot make a temporary directory";
+    for (const GoldenCase& c : kCases) {
+        std::string input;
+        kat::gen::generate(c.mode, c.lines, c.seed, [&](std::string_view rec) {
+            input += rec;
+            input += "\r\n";
+        });
+        const std::string in_path = dir.path() + "/" + c.name;
+        {
+            std::ofstream f(in_path, std::ios::binary);
+            f << input;
+        }
+        const std::string cmd = "cd '" + dir.path() + "' && '" KAT_BINARY "' " + c.name + " > /dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        EXPECT_EQ(status, 0) << c.name << ": the run failed";
+        const std::string output = read_file(dir.path() + "/" + c.output);
+        const std::uint64_t in_fnv = fnv1a64(input), out_fnv = fnv1a64(output);
+        if (print) {
+            std::printf("%s: input 0x%016llxull (%zu bytes), output 0x%016llxull (%zu bytes)\n", c.name,
+                        static_cast<unsigned long long>(in_fnv), input.size(),
+                        static_cast<unsigned long long>(out_fnv), output.size());
+        }
+        EXPECT_EQ(in_fnv, c.input_fnv) << c.name << ": the generator made a different input file";
+        EXPECT_EQ(out_fnv, c.output_fnv) << c.output << ": the output file differs from the recorded one ("
+                                         << output.size() << " bytes)";
+    }
+}
+
+}  // namespace
