@@ -1,4 +1,6 @@
-// Fuzz target: GETNUM on arbitrary text: at most six values, never NaN.
+// Fuzz target: GETNUM on arbitrary text: a count within the scanned columns,
+// six values that are numbers (never NaN or infinity).
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kat::GetNum g = kat::GETNUM(text, 40);
     if (g.count < 0 || g.count > 40) std::abort();
     for (double v : g.v)
-        if (v != v) std::abort();
+        if (!std::isfinite(v)) std::abort();
+    // Blanks only (within the scanned columns): no number at all. (A comma is
+    // a separator only behind a number; standing alone it counts as a number
+    // that cannot be read.)
+    if (text.substr(0, 40).find_first_not_of(' ') == std::string::npos && g.count != 0) std::abort();
     return 0;
 }

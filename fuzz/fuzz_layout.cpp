@@ -1,6 +1,7 @@
 // Fuzz target: the fixed-column readers and writers and the layout parser.
 // Whatever the bytes, reading either gives a number or a ConversionError that
 // names columns inside the field, and writing always fills exactly w columns.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,11 +27,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)read_I(rec, col, w);
     } catch (const ConversionError&) {
     }
-    // Any double written with any width fills exactly that width.
+    // Any double written with any width fills exactly that width: w
+    // asterisks, or a number with its point d columns from the right that
+    // reads back as the value rounded to d decimals.
     if (rec.size() >= 8) {
         double v;
         std::memcpy(&v, rec.data(), 8);
-        if (F(v, w, d).size() != static_cast<size_t>(w)) std::abort();
+        const std::string f = F(v, w, d);
+        if (f.size() != static_cast<size_t>(w)) std::abort();
+        if (f.find_first_not_of('*') != std::string::npos) {
+            if (!std::isfinite(v)) std::abort();  // NaN and infinity are asterisks
+            if (f[static_cast<size_t>(w - d - 1)] != '.') std::abort();
+            const double back = read_F(f, 1, w, d);
+            const double half_unit = 0.5 * std::pow(10.0, -d);
+            if (!(std::fabs(back - v) <= half_unit * (1 + 1e-9) + std::fabs(v) * 1e-15)) std::abort();
+        }
         if (I(static_cast<int64_t>(data[2]) * 1000003 - 500000, w).size() != static_cast<size_t>(w)) std::abort();
     }
     // The layout parser rejects or accepts, never crashes; a parsed layout of
