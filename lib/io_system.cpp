@@ -141,7 +141,10 @@ public:
         }
         return std::make_unique<SystemReader>(name, fd, keep);
     }
-    void remove(const std::string& name) override { std::remove(name.c_str()); }
+    // Deletes an old output file. unlink, not remove: remove would also take
+    // away an empty directory that happens to bear the output's name; a
+    // directory stays, and creating the file then fails with a message.
+    void remove(const std::string& name) override { ::unlink(name.c_str()); }
     std::unique_ptr<LineWriter> create(const std::string& name) override {
         std::FILE* f = std::fopen(name.c_str(), "wb");
         if (!f) throw IoError(name, system_reason(errno));
