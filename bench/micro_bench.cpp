@@ -1,0 +1,447 @@
+// Micro-benchmarks of the computations of kat, and of each mode's whole
+// computation over the data lines of a generated file (the pass without the
+// file reading, the line classification and the file writing).
+//
+// The data come from the generator of tools/generate.h with the number of
+// lines and the seed of the environment variables KAT_BENCH_LINES (default
+// 1000000) and KAT_BENCH_SEED (default 1), the same as scripts/bench.sh gives
+// the whole runs, so that "computation" and "whole pass" see the same lines.
+//
+//   SUNEPH/<EQX>            one solar ephemeris, equinox of date (0), 1950, 2000
+//   sun_longitude           the longitude alone, equinox 2000.0
+//   SLTIME                  the plain solar-longitude search
+//   SlTimeSearch            the memoised search over a catalogue's years
+//   KATSET/kind:<1|2>       one forward data line (fields, reduction, result line)
+//   katset_compute/kind:<k> the reduction's arithmetic alone
+//   result_line             the forward result line alone (layout writer)
+//   TKALIN/form:<1..5>      one inverse data line of each input form, over
+//                           every line of that form in the file
+//   PERILB/notation:<0..2>  one LB data line (hms, day fraction, solar longitude)
+//   perihelion_direction    the LB arithmetic alone
+//   append_F                one F6.1 field (exact decimal rounding)
+//   pass_computation/<mode> every data line of the file through its routine,
+//                           in file order with the pass state of each line,
+//                           exactly once: the computation of a whole pass.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../tools/generate.h"
+#include "bunlib.h"
+#include "io.h"
+#include "kat.h"
+#include "katset.h"
+#include "layout.h"
+#include "tailib.h"
+#include "tka.h"
+
+namespace {
+
+using namespace kat;
+
+std::uint64_t env_u64(const char* name, std::uint64_t fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+class NullConsole final : public Console {
+public:
+    void write(std::string_view s) override { benchmark::DoNotOptimize(s.data()); }
+    void write_native(std::string_view s) override { benchmark::DoNotOptimize(s.data()); }
+    void error(std::string_view s) override { benchmark::DoNotOptimize(s.data()); }
+    bool read_line(std::string&) override { return false; }
+    std::string typed_to_sjis(std::string_view s) override { return std::string(s); }
+};
+
+class NullWriter final : public LineWriter {
+public:
+    void record(std::string_view s) override { bytes += s.size() + 2; }
+    void close() override {}
+    std::uint64_t bytes = 0;
+};
+
+// The 78-column record buffer of a line, as the pass makes it.
+std::string record_buffer(std::string_view rec) {
+    std::string s(rec.substr(0, std::min<size_t>(rec.size(), kLineWidth)));
+    s.resize(kLineWidth, ' ');
+    return s;
+}
+
+bool cols_are(std::string_view s, int col, std::string_view t) { return s.substr(size_t(col - 1), t.size()) == t; }
+
+// ---- The data lines of the generated files, with the pass state of each.
+
+struct ForwardLine {
+    std::string line;
+    double ELON, NLAT, HGT;
+    int IAPCO;
+    double EQUIN;
+};
+
+struct InverseLine {
+    std::string line;
+    int IFIX;
+    double DATEV;
+    int form;
+};
+
+struct Data {
+    std::vector<ForwardLine> forward;
+    std::vector<InverseLine> inverse;
+    std::vector<std::string> lb;
+};
+
+double lenient(std::string_view s, int col, int w) {
+    try {
+        return layout::read_F(s, col, w, 0);
+    } catch (const layout::ConversionError&) {
+        return 0.0;
+    }
+}
+
+int inverse_form(std::string_view s, double DATEV) {
+    if (s[19] == '.') return 5;
+    if (s[15] == '.') return 4;
+    double year = lenient(s, 8, 4), month = lenient(s, 12, 2), day = lenient(s, 14, 2);
+    if (DATEV >= 1900 && DATEV <= 2100) year = DATEV;
+    if (year < 1900 || year > 2100) return 1;
+    if (month <= 0 || month >= 13 || day <= 0 || day >= 32) return 2;
+    return 3;
+}
+
+Data make_data(std::uint64_t lines, std::uint64_t seed) {
+    Data d;
+    {
+        double ELON = 0, NLAT = 0, HGT = 0, EQUIN = 2000.0;
+        int IAPCO = 0;
+        gen::generate(gen::Mode::Forward, lines, seed, [&](std::string_view rec) {
+            const std::string s = record_buffer(rec);
+            if (cols_are(s, 1, "ENH=")) {
+                const GetNum g = GETNUM(std::string_view(s).substr(4), 40);
+                ELON = g.v[0], NLAT = g.v[1], HGT = g.v[2];
+            } else if (cols_are(s, 24, "Ap") || cols_are(s, 24, "Co")) {
+                IAPCO = cols_are(s, 24, "Ap") ? 1 : 2;
+                if (cols_are(s, 30, "(1950)")) EQUIN = 1950.0;
+                else if (cols_are(s, 30, "(2000)")) EQUIN = 2000.0;
+            }
+            if (s[26] == '.' && s[32] == '.' && s[41] == '.') d.forward.push_back({s, ELON, NLAT, HGT, IAPCO, EQUIN});
+        });
+    }
+    {
+        int IFIX = 0;
+        double DATEV = 0;
+        bool first = true;
+        gen::generate(gen::Mode::Inverse, lines, seed, [&](std::string_view rec) {
+            const std::string s = record_buffer(rec);
+            if (first) {
+                first = false;
+                return;
+            }
+            if (s[50] == '.' && s[56] == '.' && s[64] == '.' && s[70] == '.' && s[76] == '.') {
+                d.inverse.push_back({s, IFIX, DATEV, inverse_form(s, DATEV)});
+                return;
+            }
+            if (cols_are(s, 1, "ORBIT=FIX")) IFIX = 1;
+            if (cols_are(s, 1, "DATE=")) DATEV = GETNUM(std::string_view(s).substr(5), 40).v[0];
+        });
+    }
+    gen::generate(gen::Mode::Lb, lines, seed, [&](std::string_view rec) {
+        const std::string s = record_buffer(rec);
+        if (s[64] == '.' && s[70] == '.' && s[76] == '.') d.lb.push_back(s);
+    });
+    return d;
+}
+
+Data& data() {
+    static Data d = make_data(env_u64("KAT_BENCH_LINES", 1000000), env_u64("KAT_BENCH_SEED", 1));
+    return d;
+}
+
+// Instants spread over 1950-2030 and targets for the searches.
+std::vector<DateTime> instants() {
+    std::vector<DateTime> v;
+    gen::Rng r(7);
+    for (int k = 0; k < 4096; ++k)
+        v.push_back({double(r.integer(1950, 2030)), double(r.integer(1, 12)), double(r.integer(1, 28)),
+                     double(r.integer(0, 23)), double(r.integer(0, 59)), double(r.integer(0, 59))});
+    return v;
+}
+
+struct Target {
+    double year, slong;
+};
+
+// A catalogue's years: most from a few dozen common years, the rest spread
+// over 1900-2100 (as the generated inverse files).
+std::vector<Target> search_targets(std::size_t n) {
+    std::vector<Target> v;
+    gen::Rng r(11);
+    std::vector<int> common;
+    for (int k = 0; k < 30; ++k) common.push_back(r.integer(1950, 2030));
+    for (std::size_t k = 0; k < n; ++k) {
+        const int y = r.chance(0.7) ? common[size_t(r.integer(0, 29))] : r.integer(1900, 2100);
+        v.push_back({double(y), r.uniform(0.0, 360.0)});
+    }
+    return v;
+}
+
+// ---- Benchmarks
+
+void BM_SUNEPH(benchmark::State& state) {
+    const double eqx = double(state.range(0));
+    const auto t = instants();
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SUNEPH(eqx, t[k]));
+        k = (k + 1) & 4095;
+    }
+}
+
+void BM_sun_longitude(benchmark::State& state) {
+    const auto t = instants();
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sun_longitude(2000.0, t[k]));
+        k = (k + 1) & 4095;
+    }
+}
+
+void BM_SLTIME(benchmark::State& state) {
+    const auto t = search_targets(4096);
+    size_t k = 0;
+    for (auto _ : state) {
+        const Target& x = t[k];
+        benchmark::DoNotOptimize(SLTIME(2000.0, 0, int(x.year + 0.5), x.slong, x.year));
+        k = (k + 1) & 4095;
+    }
+}
+
+void BM_SlTimeSearch(benchmark::State& state) {
+    const auto t = search_targets(1 << 20);
+    SlTimeSearch search;
+    size_t k = 0;
+    for (auto _ : state) {
+        const Target& x = t[k];
+        benchmark::DoNotOptimize(search.find(2000.0, 0, int(x.year + 0.5), x.slong, x.year));
+        k = (k + 1) & ((1 << 20) - 1);
+    }
+}
+
+struct NullPass {
+    NullConsole console;
+    NullWriter writer;
+    PassContext ctx{console};
+    NullPass() { ctx.out = &writer; }
+};
+
+void BM_KATSET(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    std::vector<const ForwardLine*> lines;
+    for (const ForwardLine& f : data().forward)
+        if (f.IAPCO == kind) lines.push_back(&f);
+    NullPass p;
+    size_t k = 0;
+    for (auto _ : state) {
+        const ForwardLine& f = *lines[k];
+        int IENH = 1, IAPCO = f.IAPCO;
+        double ELON = f.ELON, NLAT = f.NLAT, HGT = f.HGT;
+        KATSET(p.ctx, f.line, IENH, ELON, NLAT, HGT, IAPCO, f.EQUIN);
+        if (++k == lines.size()) k = 0;
+    }
+    benchmark::DoNotOptimize(p.writer.bytes);
+}
+
+void BM_katset_compute(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    std::vector<std::pair<MeteorFields, const ForwardLine*>> lines;
+    for (const ForwardLine& f : data().forward)
+        if (f.IAPCO == kind && lines.size() < 100000) lines.push_back({read_meteor(f.line), &f});
+    size_t k = 0;
+    for (auto _ : state) {
+        const auto& [m, f] = lines[k];
+        benchmark::DoNotOptimize(katset_compute(m, f->ELON, f->NLAT, f->HGT,
+                                                kind == 1 ? ValueKind::Apparent : ValueKind::Corrected, f->EQUIN));
+        if (++k == lines.size()) k = 0;
+    }
+}
+
+void BM_result_line(benchmark::State& state) {
+    std::vector<std::pair<std::string, KatsetValues>> lines;
+    for (const ForwardLine& f : data().forward) {
+        if (lines.size() >= 20000) break;
+        KatsetValues v = katset_compute(read_meteor(f.line), f.ELON, f.NLAT, f.HGT,
+                                        f.IAPCO == 1 ? ValueKind::Apparent : ValueKind::Corrected, f.EQUIN);
+        if (v.status == KatsetStatus::Ok) lines.push_back({f.line, v});
+    }
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(result_line(lines[k].first, lines[k].second));
+        if (++k == lines.size()) k = 0;
+    }
+}
+
+void BM_read_meteor(benchmark::State& state) {
+    const auto& lines = data().forward;
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(read_meteor(lines[k].line));
+        if (++k == lines.size()) k = 0;
+    }
+}
+
+// Every line of one input form, once each, with one search object as a pass has.
+void BM_TKALIN(benchmark::State& state, int form) {
+    std::vector<const InverseLine*> lines;
+    for (const InverseLine& l : data().inverse)
+        if (l.form == form) lines.push_back(&l);
+    SlTimeSearch search;
+    std::string LINE;
+    size_t k = 0;
+    for (auto _ : state) {
+        const InverseLine& l = *lines[k];
+        LINE = l.line;
+        benchmark::DoNotOptimize(TKALIN(LINE, l.IFIX, l.DATEV, search));
+        if (++k == lines.size()) k = 0;
+    }
+}
+
+void BM_WADJ(benchmark::State& state) {
+    gen::Rng r(3);
+    std::vector<std::array<double, 5>> orbits;
+    for (int k = 0; k < 4096; ++k)
+        orbits.push_back({r.uniform(0.1, 1.2), r.uniform(0.05, 1.5), r.uniform(0, 360), r.uniform(0, 360),
+                          r.uniform(0, 180)});
+    size_t k = 0;
+    for (auto _ : state) {
+        const auto& o = orbits[k];
+        benchmark::DoNotOptimize(WADJ(o[0], o[1], o[2], o[3], o[4]));
+        k = (k + 1) & 4095;
+    }
+}
+
+void BM_QADJ(benchmark::State& state) {
+    gen::Rng r(5);
+    std::vector<std::array<double, 6>> orbits;
+    for (int k = 0; k < 4096; ++k)
+        orbits.push_back({r.uniform(0.1, 1.2), r.uniform(0.05, 1.5), r.uniform(0, 360), r.uniform(0, 360),
+                          r.uniform(0, 180), r.uniform(0, 360)});
+    size_t k = 0;
+    for (auto _ : state) {
+        const auto& o = orbits[k];
+        benchmark::DoNotOptimize(QADJ(o[0], o[1], o[2], o[3], o[4], o[5]));
+        k = (k + 1) & 4095;
+    }
+}
+
+void BM_PERILB(benchmark::State& state) {
+    const int notation = int(state.range(0));  // 0 hms, 1 day fraction, 2 solar longitude
+    std::vector<const std::string*> lines;
+    for (const std::string& s : data().lb) {
+        const int n = s[19] == '.' ? 2 : s[15] == '.' ? 1 : 0;
+        if (n == notation && lines.size() < 100000) lines.push_back(&s);
+    }
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PERILB(*lines[k]));
+        if (++k == lines.size()) k = 0;
+    }
+}
+
+void BM_perihelion_direction(benchmark::State& state) {
+    gen::Rng r(9);
+    std::vector<std::array<double, 3>> el;
+    for (int k = 0; k < 4096; ++k) el.push_back({r.uniform(0, 360), r.uniform(0, 360), r.uniform(0, 180)});
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(perihelion_direction(el[k][0], el[k][1], el[k][2]));
+        k = (k + 1) & 4095;
+    }
+}
+
+void BM_append_F(benchmark::State& state) {
+    gen::Rng r(13);
+    std::vector<double> v;
+    for (int k = 0; k < 4096; ++k) v.push_back(r.uniform(-90.0, 360.0));
+    std::string out;
+    size_t k = 0;
+    for (auto _ : state) {
+        out.clear();
+        layout::append_F(out, v[k], 6, 1);
+        benchmark::DoNotOptimize(out.data());
+        k = (k + 1) & 4095;
+    }
+}
+
+// ---- The computation of whole passes: every data line once, in order.
+
+void BM_pass_forward(benchmark::State& state) {
+    for (auto _ : state) {
+        NullPass p;
+        for (const ForwardLine& f : data().forward) {
+            int IENH = 1, IAPCO = f.IAPCO;
+            double ELON = f.ELON, NLAT = f.NLAT, HGT = f.HGT;
+            KATSET(p.ctx, f.line, IENH, ELON, NLAT, HGT, IAPCO, f.EQUIN);
+        }
+        benchmark::DoNotOptimize(p.writer.bytes);
+    }
+    state.counters["ns_per_line"] = benchmark::Counter(double(data().forward.size()) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["lines"] = double(data().forward.size());
+}
+
+void BM_pass_inverse(benchmark::State& state) {
+    std::string LINE;
+    for (auto _ : state) {
+        SlTimeSearch search;
+        NullWriter w;
+        for (const InverseLine& l : data().inverse) {
+            LINE = l.line;
+            const InverseLines out = TKALIN(LINE, l.IFIX, l.DATEV, search);
+            for (const std::string& r : out.records) w.record(r);
+        }
+        benchmark::DoNotOptimize(w.bytes);
+    }
+    state.counters["ns_per_line"] = benchmark::Counter(double(data().inverse.size()) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["lines"] = double(data().inverse.size());
+}
+
+void BM_pass_lb(benchmark::State& state) {
+    for (auto _ : state) {
+        NullWriter w;
+        for (const std::string& s : data().lb) w.record(PERILB(s));
+        benchmark::DoNotOptimize(w.bytes);
+    }
+    state.counters["ns_per_line"] = benchmark::Counter(double(data().lb.size()) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["lines"] = double(data().lb.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_SUNEPH)->Arg(0)->Arg(1950)->Arg(2000);
+BENCHMARK(BM_sun_longitude);
+BENCHMARK(BM_SLTIME);
+BENCHMARK(BM_SlTimeSearch);
+BENCHMARK(BM_KATSET)->ArgName("kind")->Arg(1)->Arg(2);
+BENCHMARK(BM_katset_compute)->ArgName("kind")->Arg(1)->Arg(2);
+BENCHMARK(BM_read_meteor);
+BENCHMARK(BM_result_line);
+BENCHMARK_CAPTURE(BM_TKALIN, form1, 1);
+BENCHMARK_CAPTURE(BM_TKALIN, form2, 2);
+BENCHMARK_CAPTURE(BM_TKALIN, form3, 3);
+BENCHMARK_CAPTURE(BM_TKALIN, form4, 4);
+BENCHMARK_CAPTURE(BM_TKALIN, form5, 5);
+BENCHMARK(BM_WADJ);
+BENCHMARK(BM_QADJ);
+BENCHMARK(BM_PERILB)->ArgName("notation")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_perihelion_direction);
+BENCHMARK(BM_append_F);
+BENCHMARK(BM_pass_forward)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_pass_inverse)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_pass_lb)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+BENCHMARK_MAIN();
