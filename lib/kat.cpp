@@ -240,6 +240,32 @@ void report_io_error(Console& console, std::string_view what_sjis, const IoError
     console.error(msg);
 }
 
+// The text of a field for a message: control bytes (a NUL, a tab, an escape
+// typed into a table) are shown by name or code instead of being sent to the
+// terminal, where they would be invisible or garble the line.
+std::string visible_field(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == 0x00) {
+            out += "<NUL>";
+        } else if (c == 0x09) {
+            out += "<TAB>";
+        } else if (c == 0x1B) {
+            out += "<ESC>";
+        } else if (c < 0x20 || c == 0x7F) {
+            static const char hex[] = "0123456789ABCDEF";
+            out += "<0x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            out += '>';
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 void report_conversion_error(PassContext& ctx, const layout::ConversionError& e) {
     std::string msg = " ";
     msg += SJ("数値として読めません: ファイル ");
@@ -251,7 +277,7 @@ void report_conversion_error(PassContext& ctx, const layout::ConversionError& e)
     msg += '-';
     msg += std::to_string(e.last_col);
     msg += SJ(" カラム \"");
-    msg += e.text;
+    msg += visible_field(e.text);
     msg += SJ("\" →プログラム終了。\n");
     ctx.console.error(msg);
 }
