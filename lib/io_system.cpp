@@ -212,7 +212,23 @@ private:
 
 }  // namespace
 
+/* keep_standard_descriptors: a standard input, output or error that the
+   caller closed is opened on /dev/null. Otherwise the next file opened would
+   take its number: the dialogue would read its answers from the input file,
+   or write its prompts into the output file. */
+static void keep_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int n = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (n >= 0 && n != fd) {
+            ::dup2(n, fd);
+            ::close(n);
+        }
+    }
+}
+
 std::unique_ptr<Console> make_system_console(ConsoleEncoding encoding) {
+    keep_standard_descriptors();
     bool utf8 = encoding == ConsoleEncoding::Utf8 || (encoding == ConsoleEncoding::Auto && locale_is_utf8());
     return std::make_unique<SystemConsole>(utf8);
 }
