@@ -1,0 +1,617 @@
+// Bad input: what people type into tables by hand and what merged catalogues
+// carry. For every case the run must end with the right output or a clear
+// message: the status, the message (naming the file, the line and the columns
+// where there is one) and the records written before the fault, unchanged.
+//
+// Three groups: a table of input files run through the pass in memory; a
+// table of cases that need the real file system (directories, descriptors,
+// read buffers), run with the program itself; and the standard input ending
+// at every question of the dialogue, also with the program itself (a hang
+// would show as a timeout).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kat.h"
+#include "memory_io.h"
+#include "sjis.h"
+
+using kat::testing::MemoryConsole;
+using kat::testing::MemoryFiles;
+
+namespace {
+
+std::string sj(const std::string& utf8) { return kat::sjis::from_utf8(utf8); }
+std::string u8(const std::string& sjis) { return kat::sjis::to_utf8(sjis); }
+
+// ---- Lines of the three modes -------------------------------------------------
+
+const std::string kLb = "LB";
+const std::string kLbIn1 = "NQAP01 19830103 172135 229.1  48.1  .3 44.8 6.58 0.851 0.978 171.2 283.0  76.5";
+const std::string kLbIn3 = "NQAP01          283.00 229.1  48.1  .3 44.8 6.58 0.851 0.978 171.2 283.0  76.5";
+const std::string kLbHeader = "ID   DATE(UT)  Co.Rad(2000) VG    a    e     q     ω    Ω     i    λ    β";
+const std::string kLbOut1 = "01 19830103.72 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6";
+const std::string kLbOut3 = "NQAP01  283.00 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6";
+
+const std::string kApp = "  ID     DATE     UT   AppRad(2000) SD  Vo";
+const std::string kCo = "  ID     DATE     UT   Co.Rad(2000) SD  VG";
+const std::string kEnh = "ENH= 139.7 36.8 100";
+const std::string kFwd = "NQAP01 19830103 172135 227.80 48.16 .3 46.45";
+const std::string kFwdOut = "NQAP01 19830103 172135 229.10 48.11 .3 44.856.58 0.851 0.978 171.2 283.0  76.6";
+
+const std::string kTka = "TKA";
+const std::string kTkaHeader =
+    "  ID     DATE     UT   Co.Rad(2000) SD  VG    a    e     q     ω    Ω     i";
+const std::string kOrbit = "20.3 0.971 0.589  98.9  45.4 164.2";
+const std::string kInv5 = "ID05             45.40                      " + kOrbit;
+const std::string kInv5Out = "ID05             45.40 337.7  -1.2 001 66.1 20.3 0.971 0.589  98.9  45.4 164.2";
+
+// A file of UTF-8 lines in Shift-JIS with the given line end after each.
+std::string file_of(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
+    std::string s;
+    for (const auto& l : lines) s += sj(l) + end;
+    return s;
+}
+
+// The conversion error report, as the console receives it (UTF-8 here).
+std::string conversion(const std::string& file, int line, int first, int last, const std::string& text) {
+    return " 数値として読めません: ファイル " + file + " " + std::to_string(line) + " 行目 " +
+           std::to_string(first) + "-" + std::to_string(last) + " カラム \"" + text + "\" →プログラム終了。\n";
+}
+
+std::string long_lines(const std::string& file, int count, int first) {
+    return " 注意: ファイル " + file + " には 78 カラムを超える行が " + std::to_string(count) + " 行あります（最初は " +
+           std::to_string(first) + " 行目）。79 カラム以降は読まれていません。\n";
+}
+
+const std::string kEndOfInput = "\n 入力が終わったため、答えを読めません。→プログラム終了。\n";
+
+// True when an F field of width w from column `first` has its point in
+// column `point` (or is all asterisks).
+bool point_in_place(const std::string& line, int first, int w, int point) {
+    if (line.size() < static_cast<size_t>(first + w - 1)) return false;
+    std::string f = line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(w));
+    if (f.find_first_not_of('*') == std::string::npos) return true;
+    return f.find('.') == static_cast<size_t>(point - first) && f.find_first_not_of(" -.0123456789") == std::string::npos;
+}
+
+// Every number column of a 78-column result line: the radiant and velocity
+// (F6.1, F6.1, F5.1 from column 23, or the forward two-decimal form F6.2,
+// F6.2, F6.2 from column 24, told by column 29), then e, q, omega, node, i.
+void expect_result_columns(const std::string& line, const std::string& what) {
+    ASSERT_EQ(line.size(), 78u) << what << "\n" << line;
+    const bool two = line[28] != ' ' && line[28] != '*';
+    for (auto [first, w, point] : {two ? std::tuple{24, 6, 27} : std::tuple{23, 6, 27},
+                                   two ? std::tuple{30, 6, 33} : std::tuple{29, 6, 33},
+                                   two ? std::tuple{39, 6, 42} : std::tuple{39, 5, 42}, std::tuple{49, 6, 51},
+                                   std::tuple{55, 6, 57}, std::tuple{61, 6, 65}, std::tuple{67, 6, 71},
+                                   std::tuple{73, 6, 77}})
+        EXPECT_TRUE(point_in_place(line, first, w, point)) << what << ": columns " << first << "-"
+                                                           << first + w - 1 << " of\n" << line;
+    EXPECT_EQ(line.find("nan"), std::string::npos) << what;
+    EXPECT_EQ(line.find("inf"), std::string::npos) << what;
+}
+
+// ---- The in-memory table --------------------------------------------------------
+
+struct Outcome {
+    kat::RunStatus status;
+    std::optional<std::vector<std::string>> records;  // output file, UTF-8; none when not made
+    std::string errors;                                // UTF-8
+    std::string shown;                                 // UTF-8
+};
+
+Outcome run_memory(const std::string& input, std::vector<std::string> typed = {}, bool unreadable = false,
+                   bool uncreatable = false) {
+    MemoryFiles files;
+    files.files["in.txt"] = input;
+    if (unreadable) files.unreadable.insert("in.txt");
+    if (uncreatable)
+        for (const char* out : {"in.kat", "in.tka", "in.lb"}) files.uncreatable.insert(out);
+    MemoryConsole console(std::move(typed));
+    Outcome o;
+    o.status = kat::run_pass(console, files, "in.txt");
+    for (const auto& [name, content] : files.files) {
+        if (name == "in.txt") continue;
+        std::vector<std::string> recs;
+        for (const auto& r : files.records(name)) recs.push_back(u8(r));
+        o.records = recs;
+    }
+    o.errors = u8(console.errors);
+    o.shown = u8(console.shown);
+    return o;
+}
+
+using Records = std::optional<std::vector<std::string>>;
+
+TEST(BadInput, FilesInMemory) {
+    const std::string million(1000000, 'x');
+    struct Case {
+        const char* what;
+        std::string input;  // the file's bytes
+        kat::RunStatus status;
+        std::string errors;  // the whole error stream, UTF-8
+        Records records;     // the output file's records, UTF-8 (std::nullopt: no file made)
+        std::vector<std::string> typed = {};
+        bool unreadable = false, uncreatable = false;
+    } cases[] = {
+        // Letters and signs in the middle of numeric fields: the pass stops at
+        // the line, names file, line, columns and text, and keeps what the
+        // lines before it gave.
+        {"letter inside the declination", file_of({kApp, kEnh, kFwd, "NQAP01 19830103 172135 227.80 4x.16 .3 46.45", kFwd}),
+         kat::RunStatus::Failed, conversion("in.txt", 4, 30, 35, " 4x.16"), Records({kCo, kEnh, kFwdOut})},
+        {"sign inside the velocity", file_of({kApp, kEnh, kFwd, "NQAP01 19830103 172135 227.80 48.16 .3 4-.45"}),
+         kat::RunStatus::Failed, conversion("in.txt", 4, 40, 44, "4-.45"), Records({kCo, kEnh, kFwdOut})},
+        {"sign after the digit of the hour", file_of({kApp, kEnh, "NQAP01 19830103 1-2135 227.80 48.16 .3 46.45"}),
+         kat::RunStatus::Failed, conversion("in.txt", 3, 17, 18, "1-"), Records({kCo, kEnh})},
+        {"letter in the year", file_of({kApp, kEnh, kFwd, "NQAP01 198x0103 172135 227.80 48.16 .3 46.45"}),
+         kat::RunStatus::Failed, conversion("in.txt", 4, 8, 11, "198x"), Records({kCo, kEnh, kFwdOut})},
+        {"letter O for a zero in a day fraction", file_of({kApp, kEnh, "NQAP01 19951001.75OOOO 227.80 48.16 .3 46.45"}),
+         kat::RunStatus::Failed, conversion("in.txt", 3, 16, 22, ".75OOOO"), Records({kCo, kEnh})},
+        {"two signs in an inverse eccentricity",
+         file_of({kTka, kInv5, "ID06             45.40                      20.3+-.970 0.589  98.9  45.4 164.2"}),
+         kat::RunStatus::Failed, conversion("in.txt", 3, 49, 54, "+-.970"), Records({kTka, kTkaHeader, kInv5Out})},
+        {"letter in an inverse solar longitude",
+         file_of({kTka, "ID05             4x.40                      " + kOrbit}), kat::RunStatus::Failed,
+         conversion("in.txt", 2, 17, 22, " 4x.40"), Records({kTka, kTkaHeader})},
+        {"sign inside an LB argument of perihelion",
+         file_of({kLb, kLbIn1, "NQAP01 19830103 172135 229.1  48.1  .3 44.8 6.58 0.851 0.978 1+1.2 283.0  76.5"}),
+         kat::RunStatus::Failed, conversion("in.txt", 3, 61, 66, " 1+1.2"), Records({kLb, kLbHeader, kLbOut1})},
+        // A NUL byte, a tab: control bytes are named in the message, never
+        // sent to the terminal.
+        {"NUL byte inside a field",
+         file_of({kLb, kLbIn3}) + sj("NQAP01 19830103 172135 229.1  48.1  .3 44.8 6.58 0.851 0.978 17") +
+             std::string(1, '\0') + ".2 283.0  76.5\r\n",
+         kat::RunStatus::Failed, conversion("in.txt", 3, 61, 66, " 17<NUL>.2"), Records({kLb, kLbHeader, kLbOut3})},
+        {"tab inside a field", file_of({kApp, kEnh, "NQAP01 19830103 172135 227.8\t 48.16 .3 46.45"}),
+         kat::RunStatus::Failed, conversion("in.txt", 3, 24, 29, "227.8<TAB>"), Records({kCo, kEnh})},
+        {"NUL bytes in a copied line are copied", "LB\r\nab" + std::string(1, '\0') + "cd\r\n",
+         kat::RunStatus::Ok, "", Records({kLb, "ab" + std::string(1, '\0') + "cd"})},
+        // Long lines: the first 78 columns count, the user is told, the line
+        // after it is read as usual.
+        {"a data line followed by a million bytes", file_of({kLb, kLbIn1 + million, kLbIn3}), kat::RunStatus::Ok,
+         long_lines("in.txt", 1, 2), Records({kLb, kLbHeader, kLbOut1, kLbOut3})},
+        {"a first line of a million bytes", million + "\r\n" + million + "\n", kat::RunStatus::Ok,
+         long_lines("in.txt", 2, 1), Records({std::string(78, 'x'), std::string(78, 'x')})},
+        {"blanks beyond column 78 are no text", file_of({kLb, kLbIn3 + std::string(5000, ' ')}), kat::RunStatus::Ok,
+         "", Records({kLb, kLbHeader, kLbOut3})},
+        {"double-byte character cut at column 78", file_of({kLb, std::string(77, 'y') + "ω", kLbIn3}),
+         kat::RunStatus::Ok, long_lines("in.txt", 1, 2), Records({kLb, std::string(77, 'y'), kLbHeader, kLbOut3})},
+        // Line ends: CR LF, LF alone, CR alone, none after the last line.
+        {"LF line ends", file_of({kLb, kLbIn1, kLbIn3}, "\n"), kat::RunStatus::Ok, "",
+         Records({kLb, kLbHeader, kLbOut1, kLbOut3})},
+        {"CR line ends", file_of({kLb, kLbIn1, kLbIn3}, "\r"), kat::RunStatus::Ok, "",
+         Records({kLb, kLbHeader, kLbOut1, kLbOut3})},
+        {"mixed line ends", "LB\n" + kLbIn1 + "\r" + kLbIn3 + "\r\n", kat::RunStatus::Ok, "",
+         Records({kLb, kLbHeader, kLbOut1, kLbOut3})},
+        {"no line end after the last line", "LB\r\n" + kLbIn1 + "\r\n" + kLbIn3, kat::RunStatus::Ok, "",
+         Records({kLb, kLbHeader, kLbOut1, kLbOut3})},
+        {"forward line without a line end", file_of({kApp, kEnh}) + kFwd, kat::RunStatus::Ok, "",
+         Records({kCo, kEnh, kFwdOut})},
+        // Files with nothing in them.
+        {"empty file", "", kat::RunStatus::Ok, "", std::nullopt},
+        {"a file of blanks", "      \r\n  \r\n          ", kat::RunStatus::Ok, "", Records({"", "", ""})},
+        {"a file of line ends", "\r\n\r\n\n\r", kat::RunStatus::Ok, "", Records({"", "", "", ""})},
+        // Files that cannot be opened or made.
+        {"unreadable input", file_of({kLb, kLbIn3}), kat::RunStatus::Failed,
+         " 入力ファイルを開けません: in.txt (Permission denied)\n", std::nullopt, {}, true},
+        {"output that cannot be made", file_of({kLb, kLbIn3}), kat::RunStatus::Failed,
+         " 出力ファイルを作成できません: in.lb (Permission denied)\n", std::nullopt, {}, false, true},
+        // Numbers far outside any physical range.
+        {"perihelion distance -1", file_of({kTka, "ID07             45.40                      20.3 0.971-1.000  98.9  45.4 164.2"}),
+         kat::RunStatus::Ok, "",
+         Records({kTka, kTkaHeader, "ID07             45.40近日点距離 q が 0 以下のため計算できません。"})},
+        {"negative eccentricity", file_of({kTka, "ID08             45.40                      20.3-0.500 0.589  98.9  45.4 164.2"}),
+         kat::RunStatus::Ok, "",
+         Records({kTka, kTkaHeader, "ID08             45.40離心率 e が負のため計算できません。"})},
+        {"velocity 0 as an observed velocity", file_of({kApp, kEnh, "NQAP01 19830103 172135 227.80 48.16 .3 00.00", kFwd}),
+         kat::RunStatus::Ok, "", Records({kCo, kEnh, kFwdOut})},
+        {"keyword numbers that cannot be read are 0", file_of({"DEBUG=1e99", "ENH= 1e3,abc", kLb}),
+         kat::RunStatus::Ok, "", Records({"DEBUG=1e99", "ENH= 1e3,abc", kLb})},
+    };
+    for (const Case& c : cases) {
+        Outcome o = run_memory(c.input, c.typed, c.unreadable, c.uncreatable);
+        EXPECT_EQ(o.status, c.status) << c.what;
+        EXPECT_EQ(o.errors, c.errors) << c.what;
+        EXPECT_EQ(o.records.has_value(), c.records.has_value()) << c.what;
+        if (o.records && c.records) {
+            EXPECT_EQ(*o.records, *c.records) << c.what;
+        }
+    }
+}
+
+// Numbers that fit their columns but no sky: every one gives numbers, never
+// NaN, and every point stays in its column.
+TEST(BadInput, NumbersOutsideAnyPhysicalRange) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<std::string> console;  // texts the console must show, UTF-8
+        size_t results;                    // 78-column result lines expected
+    } cases[] = {
+        {"eccentricity 50", {kTka, "ID10                                        20.350.000 0.589  98.9  45.4 164.2"}, {}, 2},
+        {"eccentricity 50 at a solar longitude", {kTka, "ID11             45.40                      20.350.000 0.589  98.9  45.4 164.2"}, {}, 1},
+        {"eccentricity exactly 1", {kTka, "ID12   1989                                 20.3 1.000 0.589  98.9  45.4 164.2"}, {}, 2},
+        // The node-crossing method finds no crossing for a circle (e is
+        // floored at 1e-6): its two lines, then the radiant at perihelion.
+        {"circular orbit at 1 AU", {kTka, "ID13   1989                                 20.3 0.000 1.000  90.0   0.0   0.0"}, {}, 3},
+        {"year 9999", {kCo, kEnh, "NQAP01 99990103 172135 229.10 48.11 .3 44.85"}, {}, 1},
+        {"year 0", {kCo, kEnh, "NQAP01 00000000 000000 229.10 48.11 .3 44.85"}, {}, 1},
+        {"month 99, day 99, hour 99", {kCo, kEnh, "NQAP01 19839999 999999 229.10 48.11 .3 44.85"}, {}, 1},
+        {"geocentric velocity 0", {kCo, kEnh, "NQAP01 19830103 172135 229.10 48.11 .3 00.00"}, {}, 1},
+        {"declination 99.99, right ascension 999.9", {kCo, kEnh, "NQAP01 19830103 172135 999.90 99.99 .3 44.85"}, {}, 1},
+        {"radiant at the pole", {kApp, kEnh, "NQAP01 19830103 172135   0.00 90.00 .3 46.45"}, {}, 1},
+        {"observed velocity 0",
+         {kApp, kEnh, "NQAP01 19830103 172135 227.80 48.16 .3 00.00"},
+         {" 観測速度が遅すぎて、天頂引力補正ができません。→プログラム終了。"}, 0},
+        {"beginning point 99999 km below the ground",
+         {kApp, "ENH= 139.7 36.8 -99999", kFwd},
+         {" 流星の地心距離がゼロなので、天頂引力補正ができません。→プログラム終了。"}, 0},
+        {"beginning point at a latitude of 9999 degrees", {kApp, "ENH= 99999 9999 100", kFwd}, {}, 1},
+        {"year 99999 on a DATE= line is not a year", {kTka, "DATE=99999", "ID14   1989                                 " + kOrbit}, {}, 2},
+    };
+    for (const auto& c : cases) {
+        Outcome o = run_memory(file_of(c.lines));
+        EXPECT_EQ(o.status, kat::RunStatus::Ok) << c.what;
+        EXPECT_EQ(o.errors, "") << c.what;
+        ASSERT_TRUE(o.records.has_value()) << c.what;
+        size_t results = 0;
+        for (const std::string& r : *o.records) {
+            if (r.size() != 78 || !r.starts_with(c.lines.back().substr(0, 7))) continue;
+            ++results;
+            expect_result_columns(r, c.what);
+        }
+        EXPECT_EQ(results, c.results) << c.what;
+        for (const auto& text : c.console) EXPECT_NE(o.shown.find(text), std::string::npos) << c.what;
+    }
+}
+
+// ---- Files whose reading or writing fails half-way ------------------------------
+
+// A file system over MemoryFiles whose input ends in a read error after some
+// lines, or whose output cannot be written out when it is closed.
+class FailingFiles final : public kat::FileSystem {
+public:
+    MemoryFiles inner;
+    int read_fails_after = -1;  // lines read before the read error; -1 never
+    bool close_fails = false;   // the disk is full when the output is closed
+
+    std::unique_ptr<kat::LineReader> open_read(const std::string& name, size_t keep) override {
+        return std::make_unique<Reader>(inner.open_read(name, keep), read_fails_after, name);
+    }
+    void remove(const std::string& name) override { inner.remove(name); }
+    std::unique_ptr<kat::LineWriter> create(const std::string& name) override {
+        return std::make_unique<Writer>(inner.create(name), close_fails, name);
+    }
+    bool same_file(const std::string& a, const std::string& b) override { return inner.same_file(a, b); }
+
+private:
+    struct Reader final : kat::LineReader {
+        Reader(std::unique_ptr<kat::LineReader> r, int n, std::string name)
+            : in(std::move(r)), left(n), file(std::move(name)) {}
+        bool next(kat::InputLine& line) override {
+            if (left == 0) throw kat::IoError(file, "Input/output error");
+            if (left > 0) --left;
+            return in->next(line);
+        }
+        std::unique_ptr<kat::LineReader> in;
+        int left;
+        std::string file;
+    };
+    struct Writer final : kat::LineWriter {
+        Writer(std::unique_ptr<kat::LineWriter> w, bool fail, std::string name)
+            : out(std::move(w)), fail_at_close(fail), file(std::move(name)) {}
+        void record(std::string_view text) override { out->record(text); }
+        void close() override {
+            out->close();
+            if (fail_at_close) throw kat::IoError(file, "No space left on device");
+        }
+        std::unique_ptr<kat::LineWriter> out;
+        bool fail_at_close;
+        std::string file;
+    };
+};
+
+TEST(BadInput, ReadAndWriteFailuresHalfWay) {
+    {  // A read error at line 3: a message, status 1, the lines before it kept.
+        FailingFiles files;
+        files.inner.files["in.txt"] = file_of({kLb, kLbIn1, kLbIn3, kLbIn3});
+        files.read_fails_after = 2;
+        MemoryConsole console;
+        EXPECT_EQ(kat::run_pass(console, files, "in.txt"), kat::RunStatus::Failed);
+        EXPECT_EQ(u8(console.errors), " ファイルの読み書きに失敗しました: in.txt (Input/output error)\n");
+        std::vector<std::string> recs;
+        for (const auto& r : files.inner.records("in.lb")) recs.push_back(u8(r));
+        EXPECT_EQ(recs, (std::vector<std::string>{kLb, kLbHeader, kLbOut1}));
+    }
+    {  // The output cannot be written out: the pass does not end as completed.
+        FailingFiles files;
+        files.inner.files["in.txt"] = file_of({kLb, kLbIn1});
+        files.close_fails = true;
+        MemoryConsole console;
+        EXPECT_EQ(kat::run_pass(console, files, "in.txt"), kat::RunStatus::Failed);
+        EXPECT_EQ(u8(console.errors), " ファイルの読み書きに失敗しました: in.lb (No space left on device)\n");
+    }
+}
+
+// ---- The program itself on the real file system ---------------------------------
+
+// A fresh folder for one test, removed at the end.
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/kat-bad-input-XXXXXX";
+        const char* p = ::mkdtemp(tmpl);
+        if (p) path_ = p;
+    }
+    ~TempDir() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        // Folders made unwritable by a test are made writable again first.
+        for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec))
+            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(*this / name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream f(*this / name, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(*this / name); }
+
+private:
+    std::string path_;
+};
+
+struct Exec {
+    int status = -1;   // exit status; 124 when the time limit stopped it
+    std::string out;   // standard output, UTF-8
+    std::string err;   // standard error, UTF-8
+};
+
+/* Runs the program in `dir` with the arguments (already quoted for the
+   shell), the console in UTF-8. `stdin_redirect` is the shell redirection of
+   standard input ("< answers" or "<&-" to close it); `extra` further
+   redirections. A run longer than 60 s is stopped and shows as status 124. */
+Exec run_kat(const TempDir& dir, const std::string& args, const std::string& stdin_redirect,
+             const std::string& extra = "") {
+    const std::string cmd = "cd '" + dir.path() + "' && timeout -k 5 60 '" KAT_BINARY "' --console-encoding=utf-8 " +
+                            args + " " + stdin_redirect + " > .stdout 2> .stderr " + extra;
+    int rc = std::system(cmd.c_str());
+    Exec e;
+    e.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    e.out = dir.read(".stdout");
+    e.err = dir.read(".stderr");
+    return e;
+}
+
+std::vector<std::string> records_of(const std::string& bytes) {
+    std::vector<std::string> out;
+    size_t p = 0;
+    while (p < bytes.size()) {
+        size_t e = bytes.find("\r\n", p);
+        if (e == std::string::npos) {
+            out.push_back("<unterminated>" + bytes.substr(p));
+            break;
+        }
+        out.push_back(u8(bytes.substr(p, e - p)));
+        p = e + 2;
+    }
+    return out;
+}
+
+TEST(BadInput, RealFiles) {
+    const std::string lb_file = file_of({kLb, kLbIn1, kLbIn3});
+    const std::vector<std::string> lb_out = {kLb, kLbHeader, kLbOut1, kLbOut3};
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&)> prepare;
+        std::string args;
+        int status;
+        std::string err;                               // the whole error stream
+        std::function<void(const TempDir&)> check = {};  // further checks of the folder
+    } cases[] = {
+        {"a directory as the input", [](const TempDir& d) { std::filesystem::create_directory(d / "obs"); }, "obs",
+         1, " 入力ファイルを開けません: obs (Is a directory)\n",
+         [](const TempDir& d) { EXPECT_FALSE(d.exists("obs.kat")); }},
+        {"a missing input", [](const TempDir&) {}, "none.txt", 1,
+         " 入力ファイルを開けません: none.txt (No such file or directory)\n",
+         [](const TempDir& d) { EXPECT_FALSE(d.exists("none.kat")); }},
+        {"the output name is an empty directory",
+         [&](const TempDir& d) {
+             d.write("t.txt", lb_file);
+             std::filesystem::create_directory(d / "t.lb");
+         },
+         "t.txt", 1, " 出力ファイルを作成できません: t.lb (Is a directory)\n",
+         [](const TempDir& d) { EXPECT_TRUE(std::filesystem::is_directory(d / "t.lb")); }},
+        {"the output name is a directory with files",
+         [&](const TempDir& d) {
+             d.write("t.txt", lb_file);
+             std::filesystem::create_directory(d / "t.lb");
+             d.write("t.lb/keep", "keep");
+         },
+         "t.txt", 1, " 出力ファイルを作成できません: t.lb (Is a directory)\n",
+         [](const TempDir& d) { EXPECT_EQ(d.read("t.lb/keep"), "keep"); }},
+        {"an older output file is replaced",
+         [&](const TempDir& d) {
+             d.write("t.txt", lb_file);
+             d.write("t.lb", std::string(100000, 'o'));
+         },
+         "t.txt", 0, "", [&](const TempDir& d) { EXPECT_EQ(records_of(d.read("t.lb")), lb_out); }},
+        {"one bad file among good ones: the others are still processed",
+         [&](const TempDir& d) {
+             d.write("a.txt", lb_file);
+             d.write("b.txt", file_of({kLb, "NQAP01          283.00 229.1  48.1  .3 44.8 6.58 0.851 0.978 171.x 283.0  76.5"}));
+             d.write("c.txt", lb_file);
+         },
+         "a.txt b.txt c.txt", 1, conversion("b.txt", 2, 61, 66, " 171.x"),
+         [&](const TempDir& d) {
+             EXPECT_EQ(records_of(d.read("a.lb")), lb_out);
+             EXPECT_EQ(records_of(d.read("b.lb")), (std::vector<std::string>{kLb, kLbHeader}));
+             EXPECT_EQ(records_of(d.read("c.lb")), lb_out);
+         }},
+        {"CR LF split by the read buffer of 64 KiB",
+         [&](const TempDir& d) {
+             // Comment lines of 16 bytes (14 + CR LF) from byte 4 on: the CR of
+             // the line that ends at byte 65540 is byte 65535.
+             std::string s = "LB\r\n";
+             while (s.size() < 65536 - 14) s += "comment line..\r\n";
+             s.resize(65535, 'c');
+             s += "\r\n";
+             s += kLbIn3 + "\r\n";
+             d.write("t.txt", s);
+         },
+         "t.txt", 0, "",
+         [&](const TempDir& d) {
+             std::vector<std::string> recs = records_of(d.read("t.lb"));
+             // "LB", 4095 comment lines, the line ending at the split, the
+             // header and the result: no empty record from the split CR LF.
+             ASSERT_EQ(recs.size(), 4099u);
+             EXPECT_EQ(recs[4096], std::string(11, 'c'));
+             EXPECT_EQ(recs[4097], kLbHeader);
+             EXPECT_EQ(recs[4098], kLbOut3);
+         }},
+        {"a million-byte line with NUL bytes through the real reader",
+         [&](const TempDir& d) {
+             std::string s = "LB\r\n" + kLbIn1;
+             for (int k = 0; k < 1000000; ++k) s += k % 1000 == 0 ? '\0' : 'z';
+             s += "\r\n" + kLbIn3;  // and no line end after the last line
+             d.write("t.txt", s);
+         },
+         "t.txt", 0, long_lines("t.txt", 1, 2), [&](const TempDir& d) { EXPECT_EQ(records_of(d.read("t.lb")), lb_out); }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ASSERT_FALSE(dir.path().empty());
+        c.prepare(dir);
+        Exec e = run_kat(dir, c.args, "< /dev/null");
+        EXPECT_EQ(e.status, c.status) << c.what << "\n" << e.err;
+        EXPECT_EQ(e.err, c.err) << c.what;
+        if (c.check) c.check(dir);
+    }
+}
+
+// Permissions that a file system enforces only for a user who is not root.
+TEST(BadInput, PermissionsOfTheFileSystem) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: root reads and writes whatever the permission bits say; the "
+                        "same messages are checked in memory (FilesInMemory) and through a directory "
+                        "in place of the output (RealFiles)";
+    TempDir dir;
+    dir.write("locked.txt", file_of({kLb, kLbIn3}));
+    ::chmod((dir / "locked.txt").c_str(), 0);
+    Exec e = run_kat(dir, "locked.txt", "< /dev/null");
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.err, " 入力ファイルを開けません: locked.txt (Permission denied)\n");
+
+    std::filesystem::create_directory(dir / "ro");
+    dir.write("ro/t.txt", file_of({kLb, kLbIn3}));
+    ::chmod((dir / "ro").c_str(), 0555);
+    e = run_kat(dir, "ro/t.txt", "< /dev/null");
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.err, " 出力ファイルを作成できません: ro/t.lb (Permission denied)\n");
+}
+
+// Standard input closed by the caller: the descriptor must not be taken over
+// by the input file (the answers would then be read from the file itself),
+// and standard output closed must not send the prompts into the output file.
+TEST(BadInput, ClosedStandardDescriptors) {
+    TempDir dir;
+    // An input of more than one read buffer with the answer-like lines after
+    // the data line, so that reading the answers from the file would find them.
+    std::string s = "# meteors\r\n";
+    for (int k = 0; k < 1000; ++k) s += "# padding line padding line padding line padding line padding line\r\n";
+    s += kFwd + "\r\n";
+    for (int k = 0; k < 1000; ++k) s += "139.7 36.8 100\r\n1\r\n";
+    dir.write("m.txt", s);
+    Exec e = run_kat(dir, "m.txt", "<&-");
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.err, kEndOfInput);
+    std::vector<std::string> recs = records_of(dir.read("m.kat"));
+    ASSERT_EQ(recs.size(), 1001u);  // the lines before the question, nothing else
+    EXPECT_EQ(recs.back(), "# padding line padding line padding line padding line padding line");
+
+    Exec closed_out = run_kat(dir, "m.txt", "<&-", ">&-");
+    EXPECT_EQ(closed_out.status, 1);
+    EXPECT_EQ(records_of(dir.read("m.kat")), recs);  // no prompt text in the output
+}
+
+// The standard input ends at each question in turn. Each question that asks
+// for data ends the run with status 1 and the end-of-input message, keeping
+// what the file already holds; the end of input at the main prompt or at a
+// pause of the help pages is the user's way to leave, status 0 and nothing
+// made. No case may hang.
+TEST(BadInput, StandardInputEndsAtEveryQuestion) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> answers;  // each a typed line
+        std::vector<size_t> leave_ok;      // numbers of answers at which an end of input is a way out
+        bool completes;                    // whether all the answers end the run with status 0
+        std::vector<std::string> file_before;  // m.kat records when the input ends during the pass
+    } cases[] = {
+        {"forward file without beginning point and kind", {"m.txt", "139.7 36.8 100", "1"}, {0}, true,
+         {"# meteors"}},
+        {"answers over several lines", {"m.txt", "139.7", "36.8,100", "", "1"}, {0}, true, {"# meteors"}},
+        {"a kind that is not 1 or 2 is asked again", {"m.txt", "139.7 36.8 100", "3", "0"}, {0}, false,
+         {"# meteors"}},
+        {"manual entry, forward", {"0", "1", "140 36.5 100", "1", "1983 1 3 18 0 0", "228 48 47"}, {0}, true, {}},
+        {"manual entry, inverse", {"0", "2", "1989", "0.971 0.589 98.9 45.4 164.2"}, {0}, true, {}},
+        {"help pages", {"?", "", "", "", "", "", "", "", ""}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, true, {}},
+    };
+    for (const auto& c : cases) {
+        for (size_t k = 0; k <= c.answers.size(); ++k) {
+            TempDir dir;
+            dir.write("m.txt", file_of({"# meteors", kFwd}));
+            std::string typed;
+            for (size_t j = 0; j < k; ++j) typed += c.answers[j] + "\n";
+            dir.write(".answers", typed);
+            Exec e = run_kat(dir, "", "< .answers");
+            const std::string what = std::string(c.what) + ", input ending after " + std::to_string(k) + " answers";
+            ASSERT_NE(e.status, 124) << what << ": the run did not end";
+            const bool way_out = std::find(c.leave_ok.begin(), c.leave_ok.end(), k) != c.leave_ok.end();
+            if (way_out || (k == c.answers.size() && c.completes)) {
+                EXPECT_EQ(e.status, 0) << what << "\n" << e.err;
+                EXPECT_EQ(e.err, "") << what;
+                if (way_out) {
+                    EXPECT_FALSE(dir.exists("m.kat") || dir.exists("ZKAT")) << what;
+                }
+                continue;
+            }
+            EXPECT_EQ(e.status, 1) << what;
+            EXPECT_EQ(e.err, kEndOfInput) << what;
+            if (!c.file_before.empty() && dir.exists("m.kat")) {
+                EXPECT_EQ(records_of(dir.read("m.kat")), c.file_before) << what;
+            }
+        }
+    }
+    // The last answer without its line end still counts.
+    TempDir dir;
+    dir.write("m.txt", file_of({"# meteors", kFwd}));
+    dir.write(".answers", "m.txt\n139.7 36.8 100\n1");
+    Exec e = run_kat(dir, "", "< .answers");
+    EXPECT_EQ(e.status, 0) << e.err;
+    EXPECT_EQ(records_of(dir.read("m.kat")), (std::vector<std::string>{"# meteors", kTkaHeader, kFwdOut}));
+}
+
+}  // namespace
