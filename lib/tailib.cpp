@@ -127,11 +127,26 @@ inline bool bracket(double L0, double L1, double SLONG) {
     return (L0 <= SLONG && SLONG < L1) || (L0 <= SLONG - 360.0 && SLONG - 360.0 < L1);
 }
 
-/* The search of SLTIME, with the longitudes lambda(m, d, h) (h in UT hours)
-   supplied by `lam`. SLTIME and SlTimeSearch::find both run this one body, so
-   they differ only in where a longitude comes from. */
+/* The hour step of SLTIME as it scans: lambda(month, day, h) for h = -Z to
+   23 - Z, the first bracketing pair gives hour = h - 1 (UT); 23 - Z when none
+   brackets. */
 template <class Lam>
-SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam) {
+int scan_hours(Lam& lam, int Z, double SLONG, int month, int day) {
+    double L0 = lam(month, day, -Z);
+    for (int h = 1 - Z; h <= 23 - Z; ++h) {
+        const double L1 = lam(month, day, h);
+        if (bracket(L0, L1, SLONG)) return h - 1;
+        L0 = L1;
+    }
+    return 23 - Z;
+}
+
+/* The search of SLTIME, with the longitudes lambda(m, d, h) (h in UT hours)
+   supplied by `lam` and the hour step by `hours(month, day)`. SLTIME and
+   SlTimeSearch::find both run this one body, so they differ only in where a
+   longitude comes from and in how the bracketing hour is found. */
+template <class Lam, class Hours>
+SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam, Hours&& hours) {
     const int Z = IZONE;
     SolarTime r;
 
@@ -161,16 +176,7 @@ SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam) {
     }
 
     // Hour (UT).
-    int hour = 23 - Z;
-    L0 = lam(month, day, -Z);
-    for (int h = 1 - Z; h <= 23 - Z; ++h) {
-        const double L1 = lam(month, day, h);
-        if (bracket(L0, L1, SLONG)) {
-            hour = h - 1;
-            break;
-        }
-        L0 = L1;
-    }
+    const int hour = hours(month, day);
 
     // Linear interpolation within the hour.
     L0 = lam(month, day, hour);
@@ -189,6 +195,44 @@ SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam) {
     r.minute = std::trunc(60.0 * f);
     r.second = (f - r.minute / 60.0) * 3600.0;
     return r;
+}
+
+// The Sun's mean motion in longitude, degrees per hour (360 degrees in a
+// tropical year of 365.2422 days): only a guide for the guess of the hour.
+constexpr double SUN_MEAN_MOTION_DEG_PER_HOUR = 360.0 / 365.2422 / 24.0;
+
+/* The hour step in the ordered domain (see SlTimeSearch in tailib.h): the
+   same hour as scan_hours with IZONE 0, found from a guess.
+   Given:     lam         the longitudes lambda(m, d, h)
+              month, day  the day found by the day step
+              SLONG       the target, degrees
+   Returned:  the UT hour of the bracketing pair, 23 when none brackets
+   Notes:     1. The pair at the guessed hour (and up to two neighbours) is
+                 tested with SLTIME's bracket test; by the ordering of the
+                 day's longitudes a bracketing pair is the only one.
+              2. When no pair near the guess brackets: if the pair (0, 23)
+                 does not bracket the target, no pair does (for 0 <= SLONG <=
+                 360 the pairs' stretches join up exactly to that of (0, 23)),
+                 so the hour is 23; otherwise all pairs are scanned in order. */
+template <class Lam>
+int guess_hours(Lam& lam, int month, int day, double SLONG) {
+    if (!(SLONG >= 0.0 && SLONG <= 360.0)) return scan_hours(lam, 0, SLONG, month, day);
+    const double L0 = lam(month, day, 0);
+    double u = SLONG - L0;  // how far the target lies beyond the day's start
+    u = u - 360.0 * std::floor(u / 360.0);
+    if (u <= 1.5) {
+        int g = 1 + static_cast<int>(u / SUN_MEAN_MOTION_DEG_PER_HOUR);
+        if (g > 23) g = 23;
+        for (int tries = 0; tries < 3 && g >= 1 && g <= 23; ++tries) {
+            const double a = lam(month, day, g - 1), b = lam(month, day, g);
+            if (bracket(a, b, SLONG)) return g - 1;
+            double ua = a - L0;
+            if (ua < 0.0) ua = ua + 360.0;
+            g = u < ua ? g - 1 : g + 1;
+        }
+    }
+    if (!bracket(L0, lam(month, day, 23), SLONG)) return 23;
+    return scan_hours(lam, 0, SLONG, month, day);
 }
 
 }  // namespace
@@ -259,37 +303,58 @@ void ABERRD(int flag, const DateTime& t, double& ra_deg, double& dec_deg) {
 
 /* ------------------------------------------------------------------------- */
 SolarTime SLTIME(double EQX, int IZONE, int IYEAR, double SLONG, double year) {
-    return sltime_search(IZONE, IYEAR, SLONG, [&](int m, int d, int h) {
+    auto lam = [&](int m, int d, int h) {
         return SUNEPH(EQX, DateTime{year, double(m), double(d), double(h), 0.0, 0.0}).TAIYO;
-    });
+    };
+    return sltime_search(IZONE, IYEAR, SLONG, lam,
+                         [&](int month, int day) { return scan_hours(lam, IZONE, SLONG, month, day); });
 }
 
 /* ------------------------------------------------------------------------- */
+std::size_t SlTimeSearch::KeyHash::operator()(const Key& k) const {
+    std::uint64_t h = k.eqx_bits * 0x9E3779B97F4A7C15ull;
+    h ^= (k.year_bits + 0xBF58476D1CE4E5B9ull) * 0x94D049BB133111EBull;
+    h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.izone)) * 0xD6E8FEB86659FD93ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+SlTimeSearch::SlTimeSearch() : tables_(kTables) { index_.reserve(2 * kTables); }
+
 SlTimeSearch::Table& SlTimeSearch::table_for(double EQX, int IZONE, double year) {
     // Keys compare bit patterns: the exact arguments, nothing rounded.
-    const std::uint64_t eb = std::bit_cast<std::uint64_t>(EQX);
-    const std::uint64_t yb = std::bit_cast<std::uint64_t>(year);
+    const Key key{std::bit_cast<std::uint64_t>(EQX), std::bit_cast<std::uint64_t>(year), IZONE};
     ++clock_;
-    Table* victim = &tables_[0];
-    for (Table& tab : tables_) {
-        if (tab.used && tab.eqx_bits == eb && tab.year_bits == yb && tab.izone == IZONE) {
-            tab.last_use = clock_;
-            return tab;
-        }
-        if (!tab.used) {
-            if (victim->used) victim = &tab;
-        } else if (victim->used && tab.last_use < victim->last_use) {
-            victim = &tab;
-        }
+    if (last_ >= 0 && tables_[static_cast<std::size_t>(last_)].key == key) {
+        Table& tab = tables_[static_cast<std::size_t>(last_)];
+        tab.last_use = clock_;
+        return tab;
     }
-    victim->used = true;
-    victim->eqx_bits = eb;
-    victim->year_bits = yb;
-    victim->izone = IZONE;
-    victim->last_use = clock_;
-    victim->lambda.assign(static_cast<std::size_t>(kMonths) * kDays * kHours,
-                          std::numeric_limits<double>::quiet_NaN());
-    return *victim;
+    if (auto it = index_.find(key); it != index_.end()) {
+        last_ = it->second;
+        Table& tab = tables_[static_cast<std::size_t>(last_)];
+        tab.last_use = clock_;
+        return tab;
+    }
+    // A new combination: a free table, or the least recently used one.
+    int victim = 0;
+    for (int k = 0; k < kTables; ++k) {
+        const Table& t = tables_[static_cast<std::size_t>(k)];
+        if (!t.used) {
+            victim = k;
+            break;
+        }
+        if (t.last_use < tables_[static_cast<std::size_t>(victim)].last_use) victim = k;
+    }
+    Table& tab = tables_[static_cast<std::size_t>(victim)];
+    if (tab.used) index_.erase(tab.key);
+    tab.used = true;
+    tab.key = key;
+    tab.last_use = clock_;
+    tab.lambda.assign(static_cast<std::size_t>(kMonths) * kDays * kHours,
+                      std::numeric_limits<double>::quiet_NaN());
+    index_.emplace(key, victim);
+    last_ = victim;
+    return tab;
 }
 
 double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int m, int d, int h) {
@@ -313,8 +378,13 @@ double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int 
 
 SolarTime SlTimeSearch::find(double EQX, int IZONE, int IYEAR, double SLONG, double year) {
     Table& tab = table_for(EQX, IZONE, year);
-    return sltime_search(IZONE, IYEAR, SLONG, [&](int m, int d, int h) {
-        return lambda(tab, EQX, IZONE, year, m, d, h);
+    auto lam = [&](int m, int d, int h) { return lambda(tab, EQX, IZONE, year, m, d, h); };
+    // The ordered domain of the hour step (tailib.h): the inverse prediction's
+    // equinox and zone, and the whole years of its range.
+    const bool ordered = EQX == 2000.0 && IZONE == 0 && year >= 1900.0 && year <= 2100.0 &&
+                         year == std::trunc(year);
+    return sltime_search(IZONE, IYEAR, SLONG, lam, [&](int month, int day) {
+        return ordered ? guess_hours(lam, month, day, SLONG) : scan_hours(lam, IZONE, SLONG, month, day);
     });
 }
 

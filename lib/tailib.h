@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "bunlib.h"
@@ -109,20 +110,45 @@ struct SolarTime {
                  February 29 is March 1 by the calendar rule). */
 SolarTime SLTIME(double EQX, int IZONE, int IYEAR, double SLONG, double year);
 
-/* SlTimeSearch: SLTIME with the longitudes it has computed remembered.
-   find() makes exactly SLTIME's comparisons and arithmetic on exactly the same
-   longitudes, so every output is bit-identical to SLTIME's; it only takes
-   lambda(m, d, h) from a table when that exact (EQX, year, m, d, h) has been
-   evaluated before. The table of one (EQX, IZONE, year) holds 12 months x 32
-   days x 26 hour slots, filled lazily; the last kTables combinations are kept
-   (least recently used replaced), so memory stays below
-   kTables * 80 KB whatever the number of searches. Not thread-safe: one
-   object per thread. */
+/* SlTimeSearch: SLTIME with the longitudes it has computed remembered, for
+   the many searches of one pass.
+   find() gives SLTIME's five outputs bit for bit. The month and day steps make
+   exactly SLTIME's comparisons on exactly the same longitudes, taken from a
+   table when that exact (EQX, IZONE, year, m, d, h) has been evaluated before.
+   The hour step either scans the same way or, in the ordered domain below,
+   goes straight to the hour that brackets the target:
+   Notes:     1. Ordered domain: EQX = 2000.0, IZONE = 0 and a whole year from
+                 1900 to 2100 (what the inverse prediction asks). There the 24
+                 longitudes lambda(m, d, 0..23) of every day (m = 1..12,
+                 d = 1..31) increase strictly, passing 360 at most once, over
+                 far less than 180 degrees (tests/tailib_test.cpp checks every
+                 one of them). Then at most one hour pair satisfies the bracket
+                 test, because the pairs cover disjoint stretches of one
+                 monotonic run of longitudes shorter than 180 degrees, and the
+                 target and the target - 360 cannot both fall in it. So the
+                 first bracketing pair of SLTIME's scan is the only one, and
+                 any bracketing pair found is it. find() guesses the hour from
+                 the day's first longitude and the Sun's mean hourly motion,
+                 evaluates the pair there (one or two neighbours if the guess
+                 was off) and checks it with SLTIME's own bracket test; when no
+                 pair near the guess brackets, it scans all hours as SLTIME
+                 does. A search then costs about two evaluations instead of
+                 up to 25 in the hour step.
+              2. The interpolation uses the longitudes of the bracketing pair,
+                 the same two values SLTIME evaluates there.
+              3. Tables: one per (EQX, IZONE, year), 12 months x 32 days x 26
+                 hour slots (78 KB), filled lazily; the last kTables
+                 combinations are kept, the least recently used replaced, so
+                 memory stays below kTables x 78 KB (20 MB) whatever the number
+                 of searches, and every year of the range 1900-2100 keeps its
+                 table through a pass.
+              4. Not thread-safe: one object per thread. */
 class SlTimeSearch {
 public:
-    static constexpr int kTables = 4;
+    static constexpr int kTables = 256;
     static constexpr int kMonths = 12, kDays = 32, kHours = 26;
 
+    SlTimeSearch();
     SolarTime find(double EQX, int IZONE, int IYEAR, double SLONG, double year);
 
     // Longitudes taken from the tables and computed, since construction.
@@ -130,9 +156,17 @@ public:
     std::uint64_t misses() const { return misses_; }
 
 private:
-    struct Table {
+    // A table's key: the exact arguments, compared bit for bit.
+    struct Key {
         std::uint64_t eqx_bits = 0, year_bits = 0;
         int izone = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Table {
+        Key key;
         bool used = false;
         std::uint64_t last_use = 0;
         std::vector<double> lambda;  // kMonths * kDays * kHours, NaN = not computed
@@ -140,7 +174,9 @@ private:
     Table& table_for(double EQX, int IZONE, double year);
     double lambda(Table& tab, double EQX, int IZONE, double year, int m, int d, int h);
 
-    std::array<Table, kTables> tables_{};
+    std::vector<Table> tables_;                    // kTables; storage allocated on first use
+    std::unordered_map<Key, int, KeyHash> index_;  // the table of each key in use
+    int last_ = -1;                                // the table of the previous search
     std::uint64_t clock_ = 0;
     std::uint64_t hits_ = 0, misses_ = 0;
 };

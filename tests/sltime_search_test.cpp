@@ -1,0 +1,175 @@
+// The solar-longitude search of a pass (SlTimeSearch) against the plain search
+// SLTIME: every output bit for bit, over every year the inverse prediction can
+// search and many targets, and the ordering of the longitudes that lets its
+// hour step go straight to the bracketing hour.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "bunlib.h"
+#include "tailib.h"
+
+using namespace kat;
+
+namespace {
+
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool same(const SolarTime& a, const SolarTime& b) {
+    return same_bits(a.month, b.month) && same_bits(a.day, b.day) && same_bits(a.hour, b.hour) &&
+           same_bits(a.minute, b.minute) && same_bits(a.second, b.second);
+}
+
+double lambda(double year, int m, int d, int h) {
+    return sun_longitude(2000.0, DateTime{year, double(m), double(d), double(h), 0.0, 0.0});
+}
+
+// splitmix64, for reproducible targets.
+struct Rng {
+    std::uint64_t s;
+    std::uint64_t next() {
+        std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+    int integer(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+};
+
+// The premise of the direct hour step, checked on every day it can be used
+// for: in every whole year from 1900 to 2100 (equinox 2000.0, UT), the
+// longitudes of hours 0 to 23 of every day 1 to 31 of every month increase
+// strictly, passing 360 at most once (from a value of at least 180, so that
+// subtracting 360 is exact), and span far less than 180 degrees. Days 29 to
+// 31 are checked in every month, whatever the month's length, since the
+// leap-year test of the search has no century rule.
+TEST(SolarLongitudeSearch, HoursOfEveryDayAreOrdered) {
+    long bad = 0;
+    double widest = 0.0;
+    for (int year = 1900; year <= 2100; ++year) {
+        for (int m = 1; m <= 12; ++m) {
+            for (int d = 1; d <= 31; ++d) {
+                double prev = lambda(year, m, d, 0);
+                const double first = prev;
+                int wraps = 0;
+                double span = 0.0;
+                bool ok = true;
+                for (int h = 1; h <= 23; ++h) {
+                    const double L = lambda(year, m, d, h);
+                    if (L > prev) {
+                        span += L - prev;
+                    } else {
+                        // Passage through 360: the run goes on from below 360 to above 0.
+                        ++wraps;
+                        ok = ok && prev >= 180.0 && prev - 360.0 < L;
+                        span += L - (prev - 360.0);
+                    }
+                    prev = L;
+                }
+                ok = ok && wraps <= 1 && span < 180.0 && first >= 0.0 && first <= 360.0;
+                widest = std::max(widest, span);
+                if (!ok && ++bad <= 5) {
+                    ADD_FAILURE() << "longitudes of " << year << "-" << m << "-" << d
+                                  << " hours 0..23 are not one increasing run (wraps " << wraps << ", span "
+                                  << span << " deg)";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(bad, 0) << "days whose hourly longitudes are not ordered";
+    EXPECT_LT(widest, 1.1) << "the widest day spans " << widest << " deg";
+}
+
+// find() against SLTIME for every year from 1900 to 2100: random targets,
+// targets on the hourly longitudes of random days and one unit in the last
+// place either side of them (each bracket test then decides on equality),
+// the hour 23 and 24 longitudes (no bracketing pair in the day), 0, 360, and
+// the year-end gap. One object serves the whole run, as in a pass.
+TEST(SolarLongitudeSearch, SearchOfAPassIsBitIdenticalOverAllYears) {
+    SlTimeSearch fast;
+    Rng rng{20240611};
+    long mismatches = 0;
+    std::uint64_t searches = 0;
+    auto check = [&](double year, double slong) {
+        const int iyear = static_cast<int>(year + 0.5);
+        const SolarTime p = SLTIME(2000.0, 0, iyear, slong, year);
+        const SolarTime f = fast.find(2000.0, 0, iyear, slong, year);
+        ++searches;
+        if (!same(p, f) && ++mismatches <= 5) {
+            ADD_FAILURE() << "SlTimeSearch differs from SLTIME: year " << year << " SLONG " << slong
+                          << std::hexfloat << " (" << slong << ")" << std::defaultfloat << ": plain "
+                          << p.month << "-" << p.day << " " << p.hour << "h " << p.minute << "m " << p.second
+                          << "s, found " << f.month << "-" << f.day << " " << f.hour << "h " << f.minute << "m "
+                          << f.second << "s";
+        }
+    };
+    for (int y = 1900; y <= 2100; ++y) {
+        const double year = y;
+        for (int k = 0; k < 20; ++k) check(year, rng.uniform() * 360.0);
+        for (int k = 0; k < 6; ++k) {
+            const int m = rng.integer(1, 12), d = rng.integer(1, 28), h = rng.integer(0, 24);
+            const double L = lambda(year, m, d, h);
+            check(year, L);
+            check(year, std::nextafter(L, -1.0));
+            check(year, std::nextafter(L, 400.0));
+        }
+        const int m = rng.integer(1, 12), d = rng.integer(1, 28);
+        check(year, lambda(year, m, d, 23));
+        check(year, std::nextafter(lambda(year, m, d, 23), -1.0));
+        check(year, lambda(year, m, d + 1, 0));
+        check(year, 0.0);
+        check(year, 360.0);
+        check(year, lambda(year, 1, 1, 0));
+        check(year, lambda(year, 12, 31, 23));
+        check(year, lambda(year, 1, 1, 0) - 0.1);  // the gap before January 1 in a common year
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << searches << " searches";
+}
+
+// Outside the ordered domain (a year with a fraction, as "DATE=" can give,
+// another zone or equinox) the hour step scans as SLTIME does; the results
+// are the same.
+TEST(SolarLongitudeSearch, SearchOutsideTheOrderedDomainIsBitIdentical) {
+    struct Combo {
+        double eqx;
+        int zone;
+        double year;
+    };
+    const Combo combos[] = {{2000.0, 0, 1989.5}, {2000.0, 0, 1899.0}, {2000.0, 0, 2101.0},
+                            {2000.0, -5, 2013.0}, {1950.0, 0, 2013.0}, {0.0, 9, 1995.25}};
+    SlTimeSearch fast;
+    long mismatches = 0;
+    for (const Combo& c : combos) {
+        const int iyear = static_cast<int>(c.year + 0.5);
+        for (double slong = 0.0; slong <= 360.0; slong += 2.9) {
+            if (!same(SLTIME(c.eqx, c.zone, iyear, slong, c.year), fast.find(c.eqx, c.zone, iyear, slong, c.year)) &&
+                ++mismatches <= 5) {
+                ADD_FAILURE() << "SlTimeSearch differs from SLTIME: EQX " << c.eqx << " zone " << c.zone << " year "
+                              << c.year << " SLONG " << slong;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// What the direct hour step saves: once the month and day longitudes of a
+// year are in the table, a search evaluates about two hourly longitudes (the
+// bracketing pair), where the scan of SLTIME evaluates up to 24.
+TEST(SolarLongitudeSearch, HourStepEvaluatesAboutTwoLongitudes) {
+    SlTimeSearch s;
+    Rng rng{7};
+    // Fill the month and day longitudes of 2013.
+    for (double slong = 0.0; slong < 360.0; slong += 0.5) s.find(2000.0, 0, 2013, slong, 2013.0);
+    const std::uint64_t before = s.misses();
+    const int searches = 2000;
+    for (int k = 0; k < searches; ++k) s.find(2000.0, 0, 2013, rng.uniform() * 360.0, 2013.0);
+    const double per_search = double(s.misses() - before) / searches;
+    EXPECT_LE(per_search, 2.5) << "longitudes evaluated per search once the year's days are known";
+}
+
+}  // namespace
