@@ -193,6 +193,92 @@ void increment_decimal(std::string& s) {
     s.insert(s.begin(), '1');
 }
 
+// Powers of ten, exact in 64 bits and (up to 10^22) in double precision.
+constexpr std::uint64_t POW10_U64[19] = {1ull,
+                                         10ull,
+                                         100ull,
+                                         1000ull,
+                                         10000ull,
+                                         100000ull,
+                                         1000000ull,
+                                         10000000ull,
+                                         100000000ull,
+                                         1000000000ull,
+                                         10000000000ull,
+                                         100000000000ull,
+                                         1000000000000ull,
+                                         10000000000000ull,
+                                         100000000000000ull,
+                                         1000000000000000ull,
+                                         10000000000000000ull,
+                                         100000000000000000ull,
+                                         1000000000000000000ull};
+constexpr double POW10_DOUBLE[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The integer road of append_F: magnitudes below 10^9 with at most 9 decimals,
+// so that the rounded value times 10^d stays below 10^18.
+constexpr int FAST_F_DECIMALS = 9;
+constexpr double FAST_F_LIMIT = 1e9;
+
+/* x * 10^d rounded to an integer, a half rounded up, from the exact binary
+   value of x (finite, 0 <= x < 10^9, 0 <= d <= 9). With x = M / 2^s (M the
+   53-bit significand), x * 10^d = M * 10^d / 2^s exactly in 128 bits; the
+   quotient and the remainder against half of 2^s decide the rounding, so the
+   result is the exact decimal expansion rounded half away from zero, as the
+   digit-string road rounds it. */
+std::uint64_t scaled_round(double x, int d) {
+    if (x == 0.0) return 0;
+    int e = 0;
+    const double m = std::frexp(x, &e);  // x = m * 2^e, 0.5 <= m < 1
+    const auto M = static_cast<std::uint64_t>(std::ldexp(m, 53));  // exact: 53-bit significand
+    const int s = 53 - e;  // x = M / 2^s, s >= 23 below 10^9
+    if (s >= 127) return 0;  // M * 10^9 < 2^83: far below one half
+    const unsigned __int128 P = static_cast<unsigned __int128>(M) * POW10_U64[d];
+    const unsigned __int128 q = P >> s;
+    const unsigned __int128 r = P - (q << s);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+    return static_cast<std::uint64_t>(q) + (r >= half ? 1 : 0);
+}
+
+/* append_F for magnitudes below 10^9 with at most 9 decimals, by integers:
+   the same characters as the digit-string road below, without building and
+   scanning strings. */
+void append_F_integer(std::string& out, double value, double x, size_t uw, int d) {
+    const std::uint64_t N = scaled_round(x, d);
+    const std::uint64_t ip = N / POW10_U64[d];
+    std::uint64_t fp = N % POW10_U64[d];
+    char ibuf[24];
+    const size_t ilen = static_cast<size_t>(std::to_chars(ibuf, ibuf + sizeof ibuf, ip).ptr - ibuf);
+    const bool negative = value < 0 && N != 0;  // a value rounding to zero has no sign
+    size_t len = (negative ? 1 : 0) + ilen + 1 + static_cast<size_t>(d);
+    bool drop_zero = false;
+    if (len > uw) {
+        if (ip == 0 && len - 1 <= uw) {
+            drop_zero = true;
+            --len;
+        } else {
+            out.append(uw, '*');
+            return;
+        }
+    }
+    char buf[48];
+    size_t n = 0;
+    if (negative) buf[n++] = '-';
+    if (!drop_zero) {
+        std::memcpy(buf + n, ibuf, ilen);
+        n += ilen;
+    }
+    buf[n++] = '.';
+    for (int k = d - 1; k >= 0; --k) {
+        buf[n + static_cast<size_t>(k)] = static_cast<char>('0' + fp % 10);
+        fp /= 10;
+    }
+    n += static_cast<size_t>(d);
+    out.append(uw - len, ' ');
+    out.append(buf, n);
+}
+
 }  // namespace
 
 void append_F(std::string& out, double value, int w, int d) {
@@ -206,6 +292,10 @@ void append_F(std::string& out, double value, int w, int d) {
     // length of the digit string below.
     if (x >= 1e20 && x >= std::pow(10.0, w)) {
         out.append(uw, '*');
+        return;
+    }
+    if (d <= FAST_F_DECIMALS && x < FAST_F_LIMIT) {
+        append_F_integer(out, value, x, uw, d);
         return;
     }
     char buf[512];
@@ -375,6 +465,22 @@ double read_F(std::string_view record, int col, int w, int d) {
     std::string_view ip, fp;
     if (!split_number(sig, true, neg, ip, fp, has_point))
         conversion_error(col, w, field, "not a number");
+    // The usual field: at most 18 digits, and 10^k (k the decimals) exact. The
+    // digits as an integer N up to 2^53 and 10^k are then exact doubles, and
+    // their quotient is the correctly rounded value of the decimal number,
+    // the same double as from_chars gives below.
+    const size_t digit_count = ip.size() + fp.size();
+    const int k = has_point ? static_cast<int>(fp.size()) : d;
+    if (digit_count <= 18 && k >= 0 && k <= 22) {
+        if (ip.empty() && (has_point ? fp.empty() : d == 0)) return 0.0;  // a sign or a point alone
+        std::uint64_t N = 0;
+        for (char c : ip) N = N * 10 + static_cast<std::uint64_t>(c - '0');
+        for (char c : fp) N = N * 10 + static_cast<std::uint64_t>(c - '0');
+        if (N <= (std::uint64_t{1} << 53)) {
+            const double v = static_cast<double>(N) / POW10_DOUBLE[k];
+            return neg ? -v : v;
+        }
+    }
     // Build "int.frac" and let from_chars round it correctly to a double.
     std::string text;
     if (has_point) {
