@@ -99,21 +99,29 @@ private:
     bool pending_cr_ = false;
 };
 
+// Writes records through a buffer of its own (one fwrite per 64 KiB rather
+// than two per record); the C stream reports the errors as before.
 class SystemWriter final : public LineWriter {
 public:
     SystemWriter(std::string name, std::FILE* f) : name_(std::move(name)), f_(f) {
         std::setvbuf(f_, nullptr, _IOFBF, 1 << 16);
+        buf_.reserve(kBuffer + 512);
     }
     ~SystemWriter() override {
-        if (f_) std::fclose(f_);
+        if (f_) {
+            flush();
+            std::fclose(f_);
+        }
     }
     void record(std::string_view text) override {
         if (!f_) throw IoError(name_, "file already closed");
-        std::fwrite(text.data(), 1, text.size(), f_);
-        std::fwrite("\r\n", 1, 2, f_);
+        buf_.append(text);
+        buf_.append("\r\n", 2);
+        if (buf_.size() >= kBuffer) flush();
     }
     void close() override {
         if (!f_) return;
+        flush();
         bool bad = std::ferror(f_) != 0;
         int err = errno;
         if (std::fclose(f_) != 0 && !bad) {
@@ -125,8 +133,14 @@ public:
     }
 
 private:
+    static constexpr size_t kBuffer = 1 << 16;
+    void flush() {
+        if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), f_);
+        buf_.clear();
+    }
     std::string name_;
     std::FILE* f_;
+    std::string buf_;
 };
 
 class SystemFiles final : public FileSystem {

@@ -1,6 +1,8 @@
 #include "kat.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -29,11 +31,33 @@ void to_record_buffer(const std::string& text, std::string& LINE) {
     LINE.resize(kLineWidth, ' ');
 }
 
+// One past the last byte of 0x80 or above in s (0 for plain ASCII): beyond it
+// every byte is a character of its own. Eight bytes at a time.
+size_t end_of_high_bytes(std::string_view s) {
+    size_t n = s.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        while (n >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + n - 8, 8);
+            const std::uint64_t high = w & 0x8080808080808080ull;
+            // The highest set bit belongs to the last such byte of the word.
+            if (high != 0) return n - 8 + static_cast<size_t>(63 - std::countl_zero(high)) / 8 + 1;
+            n -= 8;
+        }
+    }
+    while (n > 0 && static_cast<unsigned char>(s[n - 1]) < 0x80) --n;
+    return n;
+}
+
 // True when the last column of the buffer holds the first byte of a Shift-JIS
-// double-byte character whose second byte lies beyond it.
+// double-byte character whose second byte lies beyond it. The characters are
+// walked from the start up to the last byte that can lead one (bytes below
+// 0x80 never do, so after it the walk would step one byte at a time to the
+// end).
 bool cuts_double_byte(std::string_view LINE) {
+    const size_t end = end_of_high_bytes(LINE);
     size_t i = 0;
-    while (i < LINE.size()) i += sjis::is_lead_byte(static_cast<unsigned char>(LINE[i])) ? 2 : 1;
+    while (i < end) i += sjis::is_lead_byte(static_cast<unsigned char>(LINE[i])) ? 2 : 1;
     return i > LINE.size();
 }
 
