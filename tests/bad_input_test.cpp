@@ -280,6 +280,64 @@ TEST(BadInput, NumbersOutsideAnyPhysicalRange) {
     }
 }
 
+// Answers to the questions of manual data entry that do not fit the columns of
+// the file it writes: a year of 99999 (I4), a velocity of 100 km/s (F4.1)
+// become asterisks in the file "ZKAT". The forward pass then cannot read the
+// year and says where; the inverse pass finds no year (form 1); a velocity
+// of asterisks leaves no point in column 42, so the line is copied. An answer
+// that is not a number ends the run at once.
+TEST(BadInput, ManualEntryAnswersOutsideTheColumns) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> typed;
+        kat::RunStatus status;
+        std::string errors;                // UTF-8
+        std::string zkat_line3;            // the data line written to ZKAT, UTF-8
+        std::vector<std::string> results;  // records of the output after its header, UTF-8
+    } cases[] = {
+        {"forward, year 99999", {"0", "1", "140 36.5 100", "1", "99999 1 3 18 0 0", "228 48 47"},
+         kat::RunStatus::Failed, conversion("ZKAT", 3, 8, 11, "****"),
+         "       ****0103 180000 228.0  48.0     47.0", {}},
+        {"forward, velocity 100 km/s", {"0", "1", "140 36.5 100", "1", "1983 1 3 18 0 0", "228 48 100"},
+         kat::RunStatus::Ok, "", "       19830103 180000 228.0  48.0     ****",
+         {"       19830103 180000 228.0  48.0     ****"}},
+        {"forward, a word for the hour", {"0", "1", "140 36.5 100", "1", "1983 1 3 eighteen 0 0"},
+         kat::RunStatus::Failed, " 数値として読めません: 入力 \"eighteen\" →プログラム終了。\n", "", {}},
+    };
+    for (const auto& c : cases) {
+        MemoryFiles files;
+        MemoryConsole console(c.typed);
+        EXPECT_EQ(kat::run_dialogue(console, files), c.status) << c.what;
+        EXPECT_EQ(u8(console.errors), c.errors) << c.what;
+        if (c.zkat_line3.empty()) {
+            continue;
+        }
+        ASSERT_TRUE(files.files.count("ZKAT")) << c.what;
+        auto zkat = files.records("ZKAT");
+        ASSERT_EQ(zkat.size(), 3u) << c.what;
+        EXPECT_EQ(u8(zkat[2]), c.zkat_line3) << c.what;
+        ASSERT_TRUE(files.files.count("ZKAT.kat")) << c.what;
+        std::vector<std::string> results;
+        auto out = files.records("ZKAT.kat");
+        for (size_t k = 2; k < out.size(); ++k) results.push_back(u8(out[k]));
+        EXPECT_EQ(results, c.results) << c.what;
+    }
+    // Inverse: the year 99999 leaves asterisks where the year stands, and the
+    // pass reads the line as one without a year: both node crossings, each
+    // with its solar longitude in columns 17-22.
+    MemoryFiles files;
+    MemoryConsole console({"0", "2", "99999", "0.971 0.589 98.9 45.4 164.2"});
+    EXPECT_EQ(kat::run_dialogue(console, files), kat::RunStatus::Ok);
+    EXPECT_EQ(u8(console.errors), "");
+    auto out = files.records("ZKAT.tka");
+    ASSERT_EQ(out.size(), 4u);
+    for (size_t k : {2u, 3u}) {
+        EXPECT_EQ(out[k].substr(0, 16), "       ****     ");
+        expect_result_columns(out[k], "inverse, year 99999");
+        EXPECT_EQ(out[k][19], '.');
+    }
+}
+
 // ---- Files whose reading or writing fails half-way ------------------------------
 
 // A file system over MemoryFiles whose input ends in a read error after some
