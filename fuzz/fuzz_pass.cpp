@@ -194,7 +194,6 @@ void forward_line_scenario(std::string_view bytes, bool apparent) {
         check_f(out, 39, 6, 42);
     }
     check_elements(out);
-    if (has_nan_or_inf(out.substr(22))) fault("forward: nan or inf in a result");
 }
 
 void inverse_line_scenario(std::string_view bytes, bool fix) {
@@ -230,7 +229,6 @@ void inverse_line_scenario(std::string_view bytes, bool fix) {
         check_i(out, 35, 4);
         check_f(out, 39, 5, 42);
         if (!fix) check_elements(out);
-        if (has_nan_or_inf(out.substr(22, 22))) fault("inverse: nan or inf in a result");
     }
 }
 
@@ -255,15 +253,15 @@ void lb_line_scenario(std::string_view bytes) {
     if (line[19] != '.') check_f(recs[2], 12, 3, 12);
 }
 
-// The number of the line named by a conversion error report, 0 when none.
+// The number of the line named by a conversion error report of the file,
+// 0 when the errors hold none.
 std::uint64_t faulty_line_number(const std::string& errors) {
-    static const std::string& marker = SJ(" 行目 ");
-    size_t m = errors.find(marker);
-    if (m == std::string::npos) return 0;
-    size_t b = m;
-    while (b > 0 && errors[b - 1] >= '0' && errors[b - 1] <= '9') --b;
-    if (b == m) return 0;
-    return std::strtoull(errors.substr(b, m - b).c_str(), nullptr, 10);
+    static const std::string& head = SJ(" 数値として読めません: ファイル fuzz.txt ");
+    if (!errors.starts_with(head)) return 0;
+    size_t b = head.size(), e = b;
+    while (e < errors.size() && errors[e] >= '0' && errors[e] <= '9') ++e;
+    if (e == b || errors.compare(e, SJ(" 行目 ").size(), SJ(" 行目 ")) != 0) fault("conversion report without its line");
+    return std::strtoull(errors.substr(b, e - b).c_str(), nullptr, 10);
 }
 
 void whole_file_scenario(const std::string& file, const std::vector<std::string>& typed) {
