@@ -430,11 +430,6 @@ BENCHMARK(BM_KATSET)->ArgName("kind")->Arg(1)->Arg(2);
 BENCHMARK(BM_katset_compute)->ArgName("kind")->Arg(1)->Arg(2);
 BENCHMARK(BM_read_meteor);
 BENCHMARK(BM_result_line);
-BENCHMARK_CAPTURE(BM_TKALIN, form1, 1);
-BENCHMARK_CAPTURE(BM_TKALIN, form2, 2);
-BENCHMARK_CAPTURE(BM_TKALIN, form3, 3);
-BENCHMARK_CAPTURE(BM_TKALIN, form4, 4);
-BENCHMARK_CAPTURE(BM_TKALIN, form5, 5);
 BENCHMARK(BM_WADJ);
 BENCHMARK(BM_QADJ);
 BENCHMARK(BM_PERILB)->ArgName("notation")->Arg(0)->Arg(1)->Arg(2);
@@ -444,4 +439,22 @@ BENCHMARK(BM_pass_forward)->Unit(benchmark::kMillisecond)->Iterations(1)->Repeti
 BENCHMARK(BM_pass_inverse)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_pass_lb)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // TKALIN per input form: every line of the form in the file once, in file
+    // order, with a fresh search object (the searches' tables fill as in a
+    // pass), three times.
+    for (int form = 1; form <= 5; ++form) {
+        std::int64_t count = 0;
+        for (const InverseLine& l : data().inverse) count += l.form == form;
+        if (count == 0) continue;
+        benchmark::RegisterBenchmark(("BM_TKALIN/form:" + std::to_string(form)).c_str(),
+                                     [form](benchmark::State& st) { BM_TKALIN(st, form); })
+            ->Iterations(count)
+            ->Repetitions(3);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

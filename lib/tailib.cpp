@@ -127,59 +127,84 @@ inline bool bracket(double L0, double L1, double SLONG) {
     return (L0 <= SLONG && SLONG < L1) || (L0 <= SLONG - 360.0 && SLONG - 360.0 < L1);
 }
 
-/* The hour step of SLTIME as it scans: lambda(month, day, h) for h = -Z to
-   23 - Z, the first bracketing pair gives hour = h - 1 (UT); 23 - Z when none
-   brackets. */
-template <class Lam>
-int scan_hours(Lam& lam, int Z, double SLONG, int month, int day) {
-    double L0 = lam(month, day, -Z);
-    for (int h = 1 - Z; h <= 23 - Z; ++h) {
-        const double L1 = lam(month, day, h);
-        if (bracket(L0, L1, SLONG)) return h - 1;
+/* One calendar step of SLTIME as it scans: the values V(lo), ..., V(hi) in
+   order; the first pair (k - 1, k) that brackets the target gives k - 1, and
+   `none` is kept when no pair brackets. */
+template <class V>
+int scan_step(V&& value, int lo, int hi, double SLONG, int none) {
+    double L0 = value(lo);
+    for (int k = lo + 1; k <= hi; ++k) {
+        const double L1 = value(k);
+        if (bracket(L0, L1, SLONG)) return k - 1;
         L0 = L1;
     }
-    return 23 - Z;
+    return none;
 }
 
+/* The same step in the ordered domain (see SlTimeSearch in tailib.h), found
+   from a guess instead of a scan.
+   Given:     value   V(k), the longitudes of the step (the hours of a day)
+              lo, hi  the first and last index of the scan
+              SLONG   the target, degrees
+              rate    the Sun's mean motion per index step, degrees
+              reach   how far beyond V(lo) the step's longitudes can reach
+              none    the result when no pair brackets
+   Returned:  what scan_step returns
+   Notes:     1. The pair at the guessed index (and up to two neighbours) is
+                 tested with SLTIME's bracket test; by the ordering of the
+                 values a bracketing pair is the only one, so it is the first.
+              2. When no pair near the guess brackets: if the pair (lo, hi)
+                 does not bracket the target, no pair does (for 0 <= SLONG <=
+                 360 the pairs' stretches join up exactly to that of (lo,
+                 hi)); otherwise all pairs are scanned in order. */
+template <class V>
+int guess_step(V&& value, int lo, int hi, double SLONG, double rate, double reach, int none) {
+    if (!(SLONG >= 0.0 && SLONG <= 360.0)) return scan_step(value, lo, hi, SLONG, none);
+    const double L0 = value(lo);
+    double u = SLONG - L0;  // how far the target lies beyond the first value
+    u = u - 360.0 * std::floor(u / 360.0);
+    if (u <= reach) {
+        int g = lo + 1 + static_cast<int>(u / rate);
+        if (g > hi) g = hi;
+        for (int tries = 0; tries < 3 && g > lo && g <= hi; ++tries) {
+            const double a = value(g - 1), b = value(g);
+            if (bracket(a, b, SLONG)) return g - 1;
+            double ua = a - L0;
+            if (ua < 0.0) ua = ua + 360.0;
+            g = u < ua ? g - 1 : g + 1;
+        }
+    }
+    if (!bracket(L0, value(hi), SLONG)) return none;
+    return scan_step(value, lo, hi, SLONG, none);
+}
+
+// The Sun's mean motion in longitude, degrees per hour (360 degrees in a
+// tropical year of 365.2422 days): only a guide for the guess of the hour.
+constexpr double SUN_MEAN_MOTION_DEG_PER_HOUR = 360.0 / 365.2422 / 24.0;
+
 /* The search of SLTIME, with the longitudes lambda(m, d, h) (h in UT hours)
-   supplied by `lam` and the hour step by `hours(month, day)`. SLTIME and
-   SlTimeSearch::find both run this one body, so they differ only in where a
-   longitude comes from and in how the bracketing hour is found. */
-template <class Lam, class Hours>
-SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam, Hours&& hours) {
+   supplied by `lam`. SLTIME and SlTimeSearch::find both run this one body, so
+   they differ only in where a longitude comes from and, in the ordered domain
+   (`ordered`, IZONE 0), in how the bracketing hour is found. */
+template <class Lam>
+SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam, bool ordered) {
     const int Z = IZONE;
     SolarTime r;
 
     // Month: first days of the months at local midnight.
-    int month = 12;
-    double L0 = lam(1, 1, -Z);
-    for (int k = 2; k <= 12; ++k) {
-        const double L1 = lam(k, 1, -Z);
-        if (bracket(L0, L1, SLONG)) {
-            month = k - 1;
-            break;
-        }
-        L0 = L1;
-    }
+    const int month = scan_step([&](int k) { return lam(k, 1, -Z); }, 1, 12, SLONG, 12);
 
     // Day.
     const int n = MONTH_DAYS[month - 1][IYEAR % 4 == 0 ? 1 : 0];
-    int day = n;
-    L0 = lam(month, 1, -Z);
-    for (int j = 2; j <= n; ++j) {
-        const double L1 = lam(month, j, -Z);
-        if (bracket(L0, L1, SLONG)) {
-            day = j - 1;
-            break;
-        }
-        L0 = L1;
-    }
+    const int day = scan_step([&](int j) { return lam(month, j, -Z); }, 1, n, SLONG, n);
 
     // Hour (UT).
-    const int hour = hours(month, day);
+    auto hour_value = [&](int h) { return lam(month, day, h); };
+    const int hour = ordered ? guess_step(hour_value, 0, 23, SLONG, SUN_MEAN_MOTION_DEG_PER_HOUR, 1.5, 23)
+                             : scan_step(hour_value, -Z, 23 - Z, SLONG, 23 - Z);
 
     // Linear interpolation within the hour.
-    L0 = lam(month, day, hour);
+    const double L0 = lam(month, day, hour);
     const double L2 = lam(month, day, hour + 1);
     double dL = L2 - L0;
     if (dL < 0.0) dL = dL + 360.0;
@@ -195,44 +220,6 @@ SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam, Hours&& h
     r.minute = std::trunc(60.0 * f);
     r.second = (f - r.minute / 60.0) * 3600.0;
     return r;
-}
-
-// The Sun's mean motion in longitude, degrees per hour (360 degrees in a
-// tropical year of 365.2422 days): only a guide for the guess of the hour.
-constexpr double SUN_MEAN_MOTION_DEG_PER_HOUR = 360.0 / 365.2422 / 24.0;
-
-/* The hour step in the ordered domain (see SlTimeSearch in tailib.h): the
-   same hour as scan_hours with IZONE 0, found from a guess.
-   Given:     lam         the longitudes lambda(m, d, h)
-              month, day  the day found by the day step
-              SLONG       the target, degrees
-   Returned:  the UT hour of the bracketing pair, 23 when none brackets
-   Notes:     1. The pair at the guessed hour (and up to two neighbours) is
-                 tested with SLTIME's bracket test; by the ordering of the
-                 day's longitudes a bracketing pair is the only one.
-              2. When no pair near the guess brackets: if the pair (0, 23)
-                 does not bracket the target, no pair does (for 0 <= SLONG <=
-                 360 the pairs' stretches join up exactly to that of (0, 23)),
-                 so the hour is 23; otherwise all pairs are scanned in order. */
-template <class Lam>
-int guess_hours(Lam& lam, int month, int day, double SLONG) {
-    if (!(SLONG >= 0.0 && SLONG <= 360.0)) return scan_hours(lam, 0, SLONG, month, day);
-    const double L0 = lam(month, day, 0);
-    double u = SLONG - L0;  // how far the target lies beyond the day's start
-    u = u - 360.0 * std::floor(u / 360.0);
-    if (u <= 1.5) {
-        int g = 1 + static_cast<int>(u / SUN_MEAN_MOTION_DEG_PER_HOUR);
-        if (g > 23) g = 23;
-        for (int tries = 0; tries < 3 && g >= 1 && g <= 23; ++tries) {
-            const double a = lam(month, day, g - 1), b = lam(month, day, g);
-            if (bracket(a, b, SLONG)) return g - 1;
-            double ua = a - L0;
-            if (ua < 0.0) ua = ua + 360.0;
-            g = u < ua ? g - 1 : g + 1;
-        }
-    }
-    if (!bracket(L0, lam(month, day, 23), SLONG)) return 23;
-    return scan_hours(lam, 0, SLONG, month, day);
 }
 
 }  // namespace
@@ -306,8 +293,7 @@ SolarTime SLTIME(double EQX, int IZONE, int IYEAR, double SLONG, double year) {
     auto lam = [&](int m, int d, int h) {
         return SUNEPH(EQX, DateTime{year, double(m), double(d), double(h), 0.0, 0.0}).TAIYO;
     };
-    return sltime_search(IZONE, IYEAR, SLONG, lam,
-                         [&](int month, int day) { return scan_hours(lam, IZONE, SLONG, month, day); });
+    return sltime_search(IZONE, IYEAR, SLONG, lam, false);
 }
 
 /* ------------------------------------------------------------------------- */
@@ -383,9 +369,7 @@ SolarTime SlTimeSearch::find(double EQX, int IZONE, int IYEAR, double SLONG, dou
     // equinox and zone, and the whole years of its range.
     const bool ordered = EQX == 2000.0 && IZONE == 0 && year >= 1900.0 && year <= 2100.0 &&
                          year == std::trunc(year);
-    return sltime_search(IZONE, IYEAR, SLONG, lam, [&](int month, int day) {
-        return ordered ? guess_hours(lam, month, day, SLONG) : scan_hours(lam, IZONE, SLONG, month, day);
-    });
+    return sltime_search(IZONE, IYEAR, SLONG, lam, ordered);
 }
 
 }  // namespace kat
