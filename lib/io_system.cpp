@@ -45,8 +45,11 @@ public:
             any = true;
             const char* start = buf_.data() + pos_;
             const char* stop = buf_.data() + end_;
-            const char* p = start;
-            while (p < stop && *p != '\n' && *p != '\r') ++p;
+            // The first LF or CR: memchr for each (the CR only before the LF).
+            const char* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(stop - start)));
+            const char* lim = lf ? lf : stop;
+            const char* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<size_t>(lim - start)));
+            const char* p = cr ? cr : lim;
             take(start, static_cast<size_t>(p - start), line);
             pos_ = static_cast<size_t>(p - buf_.data());
             if (p < stop) {

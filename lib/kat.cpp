@@ -130,11 +130,17 @@ PerihelionDirection perihelion_direction(double omega_deg, double node_deg, doub
 }
 
 std::string PERILB(std::string_view LINE) {
+    std::string out;
+    PERILB(LINE, out);
+    return out;
+}
+
+void PERILB(std::string_view LINE, std::string& out) {
     double w = layout::read_F(LINE, 61, 6, 0);
     double node = layout::read_F(LINE, 67, 6, 0);
     double incl = layout::read_F(LINE, 73, 6, 0);
     PerihelionDirection pd = perihelion_direction(w, node, incl);
-    std::string out;
+    out.clear();
     out.reserve(kLineWidth);
     if (LINE[19] == '.') {
         // (A6,A20,A40,2F6.1): the solar-longitude form.
@@ -158,7 +164,6 @@ std::string PERILB(std::string_view LINE) {
     layout::append_A(out, LINE.substr(38, 40), 40);
     layout::append_F(out, pd.lambda_deg, 6, 1);
     layout::append_F(out, pd.beta_deg, 6, 1);
-    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -324,14 +329,16 @@ void close_quietly(LineWriter* out) {
     }
 }
 
-// One line of an LB pass after the "LB" line.
-void lb_line(PassContext& ctx, const std::string& LINE) {
+// One line of an LB pass after the "LB" line; `result` is the pass's buffer
+// for the output line.
+void lb_line(PassContext& ctx, const std::string& LINE, std::string& result) {
     if (LINE[64] == '.' && LINE[70] == '.' && LINE[76] == '.') {
         if (ctx.st.IHEAD == 0) {
             ctx.st.IHEAD = 1;
             ctx.record(lb_header());
         }
-        ctx.record(PERILB(LINE));
+        PERILB(LINE, result);
+        ctx.record(result);
     } else if (cols_equal(LINE, 1, "  ID     DATE     UT") || cols_equal(LINE, 1, "  ID     DATE(UT)")) {
         ctx.st.IHEAD = 1;
         ctx.record(lb_header());
@@ -411,6 +418,7 @@ RunStatus run_pass(Console& console, FileSystem& files, const std::string& name,
     Mode mode = Mode::Forward;
     InputLine il;
     std::string LINE;
+    std::string lb_result;  // the output line of an LB data line
     // Lines whose columns beyond 78 hold something: the record buffer never
     // sees them, so the user is told once at the end of the pass.
     std::uint64_t long_lines = 0, first_long = 0;
@@ -458,7 +466,7 @@ RunStatus run_pass(Console& console, FileSystem& files, const std::string& name,
                 if (ctx.line_no == 1 && !open_output(".lb ")) return RunStatus::Failed;
                 PUTLIN(ctx, LINE);
             } else if (st.lb) {
-                lb_line(ctx, LINE);
+                lb_line(ctx, LINE, lb_result);
             } else {
                 if (ctx.line_no == 1 && !open_output(".kat")) return RunStatus::Failed;
                 forward_line(ctx, LINE);

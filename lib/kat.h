@@ -90,6 +90,8 @@ void PUTLIN(PassContext& ctx, std::string_view line);
               cos(omega); sin(beta) = sin(omega) sin(i). Throws
               layout::ConversionError for a field that is not a number. */
 std::string PERILB(std::string_view LINE);
+// The same, writing the output line into `out` (its storage reused line after line).
+void PERILB(std::string_view LINE, std::string& out);
 
 // lambda and beta of the perihelion direction, degrees (for tests).
 struct PerihelionDirection {

@@ -228,11 +228,13 @@ constexpr double FAST_F_LIMIT = 1e9;
    result is the exact decimal expansion rounded half away from zero, as the
    digit-string road rounds it. */
 std::uint64_t scaled_round(double x, int d) {
-    if (x == 0.0) return 0;
-    int e = 0;
-    const double m = std::frexp(x, &e);  // x = m * 2^e, 0.5 <= m < 1
-    const auto M = static_cast<std::uint64_t>(std::ldexp(m, 53));  // exact: 53-bit significand
-    const int s = 53 - e;  // x = M / 2^s, s >= 23 below 10^9
+    // The fields of the IEEE double: x = M / 2^s with M the significand.
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const int biased = static_cast<int>(bits >> 52);  // x >= 0: no sign bit
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t M = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int s = biased == 0 ? 1074 : 1075 - biased;  // s >= 23 below 10^9
+    if (M == 0) return 0;
     if (s >= 127) return 0;  // M * 10^9 < 2^83: far below one half
     const unsigned __int128 P = static_cast<unsigned __int128>(M) * POW10_U64[d];
     const unsigned __int128 q = P >> s;
@@ -246,15 +248,20 @@ std::uint64_t scaled_round(double x, int d) {
    scanning strings. */
 void append_F_integer(std::string& out, double value, double x, size_t uw, int d) {
     const std::uint64_t N = scaled_round(x, d);
-    const std::uint64_t ip = N / POW10_U64[d];
+    std::uint64_t ip = N / POW10_U64[d];
     std::uint64_t fp = N % POW10_U64[d];
-    char ibuf[24];
-    const size_t ilen = static_cast<size_t>(std::to_chars(ibuf, ibuf + sizeof ibuf, ip).ptr - ibuf);
+    char ibuf[24];  // the integer digits, right-aligned in ibuf
+    size_t ilen = 0;
+    do {
+        ibuf[sizeof ibuf - 1 - ilen++] = static_cast<char>('0' + ip % 10);
+        ip /= 10;
+    } while (ip != 0);
+    const bool int_zero = N < POW10_U64[d];
     const bool negative = value < 0 && N != 0;  // a value rounding to zero has no sign
     size_t len = (negative ? 1 : 0) + ilen + 1 + static_cast<size_t>(d);
     bool drop_zero = false;
     if (len > uw) {
-        if (ip == 0 && len - 1 <= uw) {
+        if (int_zero && len - 1 <= uw) {
             drop_zero = true;
             --len;
         } else {
@@ -266,7 +273,7 @@ void append_F_integer(std::string& out, double value, double x, size_t uw, int d
     size_t n = 0;
     if (negative) buf[n++] = '-';
     if (!drop_zero) {
-        std::memcpy(buf + n, ibuf, ilen);
+        std::memcpy(buf + n, ibuf + sizeof ibuf - ilen, ilen);
         n += ilen;
     }
     buf[n++] = '.';
@@ -451,6 +458,45 @@ bool split_number(std::string_view s, bool allow_point, bool& neg, std::string_v
 }  // namespace
 
 double read_F(std::string_view record, int col, int w, int d) {
+    // One pass over a field inside the record: blanks skipped, a sign before
+    // everything else, digits with at most one point. Anything else (or a
+    // field the quick road cannot take) goes the long way below, which also
+    // reports the errors.
+    if (col >= 1 && w >= 0 && d >= 0 && d <= 22 &&
+        static_cast<size_t>(col - 1) + static_cast<size_t>(w) <= record.size()) {
+        const char* p = record.data() + (col - 1);
+        const char* const end = p + w;
+        bool neg = false, any = false, has_point = false, quick = true;
+        int int_digits = 0, frac_digits = 0;
+        std::uint64_t N = 0;
+        for (; p < end; ++p) {
+            const char c = *p;
+            if (c == ' ') continue;
+            if (c >= '0' && c <= '9') {
+                N = N * 10 + static_cast<std::uint64_t>(c - '0');
+                if (has_point) ++frac_digits;
+                else ++int_digits;
+                if (int_digits + frac_digits > 18) {
+                    quick = false;
+                    break;
+                }
+            } else if (c == '.' && !has_point) {
+                has_point = true;
+            } else if ((c == '+' || c == '-') && !any) {
+                neg = c == '-';
+            } else {
+                quick = false;
+                break;
+            }
+            any = true;
+        }
+        const int k = has_point ? frac_digits : d;
+        if (quick && N <= (std::uint64_t{1} << 53)) {
+            if (int_digits == 0 && (has_point ? frac_digits == 0 : d == 0)) return 0.0;  // a sign or a point alone
+            const double v = static_cast<double>(N) / POW10_DOUBLE[k];
+            return neg ? -v : v;
+        }
+    }
     std::string storage;
     std::string_view field = field_view(record, col, w, storage);
     char buf[160];

@@ -304,7 +304,21 @@ std::size_t SlTimeSearch::KeyHash::operator()(const Key& k) const {
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-SlTimeSearch::SlTimeSearch() : tables_(kTables) { index_.reserve(2 * kTables); }
+SlTimeSearch::SlTimeSearch() : tables_(kTables) {
+    index_.reserve(2 * kTables);
+    ordered_index_.fill(-1);
+}
+
+namespace {
+
+// The slot of ordered_index_ for a key, -1 outside EQX 2000.0, IZONE 0 and the
+// whole years 1900-2100.
+int ordered_slot(double EQX, int IZONE, double year) {
+    if (EQX != 2000.0 || IZONE != 0 || !(year >= 1900.0 && year <= 2100.0) || year != std::trunc(year)) return -1;
+    return static_cast<int>(year) - 1900;
+}
+
+}  // namespace
 
 SlTimeSearch::Table& SlTimeSearch::table_for(double EQX, int IZONE, double year) {
     // Keys compare bit patterns: the exact arguments, nothing rounded.
@@ -315,11 +329,20 @@ SlTimeSearch::Table& SlTimeSearch::table_for(double EQX, int IZONE, double year)
         tab.last_use = clock_;
         return tab;
     }
-    if (auto it = index_.find(key); it != index_.end()) {
-        last_ = it->second;
+    const int oslot = ordered_slot(EQX, IZONE, year);
+    if (oslot >= 0 && ordered_index_[static_cast<std::size_t>(oslot)] >= 0) {
+        last_ = ordered_index_[static_cast<std::size_t>(oslot)];
         Table& tab = tables_[static_cast<std::size_t>(last_)];
         tab.last_use = clock_;
         return tab;
+    }
+    if (oslot < 0) {
+        if (auto it = index_.find(key); it != index_.end()) {
+            last_ = it->second;
+            Table& tab = tables_[static_cast<std::size_t>(last_)];
+            tab.last_use = clock_;
+            return tab;
+        }
     }
     // A new combination: a free table, or the least recently used one.
     int victim = 0;
@@ -332,13 +355,21 @@ SlTimeSearch::Table& SlTimeSearch::table_for(double EQX, int IZONE, double year)
         if (t.last_use < tables_[static_cast<std::size_t>(victim)].last_use) victim = k;
     }
     Table& tab = tables_[static_cast<std::size_t>(victim)];
-    if (tab.used) index_.erase(tab.key);
+    if (tab.used) {
+        const int old_slot = ordered_slot(std::bit_cast<double>(tab.key.eqx_bits), tab.key.izone,
+                                          std::bit_cast<double>(tab.key.year_bits));
+        if (old_slot >= 0) ordered_index_[static_cast<std::size_t>(old_slot)] = -1;
+        else index_.erase(tab.key);
+    }
     tab.used = true;
     tab.key = key;
     tab.last_use = clock_;
-    tab.lambda.assign(static_cast<std::size_t>(kMonths) * kDays * kHours,
-                      std::numeric_limits<double>::quiet_NaN());
-    index_.emplace(key, victim);
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    tab.month_start.fill(none);
+    tab.midnight.assign(static_cast<std::size_t>(kMonths) * kDays, none);
+    tab.lambda.assign(static_cast<std::size_t>(kMonths) * kDays * kHours, none);
+    if (oslot >= 0) ordered_index_[static_cast<std::size_t>(oslot)] = victim;
+    else index_.emplace(key, victim);
     last_ = victim;
     return tab;
 }
@@ -348,9 +379,10 @@ double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int 
     const bool in_table = m >= 1 && m <= kMonths && d >= 0 && d < kDays && hs >= 0 && hs < kHours;
     double* slot = nullptr;
     if (in_table) {
-        slot = &tab.lambda[(static_cast<std::size_t>(m - 1) * kDays + static_cast<std::size_t>(d)) *
-                               kHours +
-                           static_cast<std::size_t>(hs)];
+        const std::size_t day = static_cast<std::size_t>(m - 1) * kDays + static_cast<std::size_t>(d);
+        slot = hs != 0  ? &tab.lambda[day * kHours + static_cast<std::size_t>(hs)]
+               : d == 1 ? &tab.month_start[static_cast<std::size_t>(m - 1)]
+                        : &tab.midnight[day];
         if (!std::isnan(*slot)) {
             ++hits_;
             return *slot;

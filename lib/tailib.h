@@ -137,9 +137,9 @@ SolarTime SLTIME(double EQX, int IZONE, int IYEAR, double SLONG, double year);
               2. The interpolation uses the longitudes of the bracketing pair,
                  the same two values SLTIME evaluates there.
               3. Tables: one per (EQX, IZONE, year), 12 months x 32 days x 26
-                 hour slots (78 KB), filled lazily; the last kTables
+                 hour slots (81 KB with the midnights), filled lazily; the last kTables
                  combinations are kept, the least recently used replaced, so
-                 memory stays below kTables x 78 KB (20 MB) whatever the number
+                 memory stays below kTables x 81 KB (21 MB) whatever the number
                  of searches, and every year of the range 1900-2100 keeps its
                  table through a pass.
               4. Not thread-safe: one object per thread. */
@@ -169,6 +169,11 @@ private:
         Key key;
         bool used = false;
         std::uint64_t last_use = 0;
+        // Local midnight of the first day of each month (the month step), and
+        // of each other day (the day step), kMonths * kDays: kept apart from
+        // the hours so that those steps read neighbouring values.
+        std::array<double, kMonths> month_start{};
+        std::vector<double> midnight;
         std::vector<double> lambda;  // kMonths * kDays * kHours, NaN = not computed
     };
     Table& table_for(double EQX, int IZONE, double year);
@@ -176,6 +181,9 @@ private:
 
     std::vector<Table> tables_;                    // kTables; storage allocated on first use
     std::unordered_map<Key, int, KeyHash> index_;  // the table of each key in use
+    // The tables of the inverse prediction's keys (EQX 2000.0, IZONE 0, whole
+    // years 1900-2100) by year - 1900, -1 for none: no hashing for them.
+    std::array<int, 201> ordered_index_{};
     int last_ = -1;                                // the table of the previous search
     std::uint64_t clock_ = 0;
     std::uint64_t hits_ = 0, misses_ = 0;
