@@ -435,24 +435,23 @@ BENCHMARK(BM_QADJ);
 BENCHMARK(BM_PERILB)->ArgName("notation")->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_perihelion_direction);
 BENCHMARK(BM_append_F);
-BENCHMARK(BM_pass_forward)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_pass_inverse)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_pass_lb)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_pass_forward)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_pass_inverse)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_pass_lb)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // TKALIN per input form: every line of the form in the file once, in file
     // order, with a fresh search object (the searches' tables fill as in a
-    // pass), three times.
+    // pass).
     for (int form = 1; form <= 5; ++form) {
         std::int64_t count = 0;
         for (const InverseLine& l : data().inverse) count += l.form == form;
         if (count == 0) continue;
         benchmark::RegisterBenchmark(("BM_TKALIN/form:" + std::to_string(form)).c_str(),
                                      [form](benchmark::State& st) { BM_TKALIN(st, form); })
-            ->Iterations(count)
-            ->Repetitions(3);
+            ->Iterations(count);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

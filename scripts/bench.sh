@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Benchmark of kat: whole runs of `kat FILE` on generated files of each mode
+# (1 million lines by default), against the computation alone of the same
+# lines (the micro-benchmarks), in one run on one machine.
+#
+#   scripts/bench.sh                 build (Release, in build-bench), generate, measure
+#   KAT_BENCH_LINES=200000 KAT_BENCH_RUNS=5 scripts/bench.sh
+#
+# Prints, per mode: lines per second of the whole run, CPU time per data line
+# of the whole run and of the computation alone, their ratio, and the peak
+# memory (maximum resident set); then the cost of an inverse line of each
+# input form and the ratios of forms 1 and 2 to form 3; then the full table of
+# micro-benchmarks. Each figure is the median of KAT_BENCH_RUNS interleaved
+# runs (whole runs and computation measured back to back, so both see the
+# same load), with the smallest and largest value in brackets.
+#
+# Needs cmake, g++, libbenchmark-dev and, for the peak memory, /usr/bin/time
+# (Debian package "time"; without it python3 measures it, else it is "n/a").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+LINES=${KAT_BENCH_LINES:-1000000}
+SEED=${KAT_BENCH_SEED:-1}
+RUNS=${KAT_BENCH_RUNS:-3}
+BUILD=${KAT_BENCH_BUILD:-build-bench}
+
+echo "== build (Release, $BUILD)"
+cmake -S . -B "$BUILD" -DKAT_BENCHMARKS=ON -DKAT_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j2 --target kat kat_generate kat_bench >/dev/null
+
+KAT=$(cd "$BUILD" && pwd)/kat
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+echo "== generate $LINES lines per mode, seed $SEED"
+for mode in forward inverse lb; do
+    "$BUILD"/kat_generate "$mode" "$LINES" "$SEED" "$tmp/$mode.txt"
+done
+# Data lines: the points of each mode's data-line test.
+data_lines() {
+    case "$1" in
+        forward) awk 'substr($0,27,1)=="." && substr($0,33,1)=="." && substr($0,42,1)=="."' "$tmp/forward.txt" | wc -l ;;
+        inverse) awk 'NR>1 && substr($0,51,1)=="." && substr($0,57,1)=="." && substr($0,65,1)=="." && substr($0,71,1)=="." && substr($0,77,1)=="."' "$tmp/inverse.txt" | wc -l ;;
+        lb) awk 'substr($0,65,1)=="." && substr($0,71,1)=="." && substr($0,77,1)=="."' "$tmp/lb.txt" | wc -l ;;
+    esac
+}
+declare -A DATA TOTAL
+for mode in forward inverse lb; do
+    DATA[$mode]=$(data_lines "$mode")
+    TOTAL[$mode]=$(wc -l <"$tmp/$mode.txt")
+done
+
+# One whole run: prints "wall_s cpu_s maxrss_kb".
+whole_run() {
+    local file=$1
+    if [ -x /usr/bin/time ]; then
+        (cd "$tmp" && /usr/bin/time -f '%e %U %S %M' -o "$tmp/time.out" "$KAT" "$(basename "$file")" >/dev/null 2>&1)
+        awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$tmp/time.out"
+    elif command -v python3 >/dev/null 2>&1; then
+        (cd "$tmp" && python3 - "$KAT" "$(basename "$file")" <<'EOF'
+import resource, subprocess, sys, time
+t0 = time.monotonic()
+subprocess.run([sys.argv[1], sys.argv[2]], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+wall = time.monotonic() - t0
+ru = resource.getrusage(resource.RUSAGE_CHILDREN)
+print("%.3f %.3f %d" % (wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss))
+EOF
+        )
+    else
+        local t0 t1
+        t0=$(date +%s.%N)
+        (cd "$tmp" && "$KAT" "$(basename "$file")" >/dev/null 2>&1)
+        t1=$(date +%s.%N)
+        awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f %.3f n/a\n", b - a, b - a }'
+    fi
+}
+
+# Micro-benchmarks of the computation: CSV rows "name,cpu_ns".
+micro() {
+    KAT_BENCH_LINES=$LINES KAT_BENCH_SEED=$SEED "$BUILD"/kat_bench --benchmark_format=csv \
+        --benchmark_filter="$1" 2>/dev/null |
+        awk -F, '/^"BM_/ { gsub(/"/, "", $1); u = $5; t = $4; if (u == "ms") t *= 1e6; else if (u == "us") t *= 1e3; print $1 "," t }'
+}
+
+echo "== $RUNS interleaved runs"
+: >"$tmp/results"
+for run in $(seq 1 "$RUNS"); do
+    for mode in forward inverse lb; do
+        read -r wall cpu rss < <(whole_run "$tmp/$mode.txt")
+        echo "whole $mode $wall $cpu $rss" >>"$tmp/results"
+    done
+    micro 'BM_pass_|BM_TKALIN/form' | while IFS=, read -r name ns; do
+        echo "micro $name $ns" >>"$tmp/results"
+    done
+    echo "   run $run done"
+done
+
+# median [min-max] of a list of numbers
+stats() { sort -g | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s %s %s\n", m, v[1], v[NR] }'; }
+
+echo
+printf '%-8s %10s %12s %14s %14s %8s %16s %10s\n' mode lines "lines/s" "pass us/line" "comp us/line" ratio "ratio [min-max]" "peak MB"
+for mode in forward inverse lb; do
+    n=${DATA[$mode]}
+    total=${TOTAL[$mode]}
+    read -r wall _ _ < <(awk -v m="$mode" '$1 == "whole" && $2 == m { print $3 }' "$tmp/results" | stats)
+    read -r cpu _ _ < <(awk -v m="$mode" '$1 == "whole" && $2 == m { print $4 }' "$tmp/results" | stats)
+    read -r rss _ rssmax < <(awk -v m="$mode" '$1 == "whole" && $2 == m { print $5 }' "$tmp/results" | stats)
+    read -r comp _ _ < <(awk -v m="BM_pass_$mode/iterations:1" '$1 == "micro" && $2 == m { print $3 }' "$tmp/results" | stats)
+    # ratio of each run (same run, same load), then median and spread
+    read -r ratio rmin rmax < <(paste <(awk -v m="$mode" '$1 == "whole" && $2 == m { print $4 }' "$tmp/results") \
+        <(awk -v m="BM_pass_$mode/iterations:1" '$1 == "micro" && $2 == m { print $3 }' "$tmp/results") |
+        awk -v n="$n" '{ print ($1 * 1e9 / n) / ($2 / n) }' | stats)
+    awk -v mode="$mode" -v total="$total" -v n="$n" -v wall="$wall" -v cpu="$cpu" -v comp="$comp" \
+        -v ratio="$ratio" -v rmin="$rmin" -v rmax="$rmax" -v rss="$rss" -v rssmax="$rssmax" 'BEGIN {
+        peak = (rss == "n/a") ? "n/a" : sprintf("%.1f", rssmax / 1024)
+        printf "%-8s %10d %12.0f %14.3f %14.3f %8.2f %16s %10s\n", mode, total, total / wall,
+               cpu * 1e6 / n, comp / n / 1e3, ratio, sprintf("[%.2f-%.2f]", rmin, rmax), peak }'
+done
+echo "(lines/s: all lines of the file over the wall time of the whole run; pass: CPU time of the"
+echo " whole run per data line; comp: CPU time of the same data lines through KATSET, TKALIN or"
+echo " PERILB alone; ratio = pass / comp, per run; peak: largest maximum resident set)"
+
+echo
+printf '%-14s %14s %16s\n' "inverse form" "us/line" "/ form 3 [min-max]"
+for form in 1 2 3 4 5; do
+    name="BM_TKALIN/form:$form"
+    read -r ns _ _ < <(awk -v m="$name" '$1 == "micro" && index($2, m "/") == 1 { print $3 }' "$tmp/results" | stats)
+    read -r r rmin rmax < <(paste <(awk -v m="$name" '$1 == "micro" && index($2, m "/") == 1 { print $3 }' "$tmp/results") \
+        <(awk '$1 == "micro" && index($2, "BM_TKALIN/form:3/") == 1 { print $3 }' "$tmp/results") |
+        awk '{ print $1 / $2 }' | stats)
+    printf '%-14s %14.3f %16s\n' "form $form" "$(awk -v v="$ns" 'BEGIN { print v / 1e3 }')" \
+        "$(printf '%.2f [%.2f-%.2f]' "$r" "$rmin" "$rmax")"
+done
+
+echo
+echo "== micro-benchmarks"
+KAT_BENCH_LINES=$LINES KAT_BENCH_SEED=$SEED "$BUILD"/kat_bench --benchmark_filter='-BM_pass_|BM_TKALIN' 2>/dev/null |
+    grep -E '^(BM_|-|Benchmark)' || true
