@@ -223,7 +223,11 @@ void inverse_line_scenario(std::string_view bytes, bool fix) {
     }
     for (size_t k = before + 1; k < recs.size(); ++k) {
         const std::string& out = recs[k];
-        if (out.size() != 78 || out.compare(0, 11, line, 0, 11) != 0) continue;  // a message line
+        // A result line keeps columns 1-11 of the data line; the message lines
+        // of the method do not (unless the data line itself begins like one:
+        // such lines are left unjudged).
+        if (out.size() != 78 || out.compare(0, 11, line, 0, 11) != 0) continue;
+        if (out.starts_with("loop=10 over  R1,R2=") || out.starts_with("GAB,I10,SP,R1,CV=")) continue;
         check_f(out, 23, 6, 27);
         check_f(out, 29, 6, 33);
         check_i(out, 35, 4);
