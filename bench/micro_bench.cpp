@@ -63,6 +63,12 @@ public:
     std::uint64_t bytes = 0;
 };
 
+class NullSink final : public RecordSink {
+public:
+    void record(std::string_view s) override { bytes += s.size() + 2; }
+    std::uint64_t bytes = 0;
+};
+
 // The 78-column record buffer of a line, as the pass makes it.
 std::string record_buffer(std::string_view rec) {
     std::string s(rec.substr(0, std::min<size_t>(rec.size(), kLineWidth)));
@@ -298,14 +304,16 @@ void BM_TKALIN(benchmark::State& state, int form) {
     for (const InverseLine& l : data().inverse)
         if (l.form == form) lines.push_back(&l);
     SlTimeSearch search;
+    NullSink sink;
     std::string LINE;
     size_t k = 0;
     for (auto _ : state) {
         const InverseLine& l = *lines[k];
         LINE = l.line;
-        benchmark::DoNotOptimize(TKALIN(LINE, l.IFIX, l.DATEV, search));
+        TKALIN(LINE, l.IFIX, l.DATEV, search, sink);
         if (++k == lines.size()) k = 0;
     }
+    benchmark::DoNotOptimize(sink.bytes);
 }
 
 void BM_WADJ(benchmark::State& state) {
@@ -343,9 +351,11 @@ void BM_PERILB(benchmark::State& state) {
         const int n = s[19] == '.' ? 2 : s[15] == '.' ? 1 : 0;
         if (n == notation && lines.size() < 100000) lines.push_back(&s);
     }
+    std::string out;
     size_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(PERILB(*lines[k]));
+        PERILB(*lines[k], out);
+        benchmark::DoNotOptimize(out.data());
         if (++k == lines.size()) k = 0;
     }
 }
@@ -396,13 +406,12 @@ void BM_pass_inverse(benchmark::State& state) {
     std::string LINE;
     for (auto _ : state) {
         SlTimeSearch search;
-        NullWriter w;
+        NullSink sink;
         for (const InverseLine& l : data().inverse) {
             LINE = l.line;
-            const InverseLines out = TKALIN(LINE, l.IFIX, l.DATEV, search);
-            for (const std::string& r : out.records) w.record(r);
+            TKALIN(LINE, l.IFIX, l.DATEV, search, sink);
         }
-        benchmark::DoNotOptimize(w.bytes);
+        benchmark::DoNotOptimize(sink.bytes);
     }
     state.counters["ns_per_line"] = benchmark::Counter(double(data().inverse.size()) * double(state.iterations()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -410,9 +419,13 @@ void BM_pass_inverse(benchmark::State& state) {
 }
 
 void BM_pass_lb(benchmark::State& state) {
+    std::string out;
     for (auto _ : state) {
         NullWriter w;
-        for (const std::string& s : data().lb) w.record(PERILB(s));
+        for (const std::string& s : data().lb) {
+            PERILB(s, out);
+            w.record(out);
+        }
         benchmark::DoNotOptimize(w.bytes);
     }
     state.counters["ns_per_line"] = benchmark::Counter(double(data().lb.size()) * double(state.iterations()),

@@ -26,9 +26,10 @@ struct InverseCache final : ModeCache {
               LINE  the 78-column record buffer; holds the last result line
                     afterwards
    Notes:     the message lines and the one, two or three result lines of
-              TKALIN are appended to the output file in their order. A field
-              that is not a number ends the pass with a conversion error,
-              before anything of the line is written. */
+              TKALIN are appended to the output file in their order, each as
+              TKALIN makes it. A field that is not a number ends the pass with
+              a conversion error, before anything of the line is written (TKALIN
+              reads every field first). */
 void inverse_data_line(PassContext& ctx, std::string& LINE) {
     auto* cache = dynamic_cast<InverseCache*>(ctx.cache.get());
     if (cache == nullptr) {
@@ -36,8 +37,13 @@ void inverse_data_line(PassContext& ctx, std::string& LINE) {
         cache = fresh.get();
         ctx.cache = std::move(fresh);
     }
-    InverseLines lines = TKALIN(LINE, ctx.st.IFIX, ctx.st.DATEV, cache->search);
-    for (const std::string& record : lines.records) ctx.record(record);
+    // The records go straight into the output file.
+    struct ToFile final : RecordSink {
+        explicit ToFile(PassContext& c) : ctx(c) {}
+        void record(std::string_view text) override { ctx.record(text); }
+        PassContext& ctx;
+    } to_file(ctx);
+    TKALIN(LINE, ctx.st.IFIX, ctx.st.DATEV, cache->search, to_file);
 }
 
 }  // namespace kat

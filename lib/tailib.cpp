@@ -401,7 +401,30 @@ SolarTime SlTimeSearch::find(double EQX, int IZONE, int IYEAR, double SLONG, dou
     // equinox and zone, and the whole years of its range.
     const bool ordered = EQX == 2000.0 && IZONE == 0 && year >= 1900.0 && year <= 2100.0 &&
                          year == std::trunc(year);
+    if (ordered) prefetch_hours(tab, SLONG);
     return sltime_search(IZONE, IYEAR, SLONG, lam, ordered);
+}
+
+/* A hint to the processor only: the hours of the day on which the target
+   probably falls (from the longitude of January 1 and the Sun's mean motion)
+   are requested from memory while the month and day steps run, so that the
+   hour step finds them in the cache. It changes no value. */
+void SlTimeSearch::prefetch_hours(const Table& tab, double SLONG) {
+    const double jan1 = tab.month_start[0];
+    if (std::isnan(jan1) || !(SLONG >= 0.0 && SLONG <= 360.0)) return;
+    double u = SLONG - jan1;
+    u = u - 360.0 * std::floor(u / 360.0);
+    const double days = u / SUN_MEAN_MOTION_DEG_PER_HOUR / 24.0;  // days after January 1, 0h
+    int doy = static_cast<int>(days);
+    if (doy > 364) doy = 364;
+    int m = 0;
+    while (m < 11 && doy >= MONTH_DAYS[m][0]) doy -= MONTH_DAYS[m++][0];
+    const int hour = static_cast<int>((days - std::floor(days)) * 24.0);
+    const std::size_t slot =
+        (static_cast<std::size_t>(m) * kDays + static_cast<std::size_t>(doy + 1)) * kHours + static_cast<std::size_t>(hour);
+    const double* p = tab.lambda.data() + slot;
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 2);
 }
 
 }  // namespace kat

@@ -353,7 +353,8 @@ std::string semi_major_text(double a) {
 }
 
 void PUTELM(std::string& LINE, double a, double e, double q, double w, double an, double ai) {
-    std::string cols;
+    thread_local std::string cols;  // kept from call to call: no allocation per line
+    cols.clear();
     layout::append_A(cols, semi_major_text(a), 4);
     layout::append_F(cols, e, 6, 3);
     layout::append_F(cols, q, 6, 3);
@@ -382,7 +383,8 @@ namespace {
 // distance in thousandths of an AU, VGO; then the zero fills of columns 36
 // and 37 (an SD of 5 reads " 005").
 void put_radiant(std::string& LINE, const InverseSolution& s) {
-    std::string cols;
+    thread_local std::string cols;  // kept from call to call: no allocation per line
+    cols.clear();
     layout::append_F(cols, s.RADA, 6, 1);
     layout::append_F(cols, s.RADD, 6, 1);
     layout::append_I(cols, whole_part(1000 * std::fabs(s.DELTAO) + 0.5), 4);
@@ -400,12 +402,11 @@ void put_elements(std::string& LINE, const InverseSolution& s, int IFIX) {
 // A result line of form 2: radiant, the predicted date in the year (SLTIME,
 // equinox 2000.0, UT) in columns 12-18 as (2I2,I3) with month, day and the
 // hour rounded to the whole hour, the zero fills of 12, 14, 17, elements.
-std::string form2_line(std::string& LINE, const InverseSolution& s, int IFIX, double year,
-                       SlTimeSearch& search) {
+void form2_line(std::string& LINE, const InverseSolution& s, int IFIX, double year, SlTimeSearch& search) {
     put_radiant(LINE, s);
     int IYEAR = static_cast<int>(whole_part(year + 0.5));  // year is 1900..2100 here
     SolarTime t = search.find(2000.0, 0, IYEAR, s.SLONG, year);
-    std::string cols;
+    std::string cols;  // seven columns: no allocation
     layout::append_I(cols, whole_part(t.month + 0.5), 2);
     layout::append_I(cols, whole_part(t.day + 0.5), 2);
     layout::append_I(cols, whole_part(t.hour + t.minute / 60 + t.second / 3600 + 0.5), 3);
@@ -414,23 +415,38 @@ std::string form2_line(std::string& LINE, const InverseSolution& s, int IFIX, do
     zero_fill(LINE, 14);
     zero_fill(LINE, 17);
     put_elements(LINE, s, IFIX);
-    return LINE;
 }
 
 // A result line of form 1: the solar longitude in columns 17-22 (F6.2), then
 // the radiant and the elements.
-std::string form1_line(std::string& LINE, const InverseSolution& s, int IFIX) {
+void form1_line(std::string& LINE, const InverseSolution& s, int IFIX) {
     put(LINE, 17, layout::F(s.SLONG, 6, 2));
     put_radiant(LINE, s);
     put_elements(LINE, s, IFIX);
-    return LINE;
 }
+
+// The records collected in a vector (the value-returning TKALIN).
+class CollectRecords final : public RecordSink {
+public:
+    explicit CollectRecords(std::vector<std::string>& records) : records_(records) {}
+    void record(std::string_view text) override { records_.emplace_back(text); }
+
+private:
+    std::vector<std::string>& records_;
+};
 
 }  // namespace
 
 InverseLines TKALIN(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& search) {
-    LINE.resize(78, ' ');
     InverseLines out;
+    CollectRecords sink(out.records);
+    out.form = TKALIN(LINE, IFIX, DATEV, search, sink);
+    return out;
+}
+
+InputForm TKALIN(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& search, RecordSink& sink) {
+    LINE.resize(78, ' ');
+    InputForm form = InputForm::ElementsOnly;
     double year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 
     // The orbit, (5F6.0) from column 49: read strictly.
@@ -444,10 +460,10 @@ InverseLines TKALIN(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& sea
     double SL = 0;
     double day_fraction = 0;
     if (LINE[19] == '.') {
-        out.form = InputForm::SolarLongitude;
+        form = InputForm::SolarLongitude;
         SL = layout::read_F(LINE, 17, 6, 2);
     } else if (LINE[15] == '.') {
-        out.form = InputForm::DayFraction;
+        form = InputForm::DayFraction;
         year = layout::read_F(LINE, 8, 4, 0);
         month = layout::read_F(LINE, 12, 2, 0);
         day = layout::read_F(LINE, 14, 2, 0);
@@ -461,52 +477,53 @@ InverseLines TKALIN(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& sea
         second = lenient_F(LINE, 21, 2);
         if (DATEV >= 1900 && DATEV <= 2100) year = DATEV;
         if (year < 1900 || year > 2100) {
-            out.form = InputForm::ElementsOnly;
+            form = InputForm::ElementsOnly;
         } else if (month <= 0 || month >= 13 || day <= 0 || day >= 32) {
-            out.form = InputForm::Year;
+            form = InputForm::Year;
         } else {
-            out.form = InputForm::DateTime;
+            form = InputForm::DateTime;
         }
     }
 
     // An orbit the methods cannot take: a message in place of the result,
     // behind the line's identifier and time columns.
     if (auto why = check_orbit(E, Q, W, AN, AI)) {
-        out.records.push_back(LINE.substr(0, 22) + *why);
-        return out;
+        sink.record(LINE.substr(0, 22) + *why);
+        return form;
     }
 
-    switch (out.form) {
+    switch (form) {
         case InputForm::SolarLongitude:
         case InputForm::DayFraction:
         case InputForm::DateTime: {
-            if (out.form == InputForm::DayFraction)
+            if (form == InputForm::DayFraction)
                 SL = sun_longitude(2000.0, DateTime{year, month, day, 24 * day_fraction, 0, 0});
-            else if (out.form == InputForm::DateTime)
+            else if (form == InputForm::DateTime)
                 SL = sun_longitude(2000.0, DateTime{year, month, day, hour, minute, second});
             InverseSolution s = QADJ(E, Q, W, AN, AI, SL);
             put_radiant(LINE, s);
             put_elements(LINE, s, IFIX);
-            out.records.push_back(LINE);
+            sink.record(LINE);
             break;
         }
         case InputForm::Year:
         case InputForm::ElementsOnly: {
             NodeCrossing nc = WADJ(E, Q, W, AN, AI);
-            out.records = std::move(nc.messages);
-            if (nc.IEXT == 1) out.records.push_back(SJ("３行目に彗星軌道近日点での輻射点を出力します。"));
-            if (nc.IEXT == -1) out.records.push_back(SJ("３行目に彗星軌道遠日点での輻射点を出力します。"));
+            for (const std::string& m : nc.messages) sink.record(m);
+            if (nc.IEXT == 1) sink.record(SJ("３行目に彗星軌道近日点での輻射点を出力します。"));
+            if (nc.IEXT == -1) sink.record(SJ("３行目に彗星軌道遠日点での輻射点を出力します。"));
             auto line_of = [&](const InverseSolution& s) {
-                return out.form == InputForm::Year ? form2_line(LINE, s, IFIX, year, search)
-                                                   : form1_line(LINE, s, IFIX);
+                if (form == InputForm::Year) form2_line(LINE, s, IFIX, year, search);
+                else form1_line(LINE, s, IFIX);
+                sink.record(LINE);
             };
-            out.records.push_back(line_of(nc.sol[0]));
-            out.records.push_back(line_of(nc.sol[1]));
-            if (nc.IEXT != 0) out.records.push_back(line_of(QADJ(E, Q, W, AN, AI, nc.SLEXT)));
+            line_of(nc.sol[0]);
+            line_of(nc.sol[1]);
+            if (nc.IEXT != 0) line_of(QADJ(E, Q, W, AN, AI, nc.SLEXT));
             break;
         }
     }
-    return out;
+    return form;
 }
 
 }  // namespace kat

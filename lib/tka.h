@@ -279,4 +279,17 @@ std::int64_t whole_part(double x);
                  date field or a form-5 longitude that is not a number. */
 InverseLines TKALIN(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& search);
 
+// Where TKALIN hands its records, in order, as it makes them.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    virtual void record(std::string_view text) = 0;
+};
+
+/* TKALIN as above, handing each record to `sink` as soon as it is made (the
+   file pass writes it straight out: no record is copied or kept). Returns the
+   input form. Every field is read before the first record, so a conversion
+   error leaves the sink untouched. */
+InputForm TKALIN(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& search, RecordSink& sink);
+
 }  // namespace kat
