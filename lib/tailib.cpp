@@ -182,22 +182,22 @@ int guess_step(V&& value, int lo, int hi, double SLONG, double rate, double reac
 // tropical year of 365.2422 days): only a guide for the guess of the hour.
 constexpr double SUN_MEAN_MOTION_DEG_PER_HOUR = 360.0 / 365.2422 / 24.0;
 
-/* The search of SLTIME, with the longitudes lambda(m, d, h) (h in UT hours)
-   supplied by `lam`. SLTIME and SlTimeSearch::find both run this one body, so
-   they differ only in where a longitude comes from and, in the ordered domain
-   (`ordered`, IZONE 0), in how the bracketing hour is found. */
+/* The month and day steps of SLTIME (plain scans), with the longitudes
+   lambda(m, d, h) (h in UT hours) supplied by `lam`. */
 template <class Lam>
-SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam, bool ordered) {
-    const int Z = IZONE;
-    SolarTime r;
-
+void month_and_day(int Z, int IYEAR, double SLONG, Lam& lam, int& month, int& day) {
     // Month: first days of the months at local midnight.
-    const int month = scan_step([&](int k) { return lam(k, 1, -Z); }, 1, 12, SLONG, 12);
-
+    month = scan_step([&](int k) { return lam(k, 1, -Z); }, 1, 12, SLONG, 12);
     // Day.
     const int n = MONTH_DAYS[month - 1][IYEAR % 4 == 0 ? 1 : 0];
-    const int day = scan_step([&](int j) { return lam(month, j, -Z); }, 1, n, SLONG, n);
+    day = scan_step([&](int j) { return lam(month, j, -Z); }, 1, n, SLONG, n);
+}
 
+/* The hour step and the interpolation of SLTIME for the day found, in the
+   ordered domain (`ordered`, IZONE 0) with the guessed hour step. */
+template <class Lam>
+SolarTime hour_and_fraction(int Z, double SLONG, Lam& lam, int month, int day, bool ordered) {
+    SolarTime r;
     // Hour (UT).
     auto hour_value = [&](int h) { return lam(month, day, h); };
     const int hour = ordered ? guess_step(hour_value, 0, 23, SLONG, SUN_MEAN_MOTION_DEG_PER_HOUR, 1.5, 23)
@@ -221,6 +221,21 @@ SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam, bool orde
     r.second = (f - r.minute / 60.0) * 3600.0;
     return r;
 }
+
+/* The search of SLTIME. SLTIME and SlTimeSearch::find both run this one
+   body, so they differ only in where a longitude comes from and, in the
+   ordered domain, in how the bracketing hour is found. */
+template <class Lam>
+SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam, bool ordered) {
+    int month = 0, day = 0;
+    month_and_day(IZONE, IYEAR, SLONG, lam, month, day);
+    return hour_and_fraction(IZONE, SLONG, lam, month, day, ordered);
+}
+
+// The hour of a day on which SLTIME's instant falls, rounded to the nearest
+// whole hour as the inverse prediction writes it: INT(hour + minute/60 +
+// second/3600 + 0.5).
+double rounded_hour(const SolarTime& t) { return std::trunc(t.hour + t.minute / 60 + t.second / 3600 + 0.5); }
 
 }  // namespace
 
@@ -367,6 +382,7 @@ SlTimeSearch::Table& SlTimeSearch::table_for(double EQX, int IZONE, double year)
     const double none = std::numeric_limits<double>::quiet_NaN();
     tab.month_start.fill(none);
     tab.midnight.assign(static_cast<std::size_t>(kMonths) * kDays, none);
+    tab.day_end.assign(static_cast<std::size_t>(kMonths) * kDays, none);
     tab.lambda.assign(static_cast<std::size_t>(kMonths) * kDays * kHours, none);
     if (oslot >= 0) ordered_index_[static_cast<std::size_t>(oslot)] = victim;
     else index_.emplace(key, victim);
@@ -380,9 +396,10 @@ double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int 
     double* slot = nullptr;
     if (in_table) {
         const std::size_t day = static_cast<std::size_t>(m - 1) * kDays + static_cast<std::size_t>(d);
-        slot = hs != 0  ? &tab.lambda[day * kHours + static_cast<std::size_t>(hs)]
-               : d == 1 ? &tab.month_start[static_cast<std::size_t>(m - 1)]
-                        : &tab.midnight[day];
+        slot = hs == 24 ? &tab.day_end[day]
+               : hs != 0 ? &tab.lambda[day * kHours + static_cast<std::size_t>(hs)]
+               : d == 1  ? &tab.month_start[static_cast<std::size_t>(m - 1)]
+                         : &tab.midnight[day];
         if (!std::isnan(*slot)) {
             ++hits_;
             return *slot;
@@ -392,6 +409,42 @@ double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int 
     const double v = sun_longitude(EQX, DateTime{year, double(m), double(d), double(h), 0.0, 0.0});
     if (slot) *slot = v;
     return v;
+}
+
+SolarDate SlTimeSearch::find_date(double EQX, int IZONE, int IYEAR, double SLONG, double year) {
+    Table& tab = table_for(EQX, IZONE, year);
+    auto lam = [&](int m, int d, int h) { return lambda(tab, EQX, IZONE, year, m, d, h); };
+    const bool ordered = EQX == 2000.0 && IZONE == 0 && year >= 1900.0 && year <= 2100.0 &&
+                         year == std::trunc(year);
+    if (ordered) prefetch_hours(tab, SLONG);
+    int month = 0, day = 0;
+    month_and_day(IZONE, IYEAR, SLONG, lam, month, day);
+    if (ordered && SLONG >= 0.0 && SLONG <= 360.0) {
+        // The day's longitudes as a straight line from 0h to 24h: within
+        // kHourLineDeviation of the true ones at every whole hour.
+        const double A = lam(month, day, 0);
+        double span = lam(month, day, 24) - A;
+        if (span < 0.0) span = span + 360.0;
+        double u = SLONG - A;  // the target beyond 0h, unwrapped
+        u = u - 360.0 * std::floor(u / 360.0);
+        const double hour_len = span / 24.0;
+        const double x = u / hour_len;
+        if (x >= 0.0 && x < 23.0) {
+            const int k = static_cast<int>(x);
+            const double a = u - k * hour_len;  // beyond the line's hour k
+            // Clear of both hours' longitudes: the bracketing pair is (k, k+1).
+            if (a > kHourLineDeviation && a < hour_len - kHourLineDeviation) {
+                // The fraction of the hour, within kFractionMargin of SLTIME's
+                // (each of the pair's longitudes is off the line by at most
+                // the deviation): clear of one half, the rounding is decided.
+                const double f = a / hour_len;
+                if (f < 0.5 - kFractionMargin) return {double(month), double(day), double(k)};
+                if (f > 0.5 + kFractionMargin) return {double(month), double(day), double(k + 1)};
+            }
+        }
+    }
+    const SolarTime t = hour_and_fraction(IZONE, SLONG, lam, month, day, ordered);
+    return {t.month, t.day, rounded_hour(t)};
 }
 
 SolarTime SlTimeSearch::find(double EQX, int IZONE, int IYEAR, double SLONG, double year) {

@@ -72,6 +72,13 @@ double sun_longitude(double EQX, const DateTime& t);
                                 back in [0, 360] */
 void ABERRD(int flag, const DateTime& t, double& ra_deg, double& dec_deg);
 
+// The date of an instant found by SLTIME, as the inverse prediction writes it.
+struct SolarDate {
+    double month = 0;  // whole value 1..12
+    double day = 0;    // whole value
+    double hour = 0;   // INT(hour + minute/60 + second/3600 + 0.5): the hour rounded, 24 possible
+};
+
 // The instant found by SLTIME (local time of the zone IZONE).
 struct SolarTime {
     double month = 0;   // whole value 1..12
@@ -151,6 +158,29 @@ public:
     SlTimeSearch();
     SolarTime find(double EQX, int IZONE, int IYEAR, double SLONG, double year);
 
+    /* find_date: the month, the day and the rounded hour of find()'s instant,
+       INT(hour + minute/60 + second/3600 + 0.5), bit for bit.
+       Notes:  In the ordered domain the hour usually needs no longitude of
+               the hour step: the day's longitudes lie within
+               kHourLineDeviation of the straight line through those of 0h and
+               24h at every whole hour (tests/sltime_search_test.cpp measures
+               every day of 1900-2100). When the target lies farther than that
+               from the line's value at each whole hour, the bracketing pair is
+               the line's; and the fraction of the hour then differs from
+               SLTIME's by less than kFractionMargin, so a fraction farther than
+               that from one half rounds the same way. Otherwise find() is run.
+               The longitudes of 0h and 24h are kept with the day's. */
+    SolarDate find_date(double EQX, int IZONE, int IYEAR, double SLONG, double year);
+
+    // Largest distance, degrees, of a day's longitude at a whole hour from the
+    // straight line through its 0h and 24h longitudes (measured over every day
+    // of 1900-2100: 0.00008 degrees; bounded here with room to spare).
+    static constexpr double kHourLineDeviation = 2e-4;
+    // Bound on the error of the fraction of the hour taken from that line:
+    // three deviations over the shortest hour's motion less two deviations,
+    // 3 x 2e-4 / (0.0397 - 4e-4) = 0.0153, rounded up.
+    static constexpr double kFractionMargin = 0.02;
+
     // Longitudes taken from the tables and computed, since construction.
     std::uint64_t hits() const { return hits_; }
     std::uint64_t misses() const { return misses_; }
@@ -174,6 +204,7 @@ private:
         // the hours so that those steps read neighbouring values.
         std::array<double, kMonths> month_start{};
         std::vector<double> midnight;
+        std::vector<double> day_end;  // local 24h of each day, kMonths * kDays
         std::vector<double> lambda;  // kMonths * kDays * kHours, NaN = not computed
     };
     Table& table_for(double EQX, int IZONE, double year);

@@ -405,11 +405,12 @@ void put_elements(std::string& LINE, const InverseSolution& s, int IFIX) {
 void form2_line(std::string& LINE, const InverseSolution& s, int IFIX, double year, SlTimeSearch& search) {
     put_radiant(LINE, s);
     int IYEAR = static_cast<int>(whole_part(year + 0.5));  // year is 1900..2100 here
-    SolarTime t = search.find(2000.0, 0, IYEAR, s.SLONG, year);
+    // month, day and INT(hour + minute/60 + second/3600 + 0.5) of SLTIME's instant
+    const SolarDate t = search.find_date(2000.0, 0, IYEAR, s.SLONG, year);
     std::string cols;  // seven columns: no allocation
     layout::append_I(cols, whole_part(t.month + 0.5), 2);
     layout::append_I(cols, whole_part(t.day + 0.5), 2);
-    layout::append_I(cols, whole_part(t.hour + t.minute / 60 + t.second / 3600 + 0.5), 3);
+    layout::append_I(cols, whole_part(t.hour), 3);
     put(LINE, 12, cols);
     zero_fill(LINE, 12);
     zero_fill(LINE, 14);

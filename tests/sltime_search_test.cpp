@@ -13,6 +13,8 @@
 #include "bunlib.h"
 #include "tailib.h"
 
+#include <algorithm>
+
 using namespace kat;
 
 namespace {
@@ -41,41 +43,48 @@ struct Rng {
     int integer(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
 };
 
-// The premise of the direct hour step, checked on every day it can be used
-// for: in every whole year from 1900 to 2100 (equinox 2000.0, UT), the
-// longitudes of hours 0 to 23 of every day 1 to 31 of every month increase
-// strictly, passing 360 at most once (from a value of at least 180, so that
-// subtracting 360 is exact), and span far less than 180 degrees. Days 29 to
-// 31 are checked in every month, whatever the month's length, since the
-// leap-year test of the search has no century rule.
+// The premises of the direct hour steps, checked on every day they can be
+// used for: in every whole year from 1900 to 2100 (equinox 2000.0, UT), the
+// longitudes of hours 0 to 24 of every day 1 to 31 of every month
+//   - increase strictly, passing 360 at most once (from a value of at least
+//     180, so that subtracting 360 is exact), over far less than 180 degrees
+//     (find(): a bracketing pair of hours is the only one);
+//   - lie within SlTimeSearch::kHourLineDeviation of the straight line through
+//     those of 0h and 24h, and the shortest hour's motion leaves the fraction
+//     of the hour taken from that line within kFractionMargin (find_date()).
+// Days 29 to 31 are checked in every month, whatever the month's length,
+// since the leap-year test of the search has no century rule.
 TEST(SolarLongitudeSearch, HoursOfEveryDayAreOrdered) {
     long bad = 0;
-    double widest = 0.0;
+    double widest = 0.0, deviation = 0.0, shortest_hour = 1.0;
     for (int year = 1900; year <= 2100; ++year) {
         for (int m = 1; m <= 12; ++m) {
             for (int d = 1; d <= 31; ++d) {
-                double prev = lambda(year, m, d, 0);
-                const double first = prev;
+                double L[25];
+                for (int h = 0; h <= 24; ++h) L[h] = lambda(year, m, d, h);
                 int wraps = 0;
                 double span = 0.0;
-                bool ok = true;
-                for (int h = 1; h <= 23; ++h) {
-                    const double L = lambda(year, m, d, h);
-                    if (L > prev) {
-                        span += L - prev;
-                    } else {
+                double unwrapped[25] = {0.0};
+                bool ok = L[0] >= 0.0 && L[0] <= 360.0;
+                for (int h = 1; h <= 24; ++h) {
+                    double step = L[h] - L[h - 1];
+                    if (!(L[h] > L[h - 1])) {
                         // Passage through 360: the run goes on from below 360 to above 0.
                         ++wraps;
-                        ok = ok && prev >= 180.0 && prev - 360.0 < L;
-                        span += L - (prev - 360.0);
+                        ok = ok && L[h - 1] >= 180.0 && L[h - 1] - 360.0 < L[h];
+                        step = L[h] - (L[h - 1] - 360.0);
                     }
-                    prev = L;
+                    shortest_hour = std::min(shortest_hour, step);
+                    span += step;
+                    unwrapped[h] = span;
                 }
-                ok = ok && wraps <= 1 && span < 180.0 && first >= 0.0 && first <= 360.0;
+                ok = ok && wraps <= 1 && span < 180.0;
+                for (int h = 0; h <= 24; ++h)
+                    deviation = std::max(deviation, std::fabs(unwrapped[h] - span * h / 24.0));
                 widest = std::max(widest, span);
                 if (!ok && ++bad <= 5) {
                     ADD_FAILURE() << "longitudes of " << year << "-" << m << "-" << d
-                                  << " hours 0..23 are not one increasing run (wraps " << wraps << ", span "
+                                  << " hours 0..24 are not one increasing run (wraps " << wraps << ", span "
                                   << span << " deg)";
                 }
             }
@@ -83,6 +92,11 @@ TEST(SolarLongitudeSearch, HoursOfEveryDayAreOrdered) {
     }
     EXPECT_EQ(bad, 0) << "days whose hourly longitudes are not ordered";
     EXPECT_LT(widest, 1.1) << "the widest day spans " << widest << " deg";
+    EXPECT_LE(deviation, SlTimeSearch::kHourLineDeviation)
+        << "largest distance of an hour's longitude from the day's straight line, deg";
+    const double D = SlTimeSearch::kHourLineDeviation;
+    EXPECT_LT(3.0 * D / (shortest_hour - 2.0 * D), SlTimeSearch::kFractionMargin)
+        << "the shortest hour moves " << shortest_hour << " deg";
 }
 
 // find() against SLTIME for every year from 1900 to 2100: random targets,
@@ -129,6 +143,66 @@ TEST(SolarLongitudeSearch, SearchOfAPassIsBitIdenticalOverAllYears) {
         check(year, lambda(year, 1, 1, 0) - 0.1);  // the gap before January 1 in a common year
     }
     EXPECT_EQ(mismatches, 0) << "of " << searches << " searches";
+}
+
+// find_date() against SLTIME's instant rounded as the inverse prediction
+// writes it (month, day, INT(hour + minute/60 + second/3600 + 0.5)), for
+// every year from 1900 to 2100: random targets, the longitudes of whole hours
+// and of half hours (where the rounding turns) and one unit in the last place
+// either side, the last hour and the year-end gap, 0 and 360, the day of the
+// March equinox (where the longitude passes 360).
+TEST(SolarLongitudeSearch, FoundDateIsBitIdenticalOverAllYears) {
+    SlTimeSearch fast;
+    Rng rng{4242};
+    long mismatches = 0;
+    std::uint64_t searches = 0;
+    auto check = [&](double year, double slong) {
+        const int iyear = static_cast<int>(year + 0.5);
+        const SolarTime p = SLTIME(2000.0, 0, iyear, slong, year);
+        const double hour = std::trunc(p.hour + p.minute / 60 + p.second / 3600 + 0.5);
+        const SolarDate f = fast.find_date(2000.0, 0, iyear, slong, year);
+        ++searches;
+        if (!(same_bits(p.month, f.month) && same_bits(p.day, f.day) && same_bits(hour, f.hour)) &&
+            ++mismatches <= 5) {
+            ADD_FAILURE() << "find_date differs from SLTIME: year " << year << " SLONG " << std::hexfloat << slong
+                          << std::defaultfloat << ": plain " << p.month << "-" << p.day << " " << hour << "h, found "
+                          << f.month << "-" << f.day << " " << f.hour << "h";
+        }
+    };
+    for (int y = 1900; y <= 2100; ++y) {
+        const double year = y;
+        for (int k = 0; k < 20; ++k) check(year, rng.uniform() * 360.0);
+        for (int k = 0; k < 4; ++k) {
+            const int m = rng.integer(1, 12), d = rng.integer(1, 28), h = rng.integer(0, 23);
+            const double L0 = lambda(year, m, d, h), L1 = lambda(year, m, d, h + 1);
+            const double half = L0 + (L1 > L0 ? L1 - L0 : L1 + 360.0 - L0) / 2.0;
+            for (double t : {L0, half, half - 1e-9, half + 1e-9, L0 + (half - L0) * 0.97, L0 + (half - L0) * 1.03}) {
+                check(year, t);
+                check(year, std::nextafter(t, -1.0));
+                check(year, std::nextafter(t, 400.0));
+            }
+        }
+        check(year, lambda(year, 12, 31, 23));
+        check(year, lambda(year, 1, 1, 0) - 0.1);
+        check(year, 0.0);
+        check(year, 360.0);
+        for (int h = 0; h <= 24; h += 3) check(year, lambda(year, 3, 20, h));
+        check(year, 359.999);
+        check(year, 0.001);
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << searches << " searches";
+}
+
+// What find_date() saves: once a year's days are known, most dates need no
+// longitude of the hour step at all.
+TEST(SolarLongitudeSearch, FoundDateRarelyEvaluatesHours) {
+    SlTimeSearch s;
+    Rng rng{17};
+    for (double slong = 0.0; slong < 360.0; slong += 0.25) s.find_date(2000.0, 0, 2013, slong, 2013.0);
+    const std::uint64_t before = s.misses();
+    const int searches = 2000;
+    for (int k = 0; k < searches; ++k) s.find_date(2000.0, 0, 2013, rng.uniform() * 360.0, 2013.0);
+    EXPECT_LE(double(s.misses() - before) / searches, 0.3) << "longitudes evaluated per date";
 }
 
 // Outside the ordered domain (a year with a fraction, as "DATE=" can give,
