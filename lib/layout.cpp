@@ -150,15 +150,25 @@ void append_A(std::string& out, std::string_view text, int w) {
 }
 
 void append_I(std::string& out, std::int64_t value, int w) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    size_t n = static_cast<size_t>(r.ptr - buf);
-    if (n > static_cast<size_t>(w)) {
-        out.append(static_cast<size_t>(w), '*');
+    // The digits from the right, then the sign; the field is blank-filled once.
+    char buf[24];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    std::uint64_t m = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (value < 0) *--p = '-';
+    const size_t n = static_cast<size_t>(end - p);
+    const size_t uw = static_cast<size_t>(std::max(w, 0));
+    if (n > uw) {
+        out.append(uw, '*');
         return;
     }
-    out.append(static_cast<size_t>(w) - n, ' ');
-    out.append(buf, n);
+    const size_t pos = out.size();
+    out.resize(pos + uw, ' ');
+    std::memcpy(out.data() + pos + (uw - n), p, n);
 }
 
 namespace {
@@ -235,6 +245,14 @@ std::uint64_t scaled_round(double x, int d) {
     const std::uint64_t M = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
     const int s = biased == 0 ? 1074 : 1075 - biased;  // s >= 23 below 10^9
     if (M == 0) return 0;
+    if (d <= 3) {
+        // M * 10^d < 2^63: the same in 64 bits.
+        if (s >= 64) return 0;  // below 2^63 / 2^64: less than one half
+        const std::uint64_t P64 = M * POW10_U64[d];
+        const std::uint64_t q64 = P64 >> s;
+        const std::uint64_t r64 = P64 & ((std::uint64_t{1} << s) - 1);
+        return q64 + (r64 >= (std::uint64_t{1} << (s - 1)) ? 1 : 0);
+    }
     if (s >= 127) return 0;  // M * 10^9 < 2^83: far below one half
     const unsigned __int128 P = static_cast<unsigned __int128>(M) * POW10_U64[d];
     const unsigned __int128 q = P >> s;
@@ -247,43 +265,42 @@ std::uint64_t scaled_round(double x, int d) {
    the same characters as the digit-string road below, without building and
    scanning strings. */
 void append_F_integer(std::string& out, double value, double x, size_t uw, int d) {
-    const std::uint64_t N = scaled_round(x, d);
-    std::uint64_t ip = N / POW10_U64[d];
-    std::uint64_t fp = N % POW10_U64[d];
-    char ibuf[24];  // the integer digits, right-aligned in ibuf
-    size_t ilen = 0;
-    do {
-        ibuf[sizeof ibuf - 1 - ilen++] = static_cast<char>('0' + ip % 10);
-        ip /= 10;
-    } while (ip != 0);
-    const bool int_zero = N < POW10_U64[d];
-    const bool negative = value < 0 && N != 0;  // a value rounding to zero has no sign
-    size_t len = (negative ? 1 : 0) + ilen + 1 + static_cast<size_t>(d);
-    bool drop_zero = false;
-    if (len > uw) {
-        if (int_zero && len - 1 <= uw) {
-            drop_zero = true;
-            --len;
-        } else {
+    std::uint64_t n = scaled_round(x, d);
+    const bool negative = value < 0 && n != 0;  // a value rounding to zero has no sign
+    // The characters from the right: d decimals, the point, the integer digits
+    // (a lone "0" left out when only that makes the field fit), the sign.
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    for (int k = 0; k < d; ++k) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    *--p = '.';
+    const size_t sign = negative ? 1 : 0;
+    if (n == 0) {
+        const size_t with_zero = static_cast<size_t>(end - p) + 1 + sign;
+        if (with_zero <= uw) {
+            *--p = '0';
+        } else if (with_zero - 1 > uw) {
+            out.append(uw, '*');
+            return;
+        }
+    } else {
+        do {
+            *--p = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        if (static_cast<size_t>(end - p) + sign > uw) {
             out.append(uw, '*');
             return;
         }
     }
-    char buf[48];
-    size_t n = 0;
-    if (negative) buf[n++] = '-';
-    if (!drop_zero) {
-        std::memcpy(buf + n, ibuf + sizeof ibuf - ilen, ilen);
-        n += ilen;
-    }
-    buf[n++] = '.';
-    for (int k = d - 1; k >= 0; --k) {
-        buf[n + static_cast<size_t>(k)] = static_cast<char>('0' + fp % 10);
-        fp /= 10;
-    }
-    n += static_cast<size_t>(d);
-    out.append(uw - len, ' ');
-    out.append(buf, n);
+    if (negative) *--p = '-';
+    const size_t len = static_cast<size_t>(end - p);
+    const size_t pos = out.size();
+    out.resize(pos + uw, ' ');
+    std::memcpy(out.data() + pos + (uw - len), p, len);
 }
 
 }  // namespace

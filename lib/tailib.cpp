@@ -184,13 +184,13 @@ constexpr double SUN_MEAN_MOTION_DEG_PER_HOUR = 360.0 / 365.2422 / 24.0;
 
 /* The month and day steps of SLTIME (plain scans), with the longitudes
    lambda(m, d, h) (h in UT hours) supplied by `lam`. */
-template <class Lam>
-void month_and_day(int Z, int IYEAR, double SLONG, Lam& lam, int& month, int& day) {
+template <class Midnight>
+void month_and_day(int IYEAR, double SLONG, Midnight& midnight, int& month, int& day) {
     // Month: first days of the months at local midnight.
-    month = scan_step([&](int k) { return lam(k, 1, -Z); }, 1, 12, SLONG, 12);
+    month = scan_step([&](int k) { return midnight(k, 1); }, 1, 12, SLONG, 12);
     // Day.
     const int n = MONTH_DAYS[month - 1][IYEAR % 4 == 0 ? 1 : 0];
-    day = scan_step([&](int j) { return lam(month, j, -Z); }, 1, n, SLONG, n);
+    day = scan_step([&](int j) { return midnight(month, j); }, 1, n, SLONG, n);
 }
 
 /* The hour step and the interpolation of SLTIME for the day found, in the
@@ -228,7 +228,8 @@ SolarTime hour_and_fraction(int Z, double SLONG, Lam& lam, int month, int day, b
 template <class Lam>
 SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam, bool ordered) {
     int month = 0, day = 0;
-    month_and_day(IZONE, IYEAR, SLONG, lam, month, day);
+    auto midnight = [&](int m, int d) { return lam(m, d, -IZONE); };
+    month_and_day(IYEAR, SLONG, midnight, month, day);
     return hour_and_fraction(IZONE, SLONG, lam, month, day, ordered);
 }
 
@@ -411,6 +412,20 @@ double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int 
     return v;
 }
 
+// lambda(m, d, -IZONE) for 1 <= m <= 12, 1 <= d <= 31 (the month and day
+// steps): the same slots as lambda(), reached without its general checks.
+inline double SlTimeSearch::midnight(Table& tab, double EQX, int IZONE, double year, int m, int d) {
+    double& slot = d == 1 ? tab.month_start[static_cast<std::size_t>(m - 1)]
+                          : tab.midnight[static_cast<std::size_t>(m - 1) * kDays + static_cast<std::size_t>(d)];
+    if (!std::isnan(slot)) {
+        ++hits_;
+        return slot;
+    }
+    ++misses_;
+    slot = sun_longitude(EQX, DateTime{year, double(m), double(d), double(-IZONE), 0.0, 0.0});
+    return slot;
+}
+
 SolarDate SlTimeSearch::find_date(double EQX, int IZONE, int IYEAR, double SLONG, double year) {
     Table& tab = table_for(EQX, IZONE, year);
     auto lam = [&](int m, int d, int h) { return lambda(tab, EQX, IZONE, year, m, d, h); };
@@ -418,7 +433,8 @@ SolarDate SlTimeSearch::find_date(double EQX, int IZONE, int IYEAR, double SLONG
                          year == std::trunc(year);
     if (ordered) prefetch_hours(tab, SLONG);
     int month = 0, day = 0;
-    month_and_day(IZONE, IYEAR, SLONG, lam, month, day);
+    auto midnight = [&](int m, int d) { return this->midnight(tab, EQX, IZONE, year, m, d); };
+    month_and_day(IYEAR, SLONG, midnight, month, day);
     if (ordered && SLONG >= 0.0 && SLONG <= 360.0) {
         // The day's longitudes as a straight line from 0h to 24h: within
         // kHourLineDeviation of the true ones at every whole hour.
@@ -449,7 +465,9 @@ SolarDate SlTimeSearch::find_date(double EQX, int IZONE, int IYEAR, double SLONG
 
 SolarTime SlTimeSearch::find(double EQX, int IZONE, int IYEAR, double SLONG, double year) {
     Table& tab = table_for(EQX, IZONE, year);
-    auto lam = [&](int m, int d, int h) { return lambda(tab, EQX, IZONE, year, m, d, h); };
+    auto lam = [&](int m, int d, int h) {
+        return h == -IZONE ? midnight(tab, EQX, IZONE, year, m, d) : lambda(tab, EQX, IZONE, year, m, d, h);
+    };
     // The ordered domain of the hour step (tailib.h): the inverse prediction's
     // equinox and zone, and the whole years of its range.
     const bool ordered = EQX == 2000.0 && IZONE == 0 && year >= 1900.0 && year <= 2100.0 &&

@@ -210,6 +210,7 @@ private:
     Table& table_for(double EQX, int IZONE, double year);
     double lambda(Table& tab, double EQX, int IZONE, double year, int m, int d, int h);
     static void prefetch_hours(const Table& tab, double SLONG);
+    double midnight(Table& tab, double EQX, int IZONE, double year, int m, int d);
 
     std::vector<Table> tables_;                    // kTables; storage allocated on first use
     std::unordered_map<Key, int, KeyHash> index_;  // the table of each key in use
