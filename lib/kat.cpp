@@ -448,19 +448,23 @@ RunStatus run_pass(Console& console, FileSystem& files, const std::string& name,
                 if (long_lines++ == 0) first_long = ctx.line_no;
             }
             PassState& st = ctx.st;
-            if (cols_equal(LINE, 1, "DEBUG=")) {
+            // Only a line beginning with D, T, t, L or l can be one of the
+            // keyword lines tested here (most lines are data lines).
+            const char c0 = LINE[0];
+            const bool keyword = c0 == 'D' || c0 == 'T' || c0 == 't' || c0 == 'L' || c0 == 'l';
+            if (keyword && cols_equal(LINE, 1, "DEBUG=")) {
                 st.DEBUG = debug_level(GETNUM(std::string_view(LINE).substr(6), 40).v[0]);
                 console.write(" DEBUG=" + layout::I(st.DEBUG, 2) + "\n");
             }
             if (st.DEBUG == 1) console.write(" " + LINE + "\n");
-            if (cols_equal(LINE, 1, "TKA") || cols_equal(LINE, 1, "tka")) {
+            if (keyword && (cols_equal(LINE, 1, "TKA") || cols_equal(LINE, 1, "tka"))) {
                 st.inverse = 1;
                 mode = Mode::Inverse;
                 if (ctx.line_no == 1 && !open_output(".tka")) return RunStatus::Failed;
                 PUTLIN(ctx, LINE);
             } else if (st.inverse) {
                 inverse_line(ctx, LINE);
-            } else if (cols_equal(LINE, 1, "LB ") || cols_equal(LINE, 1, "lb ")) {
+            } else if (keyword && (cols_equal(LINE, 1, "LB ") || cols_equal(LINE, 1, "lb "))) {
                 st.lb = 1;
                 mode = Mode::Lb;
                 if (ctx.line_no == 1 && !open_output(".lb ")) return RunStatus::Failed;
