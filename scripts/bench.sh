@@ -15,7 +15,8 @@
 # same load), with the smallest and largest value in brackets.
 #
 # Needs cmake, g++, libbenchmark-dev and, for the peak memory, /usr/bin/time
-# (Debian package "time"; without it python3 measures it, else it is "n/a").
+# (Debian package "time"; without it the times come from bash and the peak
+# memory is "n/a").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,22 +57,11 @@ whole_run() {
     if [ -x /usr/bin/time ]; then
         (cd "$tmp" && /usr/bin/time -f '%e %U %S %M' -o "$tmp/time.out" "$KAT" "$(basename "$file")" >/dev/null 2>&1)
         awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$tmp/time.out"
-    elif command -v python3 >/dev/null 2>&1; then
-        (cd "$tmp" && python3 - "$KAT" "$(basename "$file")" <<'EOF'
-import resource, subprocess, sys, time
-t0 = time.monotonic()
-subprocess.run([sys.argv[1], sys.argv[2]], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-wall = time.monotonic() - t0
-ru = resource.getrusage(resource.RUSAGE_CHILDREN)
-print("%.3f %.3f %d" % (wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss))
-EOF
-        )
     else
-        local t0 t1
-        t0=$(date +%s.%N)
-        (cd "$tmp" && "$KAT" "$(basename "$file")" >/dev/null 2>&1)
-        t1=$(date +%s.%N)
-        awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f %.3f n/a\n", b - a, b - a }'
+        # bash's own timing: wall, user and system time; no peak memory.
+        local TIMEFORMAT='%R %U %S'
+        { time (cd "$tmp" && "$KAT" "$(basename "$file")" >/dev/null 2>&1); } 2>"$tmp/time.out"
+        awk '{ printf "%s %.3f n/a\n", $1, $2 + $3 }' "$tmp/time.out"
     fi
 }
 
