@@ -102,12 +102,13 @@ private:
     bool pending_cr_ = false;
 };
 
-// Writes records through a buffer of its own (one fwrite per 64 KiB rather
-// than two per record); the C stream reports the errors as before.
+// Writes records through a buffer of its own of 1 MiB, handed to an
+// unbuffered C stream (one write per MiB rather than two fwrite calls per
+// record); the C stream reports the errors as before.
 class SystemWriter final : public LineWriter {
 public:
     SystemWriter(std::string name, std::FILE* f) : name_(std::move(name)), f_(f) {
-        std::setvbuf(f_, nullptr, _IOFBF, 1 << 16);
+        std::setvbuf(f_, nullptr, _IONBF, 0);
         buf_.reserve(kBuffer + 512);
     }
     ~SystemWriter() override {
@@ -136,7 +137,7 @@ public:
     }
 
 private:
-    static constexpr size_t kBuffer = 1 << 16;
+    static constexpr size_t kBuffer = 1 << 20;
     void flush() {
         if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), f_);
         buf_.clear();
