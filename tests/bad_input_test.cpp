@@ -451,11 +451,15 @@ struct Exec {
 /* Runs the program in `dir` with the arguments (already quoted for the
    shell), the console in UTF-8. `stdin_redirect` is the shell redirection of
    standard input ("< answers" or "<&-" to close it); `extra` further
-   redirections. A run longer than 60 s is stopped and shows as status 124. */
+   redirections; `as_user` a command that runs the program as another user
+   (and `binary` then a copy of it that user may run). A run longer than 60 s
+   is stopped and shows as status 124. */
 Exec run_kat(const TempDir& dir, const std::string& args, const std::string& stdin_redirect,
-             const std::string& extra = "") {
-    const std::string cmd = "cd '" + dir.path() + "' && timeout -k 5 60 '" KAT_BINARY "' --console-encoding=utf-8 " +
-                            args + " " + stdin_redirect + " > .stdout 2> .stderr " + extra;
+             const std::string& extra = "", const std::string& as_user = "",
+             const std::string& binary = KAT_BINARY) {
+    const std::string cmd = "cd '" + dir.path() + "' && timeout -k 5 60 " + as_user + " '" + binary +
+                            "' --console-encoding=utf-8 " + args + " " + stdin_redirect + " > .stdout 2> .stderr " +
+                            extra;
     int rc = std::system(cmd.c_str());
     Exec e;
     e.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -571,24 +575,37 @@ TEST(BadInput, RealFiles) {
 }
 
 // Permissions that a file system enforces only for a user who is not root.
+// Root reads and writes whatever the permission bits say, so as root the
+// program is run as the user "nobody" (uid 65534) through setpriv, from a
+// copy in the test's folder; without setpriv the test is skipped (the same
+// messages are checked in memory by FilesInMemory, and with a directory in
+// place of the output by RealFiles).
 TEST(BadInput, PermissionsOfTheFileSystem) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: root reads and writes whatever the permission bits say; the "
-                        "same messages are checked in memory (FilesInMemory) and through a directory "
-                        "in place of the output (RealFiles)";
     TempDir dir;
+    std::string as_user, binary = KAT_BINARY;
+    if (::geteuid() == 0) {
+        if (::access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "running as root without /usr/bin/setpriv: permission bits do not stop root";
+        as_user = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
+        binary = dir / "kat";
+        std::filesystem::copy_file(KAT_BINARY, binary);
+        ::chmod(binary.c_str(), 0755);
+        ::chmod(dir.path().c_str(), 0755);
+    }
     dir.write("locked.txt", file_of({kLb, kLbIn3}));
     ::chmod((dir / "locked.txt").c_str(), 0);
-    Exec e = run_kat(dir, "locked.txt", "< /dev/null");
+    Exec e = run_kat(dir, "locked.txt", "< /dev/null", "", as_user, binary);
     EXPECT_EQ(e.status, 1);
     EXPECT_EQ(e.err, " 入力ファイルを開けません: locked.txt (Permission denied)\n");
 
     std::filesystem::create_directory(dir / "ro");
     dir.write("ro/t.txt", file_of({kLb, kLbIn3}));
+    ::chmod((dir / "ro/t.txt").c_str(), 0644);
     ::chmod((dir / "ro").c_str(), 0555);
-    e = run_kat(dir, "ro/t.txt", "< /dev/null");
+    e = run_kat(dir, "ro/t.txt", "< /dev/null", "", as_user, binary);
     EXPECT_EQ(e.status, 1);
     EXPECT_EQ(e.err, " 出力ファイルを作成できません: ro/t.lb (Permission denied)\n");
+    EXPECT_FALSE(dir.exists("ro/t.lb"));
 }
 
 // Standard input closed by the caller: the descriptor must not be taken over
