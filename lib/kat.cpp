@@ -246,8 +246,6 @@ std::string output_name(std::string_view input, std::string_view ext4) {
 
 namespace {
 
-enum class Mode { Forward, Inverse, Lb };
-
 const std::string& lb_header() {
     return SJ("ID   DATE(UT)  Co.Rad(2000) VG    a    e     q     ω    Ω     i    λ    β");
 }
@@ -415,7 +413,6 @@ RunStatus run_pass(Console& console, FileSystem& files, const std::string& name,
         return true;
     };
 
-    Mode mode = Mode::Forward;
     InputLine il;
     std::string LINE;
     std::string lb_result;  // the output line of an LB data line
@@ -459,14 +456,12 @@ RunStatus run_pass(Console& console, FileSystem& files, const std::string& name,
             if (st.DEBUG == 1) console.write(" " + LINE + "\n");
             if (keyword && (cols_equal(LINE, 1, "TKA") || cols_equal(LINE, 1, "tka"))) {
                 st.inverse = 1;
-                mode = Mode::Inverse;
                 if (ctx.line_no == 1 && !open_output(".tka")) return RunStatus::Failed;
                 PUTLIN(ctx, LINE);
             } else if (st.inverse) {
                 inverse_line(ctx, LINE);
             } else if (keyword && (cols_equal(LINE, 1, "LB ") || cols_equal(LINE, 1, "lb "))) {
                 st.lb = 1;
-                mode = Mode::Lb;
                 if (ctx.line_no == 1 && !open_output(".lb ")) return RunStatus::Failed;
                 PUTLIN(ctx, LINE);
             } else if (st.lb) {
@@ -493,7 +488,6 @@ RunStatus run_pass(Console& console, FileSystem& files, const std::string& name,
         close_quietly(out.get());
         return RunStatus::Failed;
     }
-    (void)mode;
     if (manual && out) list_manual_files(console, files, name, out_name);
     return RunStatus::Ok;
 }
