@@ -13,6 +13,7 @@
 
 #include "kat.h"
 #include "memory_io.h"
+#include "test_support.h"
 #include "sjis.h"
 
 using kat::testing::MemoryConsole;
@@ -149,22 +150,7 @@ TEST(ForwardPass, TraceRecordsAtDebugLevelOne) {
     size_t first = index_of(p.console, " BB,RAP=");
     ASSERT_LT(first + 33, p.console.size() + 1) << join(p.console);
     EXPECT_EQ(p.console[first - 1], " " + kKind1 + std::string(78 - kKind1.size(), ' '));
-    struct Rec {
-        int n;
-        const char* text;
-    } quoted[] = {
-        {1, " BB,RAP=  6356.08  6469.76"},
-        {2, " GN,GT,GH,GJ,GF,GB,RPAIN,RPDIN,VIN=1983.  1.  3. 17. 21. 35. 227.80  48.16  46.45"},
-        {4, " 2000.0->瞬時 RPAIN,RPDIN= 227.66  48.22"},
-        {6, " ETUT,MJD,ET,T2000= 53.1 45337.0 17.3745 -0.169932267"},
-        {7, " SKOSEJ =      0.2106"},
-        {9, " VR,VRX,VRY,VRZ=    0.37   -0.23   -0.30    0.00"},
-        {12, " VG=   44.85"},
-        {14, " AAA,ZZ1,ZZZ,FF=  130.56   60.15   60.33    0.99"},
-        {19, " 1950 RPAOUT,RPDOUT=  228.69   48.29"},
-        {20, " AP,AL= 102.632 192.773"},
-        {31, " OBA,OBE,OBQ,OBI,OBG,F,OBO=  6.578  0.851  0.978   76.55  282.32    8.79  171.21"},
-    };
+    const auto& quoted = kat::testing::kWorkedExampleTrace;
     for (const auto& q : quoted)
         EXPECT_EQ(p.console[first + static_cast<size_t>(q.n) - 1], q.text) << "record " << q.n;
     EXPECT_EQ(p.console[first + 31], " " + kKind1Result);

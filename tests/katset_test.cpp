@@ -8,6 +8,8 @@
 // values its documentation quotes; each is checked to the digits quoted.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -363,22 +365,7 @@ TEST(Trace, KindOneRecordsOfTheWorkedExample) {
     KatsetValues v = kat::katset_compute(m, kElon, kNlat, kHgt, ValueKind::Apparent, 2000.0);
     std::vector<std::string> t = kat::katset_trace(m, v, 2000.0);
     ASSERT_EQ(t.size(), 31u);
-    struct Rec {
-        int n;
-        const char* text;
-    } quoted[] = {
-        {1, " BB,RAP=  6356.08  6469.76"},
-        {2, " GN,GT,GH,GJ,GF,GB,RPAIN,RPDIN,VIN=1983.  1.  3. 17. 21. 35. 227.80  48.16  46.45"},
-        {4, " 2000.0->瞬時 RPAIN,RPDIN= 227.66  48.22"},
-        {6, " ETUT,MJD,ET,T2000= 53.1 45337.0 17.3745 -0.169932267"},
-        {7, " SKOSEJ =      0.2106"},
-        {9, " VR,VRX,VRY,VRZ=    0.37   -0.23   -0.30    0.00"},
-        {12, " VG=   44.85"},
-        {14, " AAA,ZZ1,ZZZ,FF=  130.56   60.15   60.33    0.99"},
-        {19, " 1950 RPAOUT,RPDOUT=  228.69   48.29"},
-        {20, " AP,AL= 102.632 192.773"},
-        {31, " OBA,OBE,OBQ,OBI,OBG,F,OBO=  6.578  0.851  0.978   76.55  282.32    8.79  171.21"},
-    };
+    const auto& quoted = kat::testing::kWorkedExampleTrace;
     for (const auto& q : quoted)
         EXPECT_EQ(kat::sjis::to_utf8(t[static_cast<size_t>(q.n - 1)]), q.text) << "record " << q.n;
     // The labels of every record, in order: the names of the quantities.

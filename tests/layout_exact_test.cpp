@@ -15,55 +15,13 @@
 #include <vector>
 
 #include "layout.h"
+#include "test_support.h"
+
+using kat::testing::exact_expansion;
+using kat::testing::oracle_F;
+using kat::testing::Rng;
 
 namespace {
-
-// F<w>.<d> of a value by the definition: the exact decimal expansion, rounded
-// at d decimals with a 5 in the first dropped digit rounding away from zero,
-// "-" unless the rounded value is zero, the "0" before the point left out
-// when it alone does not fit, asterisks when nothing fits.
-// The exact decimal expansion of |value| (1100 decimals hold every double).
-std::string exact_expansion(double value) {
-    static char exact[2048];
-    std::snprintf(exact, sizeof exact, "%.1100f", std::fabs(value));
-    return exact;
-}
-
-std::string oracle_F(double value, const std::string& s, int w, int d) {
-    const size_t point = s.find('.');
-    std::string digits = s.substr(0, point);  // the integer digits, then d decimals
-    digits.append(s, point + 1, size_t(d));
-    if (s[point + 1 + size_t(d)] >= '5') {
-        size_t k = digits.size();
-        while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
-        if (k == 0) digits.insert(digits.begin(), '1');
-        else ++digits[k - 1];
-    }
-    std::string ip = digits.substr(0, digits.size() - size_t(d));
-    const std::string fp = digits.substr(digits.size() - size_t(d));
-    while (ip.size() > 1 && ip[0] == '0') ip.erase(0, 1);
-    const bool negative = value < 0 && digits.find_first_not_of('0') != std::string::npos;
-    std::string body;
-    if (negative) body += '-';
-    const bool drop_zero = ip == "0" && (negative ? 1 : 0) + ip.size() + 1 + fp.size() == size_t(w) + 1;
-    if (!drop_zero) body += ip;
-    body += '.';
-    body += fp;
-    if (body.size() > size_t(w)) return std::string(size_t(w), '*');
-    return std::string(size_t(w) - body.size(), ' ') + body;
-}
-
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
-    int integer(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
-};
 
 // Values of every magnitude from 1e-12 to 1e10 (across the integer road's
 // limit of 1e9), both signs, all decimals 0 to 12 and widths from too narrow

@@ -8,42 +8,9 @@
 #include <string>
 
 #include "layout.h"
+#include "test_support.h"
 
 using namespace kat::layout;
-
-namespace {
-
-// Reference Fw.d: the exact decimal expansion of the double (glibc's printf
-// prints it exactly with enough digits), rounded half away from zero by hand
-// on the digit string, then laid out by the rules of the notation.
-std::string reference_F(double v, int w, int d) {
-    char buf[1600];
-    std::snprintf(buf, sizeof buf, "%.1100f", std::fabs(v));
-    std::string s(buf);
-    size_t point = s.find('.');
-    std::string ip = s.substr(0, point);
-    std::string fp = s.substr(point + 1);
-    bool up = fp[static_cast<size_t>(d)] >= '5';
-    std::string digits = ip + fp.substr(0, static_cast<size_t>(d));
-    if (up) {
-        int k = static_cast<int>(digits.size()) - 1;
-        while (k >= 0 && digits[static_cast<size_t>(k)] == '9') digits[static_cast<size_t>(k--)] = '0';
-        if (k < 0) digits.insert(digits.begin(), '1');
-        else ++digits[static_cast<size_t>(k)];
-    }
-    std::string ipart = digits.substr(0, digits.size() - static_cast<size_t>(d));
-    std::string fpart = digits.substr(digits.size() - static_cast<size_t>(d));
-    size_t nz = ipart.find_first_not_of('0');
-    ipart = nz == std::string::npos ? "0" : ipart.substr(nz);
-    bool zero = (ipart + fpart).find_first_not_of('0') == std::string::npos;
-    std::string sign = (v < 0 && !zero) ? "-" : "";
-    std::string form = sign + ipart + "." + fpart;
-    if (static_cast<int>(form.size()) > w && ipart == "0") form = sign + "." + fpart;
-    if (static_cast<int>(form.size()) > w) return std::string(static_cast<size_t>(w), '*');
-    return std::string(static_cast<size_t>(w) - form.size(), ' ') + form;
-}
-
-}  // namespace
 
 TEST(LayoutWrite, FieldExamples) {
     struct Case {
@@ -82,7 +49,7 @@ TEST(LayoutWrite, FMatchesExactDecimalReference) {
         } else {
             v = unit(rng) * std::pow(10.0, mag(rng));
         }
-        ASSERT_EQ(F(v, w, d), reference_F(v, w, d)) << "F" << w << "." << d << " of %.17g " << v;
+        ASSERT_EQ(F(v, w, d), kat::testing::oracle_F(v, w, d)) << "F" << w << "." << d << " of %.17g " << v;
         ++compared;
     }
     EXPECT_EQ(compared, 200000);

@@ -12,6 +12,7 @@
 
 #include "bunlib.h"
 #include "tailib.h"
+#include "test_support.h"
 
 #include <algorithm>
 
@@ -30,18 +31,7 @@ double lambda(double year, int m, int d, int h) {
     return sun_longitude(2000.0, DateTime{year, double(m), double(d), double(h), 0.0, 0.0});
 }
 
-// splitmix64, for reproducible targets.
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
-    int integer(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
-};
+using kat::testing::Rng;
 
 // The premises of the direct hour steps, checked on every day they can be
 // used for: in every whole year from 1900 to 2100 (equinox 2000.0, UT), the
