@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "kat.h"
 #include "layout.h"
 #include "memory_io.h"
@@ -76,18 +77,9 @@ void expect_records(const std::vector<std::string>& got, const std::vector<std::
     for (size_t k = 0; k < std::min(got.size(), want.size()); ++k) EXPECT_EQ(got[k], want[k]) << what << " record " << k + 1;
 }
 
-std::string hex(const std::string& s) {
-    static const char* d = "0123456789abcdef";
-    std::string h;
-    for (unsigned char c : s) {
-        if (!h.empty()) h += ' ';
-        h += d[c >> 4];
-        h += d[c & 15];
-    }
-    return h;
-}
-
 }  // namespace
+
+using kat::testing::hex;
 
 // The five input forms, each alone in a file, with and without "ORBIT=FIX"
 // and after "DATE=" lines: the whole output file.

@@ -61,6 +61,19 @@ struct Rng {
 // The reference Fw.d of a value.
 inline std::string oracle_F(double value, int w, int d) { return oracle_F(value, exact_expansion(value), w, d); }
 
+// The bytes of a text in hexadecimal, two digits per byte separated by blanks
+// ("81 60"), for messages comparing exact Shift-JIS bytes.
+inline std::string hex(const std::string& s) {
+    static const char* d = "0123456789abcdef";
+    std::string h;
+    for (unsigned char c : s) {
+        if (!h.empty()) h += ' ';
+        h += d[c >> 4];
+        h += d[c & 15];
+    }
+    return h;
+}
+
 // Trace records of the worked example of the forward reduction (kind 1,
 // "NQAP01 19830103 172135 227.80 48.16 .3 46.45", ENH= 139.7 36.8 100,
 // equinox 2000.0), as published with the method: record number and text.

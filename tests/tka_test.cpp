@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "test_support.h"
 #include "layout.h"
 #include "sjis.h"
 #include "tailib.h"
@@ -42,18 +43,9 @@ double perihelion_longitude(double w, double node, double incl) {
     return l;
 }
 
-std::string hex(const std::string& s) {
-    static const char* d = "0123456789abcdef";
-    std::string h;
-    for (unsigned char c : s) {
-        if (!h.empty()) h += ' ';
-        h += d[c >> 4];
-        h += d[c & 15];
-    }
-    return h;
-}
-
 }  // namespace
+
+using kat::testing::hex;
 
 TEST(Sqrtp, RootOfPositiveZeroOtherwise) {
     struct Case {
