@@ -596,9 +596,13 @@ std::string read_A(std::string_view record, int col, int w) {
     return std::string(field_view(record, col, w, storage));
 }
 
-std::vector<Value> read(const Layout& layout, std::string_view record) {
-    std::vector<Value> values;
-    values.reserve(static_cast<size_t>(layout.data_fields()));
+namespace {
+
+// Walks the fields of a layout over one record: skips nX and literal texts by
+// their widths and hands every A, I and F field with its first column and
+// width to `on_field`. Reading across records ("/") is not supported.
+template <class OnField>
+void read_fields(const Layout& layout, std::string_view record, OnField on_field) {
     int col = 1;
     for (const Field& f : layout.fields()) {
         switch (f.code) {
@@ -608,57 +612,43 @@ std::vector<Value> read(const Layout& layout, std::string_view record) {
         case Field::Code::Text:
             col += static_cast<int>(f.text.size());
             break;
-        case Field::Code::A: {
-            int w = f.w > 0 ? f.w : static_cast<int>(record.size()) - col + 1;
-            if (w < 0) w = 0;
-            values.emplace_back(read_A(record, col, w));
+        case Field::Code::A:
+        case Field::Code::I:
+        case Field::Code::F: {
+            int w = f.w;
+            if (f.code == Field::Code::A && w <= 0) w = std::max(static_cast<int>(record.size()) - col + 1, 0);
+            on_field(f, col, w);
             col += w;
             break;
         }
-        case Field::Code::I:
-            values.emplace_back(read_I(record, col, f.w));
-            col += f.w;
-            break;
-        case Field::Code::F:
-            values.emplace_back(read_F(record, col, f.w, f.d));
-            col += f.w;
-            break;
         case Field::Code::Slash:
             throw std::logic_error("layout: reading across records is not supported");
         case Field::Code::Dollar:
             break;
         }
     }
+}
+
+}  // namespace
+
+std::vector<Value> read(const Layout& layout, std::string_view record) {
+    std::vector<Value> values;
+    values.reserve(static_cast<size_t>(layout.data_fields()));
+    read_fields(layout, record, [&](const Field& f, int col, int w) {
+        if (f.code == Field::Code::A) values.emplace_back(read_A(record, col, w));
+        else if (f.code == Field::Code::I) values.emplace_back(read_I(record, col, w));
+        else values.emplace_back(read_F(record, col, w, f.d));
+    });
     return values;
 }
 
 std::vector<double> read_reals(const Layout& layout, std::string_view record) {
     std::vector<double> out;
     out.reserve(static_cast<size_t>(layout.data_fields()));
-    int col = 1;
-    for (const Field& f : layout.fields()) {
-        switch (f.code) {
-        case Field::Code::X:
-            col += f.w;
-            break;
-        case Field::Code::Text:
-            col += static_cast<int>(f.text.size());
-            break;
-        case Field::Code::I:
-            out.push_back(read_I(record, col, f.w));
-            col += f.w;
-            break;
-        case Field::Code::F:
-            out.push_back(read_F(record, col, f.w, f.d));
-            col += f.w;
-            break;
-        case Field::Code::A:
-        case Field::Code::Slash:
-            throw std::logic_error("layout: read_reals takes I and F fields only");
-        case Field::Code::Dollar:
-            break;
-        }
-    }
+    read_fields(layout, record, [&](const Field& f, int col, int w) {
+        if (f.code == Field::Code::A) throw std::logic_error("layout: read_reals takes I and F fields only");
+        out.push_back(f.code == Field::Code::I ? read_I(record, col, w) : read_F(record, col, w, f.d));
+    });
     return out;
 }
 
