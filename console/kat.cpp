@@ -192,6 +192,40 @@ int debug_level(double v) {
     return static_cast<int>(t);
 }
 
+}  // namespace
+
+void echo_debug_lines(PassContext& ctx, const std::string& LINE) {
+    const char c0 = LINE[0];
+    if (c0 == 'D' && columns_hold(LINE, 1, "DEBUG=")) {
+        ctx.st.DEBUG = debug_level(keyword_numbers(LINE, "DEBUG=", 1).v[0]);
+        ctx.console.write(" DEBUG=" + layout::I(ctx.st.DEBUG, 2) + "\n");
+    }
+    if (ctx.st.DEBUG == 1) ctx.console.write(" " + LINE + "\n");
+}
+
+void mode_line(PassContext& ctx, std::string& LINE, std::string& lb_result) {
+    PassState& st = ctx.st;
+    // Only a line beginning with T, t, L or l can be one of the mode lines
+    // tested here (most lines are data lines).
+    const char c0 = LINE[0];
+    const bool keyword = c0 == 'T' || c0 == 't' || c0 == 'L' || c0 == 'l';
+    if (keyword && (columns_hold(LINE, 1, "TKA") || columns_hold(LINE, 1, "tka"))) {
+        st.inverse = 1;
+        PUTLIN(ctx, LINE);
+    } else if (st.inverse) {
+        inverse_line(ctx, LINE);
+    } else if (keyword && (columns_hold(LINE, 1, "LB ") || columns_hold(LINE, 1, "lb "))) {
+        st.lb = 1;
+        PUTLIN(ctx, LINE);
+    } else if (st.lb) {
+        lb_line(ctx, LINE, lb_result);
+    } else {
+        forward_line(ctx, LINE);
+    }
+}
+
+namespace {
+
 // Bytes kept of each input line: 78 columns of Shift-JIS take at most three
 // times as many bytes in UTF-8 (a half-width katakana), so a UTF-8 file's
 // line is whole up to column 78 once converted.
@@ -381,31 +415,10 @@ bool FilePass::read_line(InputLine& il, std::string& LINE) {
 // One line; the first chooses the mode and makes the output file (false
 // when it cannot be made).
 bool FilePass::handle(std::string& LINE) {
-    PassState& st = ctx_.st;
-    // Only a line beginning with D, T, t, L or l can be one of the keyword
-    // lines tested here (most lines are data lines).
-    const char c0 = LINE[0];
-    const bool keyword = c0 == 'D' || c0 == 'T' || c0 == 't' || c0 == 'L' || c0 == 'l';
-    if (keyword && columns_hold(LINE, 1, "DEBUG=")) {
-        st.DEBUG = debug_level(keyword_numbers(LINE, "DEBUG=", 1).v[0]);
-        console_.write(" DEBUG=" + layout::I(st.DEBUG, 2) + "\n");
-    }
-    if (st.DEBUG == 1) console_.write(" " + LINE + "\n");
+    echo_debug_lines(ctx_, LINE);
     if (ctx_.line_no == 1 && !open_output(output_extension(LINE))) return false;
     const std::uint64_t data_before = ctx_.tally.data_lines, results_before = ctx_.tally.results;
-    if (keyword && (columns_hold(LINE, 1, "TKA") || columns_hold(LINE, 1, "tka"))) {
-        st.inverse = 1;
-        PUTLIN(ctx_, LINE);
-    } else if (st.inverse) {
-        inverse_line(ctx_, LINE);
-    } else if (keyword && (columns_hold(LINE, 1, "LB ") || columns_hold(LINE, 1, "lb "))) {
-        st.lb = 1;
-        PUTLIN(ctx_, LINE);
-    } else if (st.lb) {
-        lb_line(ctx_, LINE, lb_result_);
-    } else {
-        forward_line(ctx_, LINE);
-    }
+    mode_line(ctx_, LINE, lb_result_);
     // A data line that got no result line (its reduction failed, or a value
     // was out of range): counted for the summary and the exit status.
     if (ctx_.tally.data_lines != data_before && ctx_.tally.results == results_before) {
@@ -413,7 +426,6 @@ bool FilePass::handle(std::string& LINE) {
     }
     return true;
 }
-
 
 // Ends the output file, keeping what was written; a write failure found only
 // now (a full disk) is reported, as the first fault of the pass.
@@ -462,8 +474,10 @@ void FilePass::finish() {
 }
 
 // Reads and handles every line (with several jobs, the data lines that need
-// nothing of the console are computed by worker threads; every other line
-// waits until all before it are written: parallel_pass.h).
+// nothing of the console are computed by worker threads, the other lines are
+// handled as they are read and their text queued in order; a line that needs
+// the console or stops the pass waits until all before it are written:
+// parallel_pass.h).
 FilePass::LinesEnd FilePass::handle_lines(std::optional<ParallelLines>& parallel) {
     InputLine il;
     std::string LINE;
@@ -480,9 +494,12 @@ FilePass::LinesEnd FilePass::handle_lines(std::optional<ParallelLines>& parallel
         if (!more) break;
         if (parallel) {
             const bool long_line = long_lines_ != long_before;
-            if (utf8_notice_.empty() && bad_encoding_line_ == 0 && parallel->takes(LINE)) {
-                parallel->add(LINE, long_line);
-                continue;
+            if (utf8_notice_.empty() && bad_encoding_line_ == 0 && ctx_.line_no > 1) {
+                if (parallel->takes(LINE)) {
+                    parallel->add(LINE, long_line);
+                    continue;
+                }
+                if (parallel->add_in_order(LINE, long_line)) continue;
             }
             parallel->drain(long_line);
         }

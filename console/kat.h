@@ -49,6 +49,8 @@ struct PassState {
     int IAPCO = 0;        // 0 unknown, 1 apparent radiant + observed velocity,
                           // 2 corrected radiant + geocentric velocity
     double EQUIN = 2000.0;  // equinox of the input radiants, 2000.0 or 1950.0
+
+    bool operator==(const PassState&) const = default;
 };
 
 // Per-mode working memory that lives for one pass (for example the solar
@@ -109,6 +111,16 @@ GetNum keyword_numbers(std::string_view LINE, std::string_view keyword, int want
    blanks (an empty record for a blank line). */
 void PUTLIN(PassContext& ctx, std::string_view line);
 
+
+/* echo_debug_lines: the part of every line's handling that comes before the
+   mode: a "DEBUG=" line sets the trace level and is echoed on the console;
+   at level 1 every line is echoed. */
+void echo_debug_lines(PassContext& ctx, const std::string& LINE);
+
+/* mode_line: one line of a pass through its mode: the "TKA" and "LB"
+   lines switch the pass to the inverse or the LB mode, every other line goes
+   to the handler of the mode in force; `lb_result` is the LB pass's buffer. */
+void mode_line(PassContext& ctx, std::string& LINE, std::string& lb_result);
 
 /* forward_line: one line of a forward pass (keyword lines, the data-line test,
    the reduction of a data line, the header conversion, copying). Defined in

@@ -7,7 +7,6 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
-#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -41,10 +40,21 @@ struct Recorder {
         arena.clear();
         events.clear();
     }
+    // Drops what was recorded after the sizes `n_events` and `n_bytes`.
+    void truncate(std::size_t n_events, std::size_t n_bytes) {
+        events.resize(n_events);
+        arena.resize(n_bytes);
+    }
 };
 
+// Thrown by a recording console when a line needs the pass's own console
+// (a question, a typed text to convert): the line is then handled by the pass
+// itself, after everything before it has been written.
+struct NeedsThePass {};
+
 // The console of a worker: text is recorded for the replay. The lines a
-// worker takes never ask anything (takes() keeps the dialogue in order).
+// worker takes never ask anything (takes() keeps the dialogue in order); a
+// line handled in order (add_in_order) that would ask is handed back.
 class RecordingConsole final : public Console {
 public:
     RecordingConsole(Console& real, const std::string& typed_name)
@@ -53,12 +63,13 @@ public:
     void write(std::string_view sjis) override { rec->add(EventKind::Write, sjis); }
     void write_native(std::string_view bytes) override { rec->add(EventKind::WriteNative, bytes); }
     void error(std::string_view sjis) override { rec->add(EventKind::Error, sjis); }
-    bool read_line(std::string&) override { throw std::logic_error("a worker of the pass asked the console"); }
+    bool read_line(std::string&) override { throw NeedsThePass{}; }
+    bool is_terminal() const override { throw NeedsThePass{}; }
     // The input file's name, the only typed text a data line's message shows,
     // converted once by the pass's console.
     std::string typed_to_sjis(std::string_view typed) override {
         if (typed == typed_name_) return shown_name_;
-        throw std::logic_error("a worker of the pass converted typed text");
+        throw NeedsThePass{};
     }
 
 private:
@@ -80,13 +91,19 @@ struct Chunk {
     std::size_t error_line = 0;
 };
 
-// Consecutive data lines of the file, all handled in the same pass state.
+// Consecutive lines of the file: data lines for the workers, each with the
+// pass state in force at it, and between them lines the pass handled in order
+// as it read them (keywords, headers, copied and traced lines), whose text is
+// already recorded.
 struct Block {
     std::string text;                // count lines of kLineWidth bytes
     std::vector<std::uint8_t> long_line, data, result;
+    std::vector<std::uint8_t> in_order;  // 1: handled by the pass, recorded in `ordered`
+    std::vector<std::uint32_t> state_of; // index in `states` of the state at each line
+    std::vector<PassState> states;
+    Recorder ordered;                // what the lines handled in order wrote
     std::size_t count = 0;
     std::uint64_t first_line_no = 0;
-    PassState st;
     std::vector<Chunk> chunks;
     std::atomic<std::size_t> pending{0};  // chunks not yet computed
     std::string_view line(std::size_t i) const { return std::string_view(text).substr(i * kLineWidth, kLineWidth); }
@@ -105,16 +122,19 @@ struct Worker {
     PassContext ctx;
     std::string lb_result, LINE;
 
-    /* run: the lines of one chunk through the mode's handler, as FilePass
-       handle() would after its keyword tests (which takes() has ruled out).
+    /* run: the data lines of one chunk through the mode's handler, as FilePass
+       handle() would after its keyword tests (which takes() has ruled out),
+       each in the pass state at its line; lines handled in order are skipped.
        The per-line counts of data lines and results go to the block; a throw
        is kept with its line, and the chunk ends there. */
     void run(Block& b, Chunk& c) {
         c.rec.clear();
         console.rec = &c.rec;
         writer.rec = &c.rec;
-        ctx.st = b.st;
+        std::uint32_t state = UINT32_MAX;
         for (std::size_t i = c.begin; i < c.end; ++i) {
+            if (b.in_order[i]) continue;
+            if (b.state_of[i] != state) ctx.st = b.states[state = b.state_of[i]];
             c.rec.line = i;
             ctx.line_no = b.first_line_no + i;
             ctx.tally = PassTally{};
@@ -146,24 +166,29 @@ struct ParallelLines::Impl {
         // The calling thread is one of the jobs: it computes chunks whenever
         // it would otherwise wait for a block (workers[0] is its own).
         for (unsigned j = 0; j < jobs; ++j) workers.push_back(std::make_unique<Worker>(ctx.console, ctx.input_name));
-        for (unsigned j = 1; j < jobs; ++j)
-            threads.emplace_back([this, j](std::stop_token stop) { work(stop, *workers[j]); });
+        for (unsigned j = 1; j < jobs; ++j) threads.emplace_back([this, j] { work(*workers[j]); });
     }
 
     ~Impl() {
         wait_all();
-        for (auto& t : threads) t.request_stop();
+        {
+            std::lock_guard lock(queue_mutex);
+            stopping = true;
+        }
         queue_cv.notify_all();
         threads.clear();  // joins
     }
 
-    // The worker loop: takes chunks from the queue until stopped.
-    void work(std::stop_token stop, Worker& w) {
+    // The worker loop: takes chunks from the queue until stopped. (A plain
+    // condition variable and flag: the stop-token wait of some C++ libraries,
+    // MinGW's among them, can miss its wake-up.)
+    void work(Worker& w) {
         for (;;) {
             std::pair<Block*, Chunk*> task;
             {
                 std::unique_lock lock(queue_mutex);
-                if (!queue_cv.wait(lock, stop, [&] { return !queue.empty(); })) return;
+                queue_cv.wait(lock, [&] { return stopping || !queue.empty(); });
+                if (queue.empty()) return;
                 task = queue.front();
                 queue.pop_front();
             }
@@ -230,26 +255,33 @@ struct ParallelLines::Impl {
         for (Block* b : in_flight) wait(*b);
     }
 
+    // Replays the events of line i from recorder r, from event e on.
+    void replay(const Recorder& r, std::size_t& e, std::size_t i) {
+        for (; e < r.events.size() && r.events[e].line == i; ++e) {
+            const Event& ev = r.events[e];
+            const std::string_view text = std::string_view(r.arena).substr(ev.begin, ev.end - ev.begin);
+            switch (ev.kind) {
+                case EventKind::Record: ctx.out->record(text); break;
+                case EventKind::Write: ctx.console.write(text); break;
+                case EventKind::WriteNative: ctx.console.write_native(text); break;
+                case EventKind::Error: ctx.console.error(text); break;
+            }
+        }
+    }
+
     // Writes the oldest block in flight, line by line as the pass would.
     void write_oldest() {
         Block* b = in_flight.front();
         wait(*b);
+        std::size_t ordered_e = 0;
         for (Chunk& c : b->chunks) {
             std::size_t e = 0;
             const std::size_t last = c.error ? c.error_line + 1 : c.end;
             for (std::size_t i = c.begin; i < last; ++i) {
                 PassTally& t = ctx.tally;
                 try {
-                    for (; e < c.rec.events.size() && c.rec.events[e].line == i; ++e) {
-                        const Event& ev = c.rec.events[e];
-                        const std::string_view text = std::string_view(c.rec.arena).substr(ev.begin, ev.end - ev.begin);
-                        switch (ev.kind) {
-                            case EventKind::Record: ctx.out->record(text); break;
-                            case EventKind::Write: ctx.console.write(text); break;
-                            case EventKind::WriteNative: ctx.console.write_native(text); break;
-                            case EventKind::Error: ctx.console.error(text); break;
-                        }
-                    }
+                    replay(c.rec, e, i);
+                    replay(b->ordered, ordered_e, i);
                 } catch (...) {
                     // The output file failed at this line (a full disk).
                     t.data_lines += b->data[i];
@@ -292,30 +324,83 @@ struct ParallelLines::Impl {
         std::rethrow_exception(e);
     }
 
-    void add(const std::string& LINE, bool long_line) {
-        unplaced_long = long_line ? 1 : 0;
-        if (filling == nullptr) {
-            // Blocks finished meanwhile are written first; with every block
-            // in flight, the oldest is waited for.
-            while (!in_flight.empty() &&
-                   (free_blocks.empty() || in_flight.front()->pending.load(std::memory_order_acquire) == 0))
-                write_oldest();
-            filling = free_blocks.back();
-            free_blocks.pop_back();
-            filling->count = 0;
-            filling->first_line_no = ctx.line_no;
-            filling->st = ctx.st;
-            filling->text.resize(block_lines * kLineWidth);
-            filling->long_line.resize(block_lines);
-            filling->data.resize(block_lines);
-            filling->result.resize(block_lines);
-        }
+    // The block being filled, a new one when there is none: blocks finished
+    // meanwhile are written first; with every block in flight, the oldest is
+    // waited for.
+    Block& filling_block() {
+        if (filling != nullptr) return *filling;
+        while (!in_flight.empty() &&
+               (free_blocks.empty() || in_flight.front()->pending.load(std::memory_order_acquire) == 0))
+            write_oldest();
+        filling = free_blocks.back();
+        free_blocks.pop_back();
+        Block& b = *filling;
+        b.count = 0;
+        b.first_line_no = ctx.line_no;
+        b.states.assign(1, ctx.st);
+        b.ordered.clear();
+        b.text.resize(block_lines * kLineWidth);
+        for (auto* v : {&b.long_line, &b.data, &b.result, &b.in_order}) v->resize(block_lines);
+        b.state_of.resize(block_lines);
+        return b;
+    }
+
+    // Places the line just read in the block being filled; a full block goes
+    // to the workers.
+    void place(const std::string& LINE, bool long_line, bool in_order) {
         Block& b = *filling;
         std::copy_n(LINE.data(), kLineWidth, b.text.data() + b.count * kLineWidth);
         b.long_line[b.count] = long_line ? 1 : 0;
+        b.in_order[b.count] = in_order ? 1 : 0;
+        b.state_of[b.count] = static_cast<std::uint32_t>(b.states.size() - 1);
         ++b.count;
         unplaced_long = 0;
         if (b.count == block_lines) submit();
+    }
+
+    void add(const std::string& LINE, bool long_line) {
+        unplaced_long = long_line ? 1 : 0;
+        Block& b = filling_block();
+        b.data[b.count] = b.result[b.count] = 0;
+        place(LINE, long_line, false);
+    }
+
+    /* add_in_order: handles the line now, on this thread, in the pass state
+       (which it may change), recording what it writes in the block in its
+       place; false, with nothing recorded or changed, when the line needs the
+       pass itself (a question, an error that stops the pass). */
+    bool add_in_order(const std::string& LINE, bool long_line) {
+        unplaced_long = long_line ? 1 : 0;
+        Block& b = filling_block();
+        Worker& w = *workers[0];
+        Recorder& r = b.ordered;
+        const std::size_t n_events = r.events.size(), n_bytes = r.arena.size();
+        r.line = b.count;
+        w.console.rec = &r;
+        w.writer.rec = &r;
+        w.ctx.st = ctx.st;
+        w.ctx.line_no = ctx.line_no;
+        w.ctx.tally = PassTally{};
+        w.LINE = LINE;  // a handler may relabel its line (a header)
+        try {
+            echo_debug_lines(w.ctx, w.LINE);
+            mode_line(w.ctx, w.LINE, w.lb_result);
+        } catch (...) {
+            r.truncate(n_events, n_bytes);
+            return false;
+        }
+        if (w.ctx.tally.data_lines > 1 || w.ctx.tally.results > UINT8_MAX) {
+            r.truncate(n_events, n_bytes);
+            return false;
+        }
+        b.data[b.count] = static_cast<std::uint8_t>(w.ctx.tally.data_lines);
+        b.result[b.count] = static_cast<std::uint8_t>(w.ctx.tally.results);
+        if (!(w.ctx.st == ctx.st)) {
+            ctx.st = w.ctx.st;
+            b.states.push_back(ctx.st);
+        }
+        place(LINE, long_line, true);
+        return true;
     }
 
     void drain(bool current_long) {
@@ -337,7 +422,8 @@ struct ParallelLines::Impl {
 
     std::vector<std::unique_ptr<Worker>> workers;
     std::mutex queue_mutex;
-    std::condition_variable_any queue_cv;
+    std::condition_variable queue_cv;
+    bool stopping = false;  // under queue_mutex: the workers end
     std::deque<std::pair<Block*, Chunk*>> queue;
     std::mutex done_mutex;
     std::condition_variable done_cv;
@@ -364,6 +450,10 @@ bool ParallelLines::takes(const std::string& LINE) const {
 }
 
 void ParallelLines::add(const std::string& LINE, bool long_line) { impl_->add(LINE, long_line); }
+
+bool ParallelLines::add_in_order(const std::string& LINE, bool long_line) {
+    return impl_->add_in_order(LINE, long_line);
+}
 
 void ParallelLines::drain(bool current_long) { impl_->drain(current_long); }
 

@@ -9,10 +9,14 @@
 // line handler on them (each worker with its own pass context and caches), and
 // replays what each line wrote (output records, console text, messages) in the
 // order of the lines. The calling thread is one of the jobs: it computes queued
-// lines whenever it would wait for them. Every other line (keywords, headers, the dialogue, a
-// debug trace) is handled by the pass itself after everything before it has
-// been written, so the output and the console are those of the sequential
-// pass, byte for byte, including a pass stopped by an error at some line.
+// lines whenever it would wait for them. Every other line (keywords, headers,
+// copied lines, a debug trace) is handled on the calling thread as it is read,
+// following the pass state, with what it writes recorded in its place among
+// the data lines; only a line that needs the console (a question) or stops the
+// pass (an error) waits until everything before it has been written and is
+// handled by the pass itself. So the output and the console are those of the
+// sequential pass, byte for byte, including a pass stopped by an error at
+// some line.
 //
 // Memory: at most kBlocksPerJob x jobs blocks are in flight, each holding
 // block_lines input lines of 78 bytes and what they write (about 250 bytes a
@@ -54,6 +58,15 @@ public:
        it was cut at column 78 (counted by the pass when it was read). May write
        blocks that are complete; rethrows like drain(). */
     void add(const std::string& LINE, bool long_line);
+
+    /* add_in_order: for a line not taken: handles it at once in the pass's
+       state (a keyword, a header, a copied or traced line), which it may
+       change, and queues what it wrote in its place among the data lines.
+       False, with nothing queued or changed, when the line needs the pass
+       itself: a question on the console, an error that stops the pass; the
+       caller then drains and handles it. May write blocks that are complete;
+       rethrows like drain(). */
+    bool add_in_order(const std::string& LINE, bool long_line);
 
     /* drain: waits for every queued line and writes what each produced, in
        order. A line whose handler threw (a field that is not a number) has what

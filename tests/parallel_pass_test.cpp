@@ -149,7 +149,8 @@ TEST(ParallelPass, GeneratedFilesOfEveryMode) {
 }
 
 // One file through every keyword and every mode switch: forward data lines
-// before ENH= and the kind are known (two dialogue questions), ENH= changes,
+// before ENH= and the kind are known (two dialogue questions, the first behind
+// a copied line already queued), ENH= changes,
 // headers of both kinds and equinoxes, ENH= 0 0 0 with apparent values, a
 // velocity too low, a month out of range, DEBUG=1 and DEBUG=2 stretches,
 // lines beyond column 78, then LB data lines before their header (which the
@@ -161,6 +162,7 @@ TEST(ParallelPass, EveryKeywordAndModeSwitch) {
     const std::string meteor = "NQAP01 19830103 172135 227.8  48.2  .3 46.5";
     std::vector<std::string> f;
     f.push_back("comment: meteors before the beginning point is known");
+    f.push_back("comment: copied, then the question of the next line takes it back");
     f.push_back(meteor);
     for (int k = 0; k < 20; ++k) f.push_back(put(put(meteor, 2, std::to_string(100 + k)), 1, "M"));
     f.push_back("ENH= 139.7 36.8 100");
