@@ -200,7 +200,7 @@ std::unique_ptr<LineWriter> make_temporary_writer(const std::string& name,
 
 // ---- The console -----------------------------------------------------------------
 
-StdioConsole::~StdioConsole() { std::fflush(stdout); }
+StdioConsole::~StdioConsole() { std::fflush(out_.f); }
 
 void StdioConsole::write(std::string_view sjis) {
     if (utf8_) {

@@ -12,7 +12,6 @@
 // their "\" written "/", the separator the output name rule looks for.
 #define _CRT_RAND_S  // rand_s of the C library
 #define WIN32_LEAN_AND_MEAN
-#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -117,6 +116,9 @@ SRWLOCK g_live_lock = SRWLOCK_INIT;
 std::wstring g_live[kLiveSlots];
 bool g_live_used[kLiveSlots] = {};
 
+// The exit status of a process ended by Ctrl-C (STATUS_CONTROL_C_EXIT).
+constexpr UINT kStatusControlCExit = 0xC000013A;
+
 class LiveLock {
 public:
     LiveLock() { ::AcquireSRWLockExclusive(&g_live_lock); }
@@ -142,14 +144,16 @@ void unregister_temp(int slot) {
 
 /* remove_temps_and_end: the console control handler: deletes the temporary
    files of the live writers (opened with FILE_SHARE_DELETE, so the deletion
-   takes effect when the ending process closes them), then lets the next
-   handler, the system's, end the process as the event asks (Ctrl-C: exit
-   status 0xC000013A). */
+   takes effect when the ending process closes them), then ends the process
+   at once with the status of a run interrupted by Ctrl-C (0xC000013A), as
+   the system's own handler would, but without running the exit code of the
+   C library on this thread while the main thread may hold its locks. */
 BOOL WINAPI remove_temps_and_end(DWORD) {
     ::AcquireSRWLockExclusive(&g_live_lock);  // kept: nothing is moved after this
     for (int k = 0; k < kLiveSlots; ++k)
         if (g_live_used[k]) ::DeleteFileW(g_live[k].c_str());
-    return FALSE;
+    ::TerminateProcess(::GetCurrentProcess(), kStatusControlCExit);
+    return TRUE;
 }
 
 void install_control_handler() {
@@ -346,7 +350,7 @@ private:
    encoding. */
 class WindowsConsole final : public system::StdioConsole {
 public:
-    explicit WindowsConsole(bool utf8) : StdioConsole(utf8) {}
+    WindowsConsole(bool utf8, std::FILE* out, std::FILE* err) : StdioConsole(utf8, out, err) {}
 
     bool read_line(std::string& line) override {
         flush_output();
@@ -370,25 +374,16 @@ private:
     ConsoleInput input_;
 };
 
-/* keep_standard_streams: a standard input, output or error that the caller
-   closed (no handle) is opened on NUL, so that the program never takes its
-   answers from a data file or writes prompts into one. */
-void keep_standard_streams() {
-    struct Standard {
-        DWORD which;
-        std::FILE* stream;
-        const char* mode;
-    };
-    const Standard standard[] = {
-        {STD_INPUT_HANDLE, stdin, "r"}, {STD_OUTPUT_HANDLE, stdout, "w"}, {STD_ERROR_HANDLE, stderr, "w"}};
-    for (const Standard& s : standard) {
-        HANDLE h = ::GetStdHandle(s.which);
-        if (h != nullptr && h != INVALID_HANDLE_VALUE && _fileno(s.stream) >= 0) continue;
-        if (std::freopen("NUL", s.mode, s.stream) != nullptr) {
-            HANDLE nul = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(s.stream)));
-            if (nul != INVALID_HANDLE_VALUE) ::SetStdHandle(s.which, nul);
-        }
-    }
+/* output_stream: standard output or error, or when the caller closed it (no
+   handle: the C library then has no file for the stream, and every write to
+   it fails) a stream on NUL, so that the run does not fail on text nobody
+   asked for. A closed standard input needs nothing: it reads as an empty
+   one. */
+std::FILE* output_stream(DWORD which, std::FILE* stream) {
+    HANDLE h = ::GetStdHandle(which);
+    if (h != nullptr && h != INVALID_HANDLE_VALUE && _fileno(stream) >= 0) return stream;
+    std::FILE* nul = std::fopen("NUL", "w");
+    return nul ? nul : stream;
 }
 
 }  // namespace
@@ -418,10 +413,10 @@ bool is_path_separator(char c) { return c == '/' || c == '\\' || c == ':'; }
 /* make_system_console: Auto is UTF-8 under code page 65001 and Shift-JIS
    otherwise (code page 932, the Japanese Windows console's). */
 std::unique_ptr<Console> make_system_console(ConsoleEncoding encoding) {
-    keep_standard_streams();
     const bool utf8 =
         encoding == ConsoleEncoding::Utf8 || (encoding == ConsoleEncoding::Auto && ::GetConsoleOutputCP() == CP_UTF8);
-    return std::make_unique<WindowsConsole>(utf8);
+    return std::make_unique<WindowsConsole>(utf8, output_stream(STD_OUTPUT_HANDLE, stdout),
+                                            output_stream(STD_ERROR_HANDLE, stderr));
 }
 
 std::unique_ptr<FileSystem> make_system_files() { return std::make_unique<SystemFiles>(); }

@@ -84,10 +84,12 @@ std::string folder_shown(const std::string& prefix);
    away) marks its stream failed; later text for that stream is dropped, and
    the run ends with status 1 and a message (see failed()). Text written
    goes out in Shift-JIS, or converted to UTF-8 when `utf8`; typed text is
-   taken in the same encoding. */
+   taken in the same encoding. `out` and `err` are the streams of standard
+   output and error, or what stands for them. */
 class StdioConsole : public Console {
 public:
-    explicit StdioConsole(bool utf8) : utf8_(utf8) {}
+    explicit StdioConsole(bool utf8, std::FILE* out = stdout, std::FILE* err = stderr)
+        : utf8_(utf8), out_{out}, err_{err} {}
     ~StdioConsole() override;
     void write(std::string_view sjis) override;
     void write_native(std::string_view bytes) override;
@@ -110,8 +112,8 @@ private:
     static void put(Stream& s, std::string_view bytes);
     static void flush(Stream& s);
     bool utf8_;
-    Stream out_{stdout};
-    Stream err_{stderr};
+    Stream out_;
+    Stream err_;
 };
 
 /* read_answer: one line through `next_byte` (a byte, or -1 at the end of the
