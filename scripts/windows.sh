@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# The Windows program, built and tested on Linux:
+#   1. cross-compiles kat.exe and the GoogleTest suites with MinGW-w64
+#      (cmake/toolchain-mingw64.cmake; GoogleTest itself from the sources of
+#      Debian's libgtest-dev), statically linked: kat.exe may need no DLL but
+#      those of Windows, and takes no mathematical function from them;
+#   2. runs the suites under Wine (headless, a private prefix in build-win);
+#   3. runs kat.exe under Wine and the Linux program side by side on the
+#      examples, on generated files of every mode and on dialogues (a typed
+#      file name, manual entry in both modes), and compares every byte of the
+#      result files, the exit statuses and the console text (line ends
+#      apart: the Windows console's lines end in CR LF);
+#   4. packs build-win/kat-VERSION-windows-x86_64.zip: kat.exe, the examples
+#      and a short English and Japanese README (packaging/windows).
+#
+#   scripts/windows.sh
+#
+# Needs the packages of `scripts/setup.sh windows tests` (MinGW-w64, Wine,
+# the GoogleTest sources, cmake, g++). Lines per generated file:
+# KAT_WINDOWS_LINES (1000000), for each of two seeds. Build trees: build-win
+# (Windows), build-winref (the Linux program compared with).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+win=$root/build-win
+ref=$root/build-winref
+lines=${KAT_WINDOWS_LINES:-1000000}
+me=scripts/windows.sh
+started=$SECONDS
+
+step() { echo "== $* ($((SECONDS - started)) s)"; }
+fail() { echo "$me: $*" >&2; exit 1; }
+trap 'echo "$me: failed at line $LINENO" >&2' ERR
+
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump x86_64-w64-mingw32-strip wine cmake g++ iconv; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh windows tests installs it)"
+done
+[ -f /usr/src/googletest/CMakeLists.txt ] || fail "the GoogleTest sources are missing (scripts/setup.sh tests installs libgtest-dev)"
+
+# Wine without a display, without its own messages, in a prefix of its own;
+# the first start creates the prefix (wineboot), once.
+export WINEPREFIX=$win/wineprefix WINEARCH=win64 WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$win"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    step "creating the Wine prefix"
+    wineboot -i >"$win/wineboot.log" 2>&1 || { cat "$win/wineboot.log"; fail "wineboot failed"; }
+fi
+# One server and one set of Wine's own background processes (started here,
+# away from the outputs compared) for all the runs below; stopped at the end.
+wineserver -w
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine cmd /c exit >/dev/null 2>&1 || true
+
+step "GoogleTest for Windows"
+if [ ! -f "$win/googletest/lib/libgtest.a" ]; then
+    cmake -S /usr/src/googletest -B "$win/googletest-build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$win/googletest" >/dev/null
+    cmake --build "$win/googletest-build" -j2 >/dev/null
+    cmake --install "$win/googletest-build" >/dev/null
+fi
+
+step "kat.exe and the test suites (MinGW-w64)"
+cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
+    -DGTest_DIR="$win/googletest/lib/cmake/GTest" -DKAT_PYTHON=OFF >/dev/null
+cmake --build "$win" -j2
+exe=$win/kat.exe
+
+# Only the DLLs of Windows itself, and no mathematical function taken from
+# the C runtime's DLL (core/portable_math.cpp computes them).
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+echo "kat.exe needs: $(echo $dlls)"
+for dll in $dlls; do
+    case "${dll,,}" in
+        kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-* | advapi32.dll | user32.dll | shell32.dll | ntdll.dll | bcrypt.dll) ;;
+        *) fail "kat.exe needs $dll, which Windows does not have: link it statically" ;;
+    esac
+done
+math=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n '/DLL Name:/,/^$/p' | awk 'NF >= 3 {print $NF}' |
+    grep -xE '(sin|cos|tan|sincos|asin|acos|atan|atan2|hypot)' || true)
+[ -z "$math" ] || fail "kat.exe takes $(echo $math) from a DLL: the results would depend on the Windows version"
+
+step "test suites under Wine"
+# Not here:
+# - consumer_of_the_installed_package builds a program against the installed
+#   package and starts it directly, which a cross build cannot;
+# - ParallelPass.*: the parallel pass waits on a condition_variable_any with a
+#   std::stop_token, and GCC 12's std::stop_callback deadlocks now and then
+#   under MinGW-w64 (its binary_semaphore loses a wake-up); the test run would
+#   hang. kat.exe --jobs N is affected the same way (see README, Windows).
+# A hang anywhere else fails the run after 10 minutes.
+echo "not run under Wine: consumer_of_the_installed_package, ParallelPass.* (see $me)"
+ctest --test-dir "$win" -j2 --timeout 600 --output-on-failure \
+    -E '^(consumer_of_the_installed_package|ParallelPass\..*)$'
+
+step "the Linux program and the generator"
+cmake -S . -B "$ref" -DKAT_TESTS=OFF -DKAT_PYTHON=OFF >/dev/null
+cmake --build "$ref" -j2 --target kat >/dev/null
+g++ -std=c++20 -O2 -ffp-contract=off -I tools tools/generate.cpp -o "$ref/kat_generate"
+
+# ---- Byte comparison --------------------------------------------------------------
+cmp_dir=$win/compare
+rm -rf "$cmp_dir"
+mkdir -p "$cmp_dir/inputs"
+cp examples/*.txt "$cmp_dir/inputs/"
+for seed in 1 2; do
+    for mode in forward inverse lb; do
+        "$ref/kat_generate" "$mode" "$lines" "$seed" "$cmp_dir/inputs/$mode-$seed.txt"
+    done
+done
+
+files=0 result_lines=0 bytes=0 differing=0 failures=0
+
+# run NAME STDIN FILES -- ARGS...: the same run of both programs, each in a
+# folder of its own holding the input FILES; then every file the run made is
+# compared byte by byte, and the exit statuses and the console text.
+run() {
+    local name=$1 input=$2 side f
+    shift 2
+    local inputs=()
+    while [ "$1" != "--" ]; do
+        inputs+=("$1")
+        shift
+    done
+    shift
+    for side in linux windows; do
+        rm -rf "${cmp_dir:?}/$side"
+        mkdir "$cmp_dir/$side"
+        for f in "${inputs[@]}"; do cp "$cmp_dir/inputs/$f" "$cmp_dir/$side/"; done
+    done
+    set +e
+    (cd "$cmp_dir/linux" && printf '%b' "$input" | "$ref/kat" "$@" >../linux.out 2>../linux.err; echo $? >../linux.status)
+    (cd "$cmp_dir/windows" && printf '%b' "$input" | timeout 600 wine "$exe" "$@" >../windows.out 2>../windows.err; echo $? >../windows.status)
+    set -e
+    local made=0 base other size_l size_w diff_bytes
+    for f in "$cmp_dir/linux"/*; do
+        base=${f##*/}
+        [ -f "$cmp_dir/inputs/$base" ] && continue
+        made=$((made + 1))
+        other=$cmp_dir/windows/$base
+        if [ ! -f "$other" ]; then
+            echo "$name: $base made by the Linux program only"
+            failures=$((failures + 1))
+            continue
+        fi
+        size_l=$(stat -c %s "$f")
+        size_w=$(stat -c %s "$other")
+        diff_bytes=$(cmp -l "$f" "$other" 2>/dev/null | wc -l || true)
+        diff_bytes=$((diff_bytes + (size_l > size_w ? size_l - size_w : size_w - size_l)))
+        files=$((files + 1))
+        bytes=$((bytes + size_l))
+        result_lines=$((result_lines + $(tr -cd '\n' <"$f" | wc -c)))
+        differing=$((differing + diff_bytes))
+        if [ "$diff_bytes" -ne 0 ]; then
+            echo "$name: $base differs in $diff_bytes bytes"
+            cmp "$f" "$other" || true
+            failures=$((failures + 1))
+        fi
+    done
+    for f in "$cmp_dir/windows"/*; do
+        base=${f##*/}
+        [ -f "$cmp_dir/inputs/$base" ] || [ -f "$cmp_dir/linux/$base" ] ||
+            { echo "$name: $base made by kat.exe only"; failures=$((failures + 1)); }
+    done
+    if [ "$(cat "$cmp_dir/linux.status")" != "$(cat "$cmp_dir/windows.status")" ]; then
+        echo "$name: exit status $(cat "$cmp_dir/linux.status") on Linux, $(cat "$cmp_dir/windows.status") on Windows"
+        failures=$((failures + 1))
+    fi
+    local stream
+    for stream in out err; do
+        if ! cmp -s "$cmp_dir/linux.$stream" <(tr -d '\r' <"$cmp_dir/windows.$stream"); then
+            echo "$name: the console text (std$stream) differs"
+            diff "$cmp_dir/linux.$stream" <(tr -d '\r' <"$cmp_dir/windows.$stream") | head -20 || true
+            failures=$((failures + 1))
+        fi
+    done
+    echo "  $name: $made result files, exit status $(cat "$cmp_dir/linux.status")"
+}
+
+step "byte comparison with the Linux program"
+# The sequential pass (--jobs 1) on both sides: the parallel pass can
+# deadlock under MinGW-w64 (see the test suites above); its results are the
+# sequential pass's bytes on Linux (tests/parallel_pass_test.cpp).
+examples=(forward.txt inverse.txt perihelion.txt)
+run examples "" "${examples[@]}" -- --jobs 1 --console-encoding=utf-8 "${examples[@]}"
+for seed in 1 2; do
+    generated=(forward-$seed.txt inverse-$seed.txt lb-$seed.txt)
+    run "generated files, seed $seed" "" "${generated[@]}" -- --jobs 1 --console-encoding=utf-8 "${generated[@]}"
+done
+run "a typed file name" "forward.txt\n" forward.txt -- --jobs 1 --console-encoding=sjis
+run "manual entry, forward" "0\n1\n139.7 36.8 100\n1\n1983 1 3 17 21 35\n227.8 48.2 46.5\n" -- --jobs 1 --console-encoding=sjis
+run "manual entry, inverse" "0\n2\n1989\n0.971 0.589 98.9 45.4 164.2\n" -- --jobs 1 --console-encoding=utf-8
+echo "compared: $files result files, $result_lines lines, $bytes bytes; differing bytes: $differing"
+[ "$failures" -eq 0 ] || fail "kat.exe and the Linux program differ ($failures differences above)"
+
+step "an interrupted run"
+# Ctrl-C while kat.exe writes a result (Wine passes SIGINT on as Ctrl-C): the
+# unfinished file is deleted, the older result stays as it was, and the
+# status is that of a run ended by Ctrl-C (0xC000013A; 0x3A = 58 in Unix).
+stop_dir=$cmp_dir/interrupted
+mkdir -p "$stop_dir"
+cp "$cmp_dir/inputs/forward-1.txt" "$stop_dir/"
+echo "older result" >"$stop_dir/forward-1.kat"
+(cd "$stop_dir" && s=0 && { timeout 600 wine "$exe" --jobs 1 --console-encoding=utf-8 forward-1.txt >/dev/null 2>&1 ||
+    s=$?; } && echo $s >status) &
+for _ in $(seq 600); do
+    compgen -G "$stop_dir/.forward-1.kat.*" >/dev/null && break
+    sleep 0.1
+done
+compgen -G "$stop_dir/.forward-1.kat.*" >/dev/null || fail "kat.exe made no temporary file"
+pkill -INT -f "kat.exe --jobs 1 --console-encoding=utf-8 forward-1.txt"
+wait
+left=$(cd "$stop_dir" && ls -A)
+[ "$(cat "$stop_dir/status")" = 58 ] || fail "interrupted: exit status $(cat "$stop_dir/status"), not 58"
+[ "$(cat "$stop_dir/forward-1.kat")" = "older result" ] || fail "interrupted: the older result was changed"
+[ "$(echo $left)" = "forward-1.kat forward-1.txt status" ] || fail "interrupted: left behind: $(echo $left)"
+echo "  interrupted: status 58, the older result kept, no temporary file"
+
+step "the zip"
+version=$(sed -n 's/^project(kat VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+name=kat-$version-windows-x86_64
+stage=$win/package/$name
+rm -rf "$win/package"
+mkdir -p "$stage/examples"
+cp "$exe" "$stage/kat.exe"
+x86_64-w64-mingw32-strip "$stage/kat.exe"
+cp examples/*.txt "$stage/examples/"
+# The READMEs as Windows editors read them: CR LF, the Japanese in Shift-JIS.
+sed 's/$/\r/' packaging/windows/README_en.txt >"$stage/README_en.txt"
+iconv -f UTF-8 -t CP932 packaging/windows/README_ja.txt | sed 's/$/\r/' >"$stage/README_ja.txt"
+rm -f "$win/$name.zip"
+(cd "$win/package" && cmake -E tar cf "$win/$name.zip" --format=zip "$name")
+echo "packed: build-win/$name.zip ($(stat -c %s "$win/$name.zip") bytes)"
+step "done"
