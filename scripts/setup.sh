@@ -11,7 +11,7 @@
 #   fuzz     the libFuzzer targets run by .ci/run: clang with its fuzzer runtime
 #   python   the Python module (python/), its tests, scripts/bench_python.py and
 #            scripts/accuracy.py (matplotlib) (optional)
-#   windows  the Windows cross-build, its tests run under Wine (optional; not in the tree yet)
+#   windows  the Windows cross-build, its tests run under Wine (optional; scripts/windows.sh)
 #
 # Installs with apt-get when run as root, with sudo apt-get otherwise. When a
 # package of a required purpose is missing and cannot be installed, the

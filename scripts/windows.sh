@@ -81,17 +81,11 @@ math=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n '/DLL Name:/,/^$/p' | awk '
 [ -z "$math" ] || fail "kat.exe takes $(echo $math) from a DLL: the results would depend on the Windows version"
 
 step "test suites under Wine"
-# Not here:
-# - consumer_of_the_installed_package builds a program against the installed
-#   package and starts it directly, which a cross build cannot;
-# - ParallelPass.*: the parallel pass waits on a condition_variable_any with a
-#   std::stop_token, and GCC 12's std::stop_callback deadlocks now and then
-#   under MinGW-w64 (its binary_semaphore loses a wake-up); the test run would
-#   hang. kat.exe --jobs N is affected the same way (see README, Windows).
-# A hang anywhere else fails the run after 10 minutes.
-echo "not run under Wine: consumer_of_the_installed_package, ParallelPass.* (see $me)"
-ctest --test-dir "$win" -j2 --timeout 600 --output-on-failure \
-    -E '^(consumer_of_the_installed_package|ParallelPass\..*)$'
+# Not here: consumer_of_the_installed_package builds a program against the
+# installed package and starts it directly, which a cross build cannot.
+# A hang fails the run after 10 minutes.
+echo "not run under Wine: consumer_of_the_installed_package (see $me)"
+ctest --test-dir "$win" -j2 --timeout 600 --output-on-failure -E '^consumer_of_the_installed_package$'
 
 step "the Linux program and the generator"
 cmake -S . -B "$ref" -DKAT_TESTS=OFF -DKAT_PYTHON=OFF >/dev/null
@@ -178,20 +172,40 @@ run() {
 }
 
 step "byte comparison with the Linux program"
-# The sequential pass (--jobs 1) on both sides: the parallel pass can
-# deadlock under MinGW-w64 (see the test suites above); its results are the
-# sequential pass's bytes on Linux (tests/parallel_pass_test.cpp).
+# The examples and the files of seed 1 with the sequential pass (--jobs 1),
+# those of seed 2 with the parallel pass on more threads than cores
+# (--jobs 8), on both sides.
 examples=(forward.txt inverse.txt perihelion.txt)
 run examples "" "${examples[@]}" -- --jobs 1 --console-encoding=utf-8 "${examples[@]}"
 for seed in 1 2; do
     generated=(forward-$seed.txt inverse-$seed.txt lb-$seed.txt)
-    run "generated files, seed $seed" "" "${generated[@]}" -- --jobs 1 --console-encoding=utf-8 "${generated[@]}"
+    jobs=$([ "$seed" = 1 ] && echo 1 || echo 8)
+    run "generated files, seed $seed, --jobs $jobs" "" "${generated[@]}" -- --jobs "$jobs" --console-encoding=utf-8 "${generated[@]}"
 done
 run "a typed file name" "forward.txt\n" forward.txt -- --jobs 1 --console-encoding=sjis
 run "manual entry, forward" "0\n1\n139.7 36.8 100\n1\n1983 1 3 17 21 35\n227.8 48.2 46.5\n" -- --jobs 1 --console-encoding=sjis
 run "manual entry, inverse" "0\n2\n1989\n0.971 0.589 98.9 45.4 164.2\n" -- --jobs 1 --console-encoding=utf-8
 echo "compared: $files result files, $result_lines lines, $bytes bytes; differing bytes: $differing"
 [ "$failures" -eq 0 ] || fail "kat.exe and the Linux program differ ($failures differences above)"
+
+step "the parallel pass, started again and again"
+# A lost wake-up of a worker thread would hang a run now and then, not every
+# time: 20 runs of --jobs 8 on 20 000 lines of each mode, each given 2 minutes.
+many=$cmp_dir/many
+mkdir -p "$many"
+for mode in forward inverse lb; do head -n 20000 "$cmp_dir/inputs/$mode-1.txt" >"$many/$mode.txt"; done
+# Every run must end as the first (status 1: the generated files hold data
+# lines without a result) with the same result files.
+for i in $(seq 20); do
+    s=0
+    (cd "$many" && timeout 120 wine "$exe" --jobs 8 forward.txt inverse.txt lb.txt >/dev/null 2>&1) || s=$?
+    [ "$s" = 124 ] && fail "kat.exe --jobs 8 hung (run $i of 20)"
+    [ "$s" = 1 ] || fail "kat.exe --jobs 8 ended with status $s (run $i of 20)"
+    sums=$(cd "$many" && cat forward.kat inverse.tka lb.lb | md5sum)
+    [ "$i" = 1 ] && first=$sums
+    [ "$sums" = "$first" ] || fail "kat.exe --jobs 8 wrote other results in run $i than in run 1"
+done
+echo "  20 runs of kat.exe --jobs 8 on three files: none hung, all the same results"
 
 step "an interrupted run"
 # Ctrl-C while kat.exe writes a result (Wine passes SIGINT on as Ctrl-C): the
