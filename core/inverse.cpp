@@ -72,34 +72,55 @@ double earth_distance_at_solar_longitude(double SL) {
 
 /* The Earth at a solar longitude, seen on the orbit plane.
    Given:     SL  the Sun's longitude, degrees; AN the orbit's node, degrees;
-              ai  its inclination, radians
+              ai  its inclination with its sine and cosine
    Returned:  RE  the Earth's distance from the Sun, AU
               x   the Earth's heliocentric longitude counted from the node,
-                  radians: SL + 180 - AN
+                  radians: SL + 180 - AN; cos_x its cosine
               u   the argument of latitude of the Earth's direction projected
                   on the orbit plane, degrees in (-90, 270): tan u = tan x cos i,
                   in the half-turn of cos x */
 struct EarthOnPlane {
-    double RE, x, u;
+    double RE, x, cos_x, u;
 };
-EarthOnPlane earth_on_orbit_plane(double SL, double AN, double ai) {
+
+// An orbit's inclination, radians, with its sine and cosine, each computed
+// once for all the steps of a method that use it.
+struct Tilt {
+    double rad, sin, cos;
+};
+Tilt tilt_of(double AI_deg) {
+    const double ai = AI_deg * RAD;
+    return {ai, std::sin(ai), std::cos(ai)};
+}
+
+EarthOnPlane earth_on_orbit_plane(double SL, double AN, const Tilt& ai) {
     EarthOnPlane e;
     e.RE = earth_distance_at_solar_longitude(SL);
     e.x = (SL + 180 - AN) * RAD;
-    e.u = std::atan(std::sin(e.x) * std::cos(ai) / std::cos(e.x)) / RAD;
-    if (std::cos(e.x) <= 0) e.u = e.u + 180;
+    e.cos_x = std::cos(e.x);
+    e.u = std::atan(std::sin(e.x) * ai.cos / e.cos_x) / RAD;
+    if (e.cos_x <= 0) e.u = e.u + 180;
     return e;
 }
 
 /* The squared distance, AU^2, between the Earth (distance RE) and the orbit's
    point at distance r in the Earth's direction projected on the plane
-   (argument of latitude u, degrees; inclination ai, radians): the point lies at
+   (argument of latitude u, degrees; inclination ai with its sine): the point lies at
    ecliptic latitude b, sin b = sin i sin u, and the two are compared in the
    radial and latitude directions only, (r cos b - RE)^2 + (r sin b)^2; the
    difference in longitude is ignored. */
-double squared_gap_to_earth(double r, double ai, double u, double RE) {
-    double b = std::sin(ai) * std::sin(u * RAD);
+double squared_gap_to_earth(double r, const Tilt& ai, double u, double RE) {
+    double b = ai.sin * std::sin(u * RAD);
     return sq(r * sqrt_or_zero(1 - b * b) - RE) + sq(r * b);
+}
+
+/* earth_gap: EARTHR, the distance, AU, between the Earth at solar longitude
+   SL (degrees) and the orbit (e, q AU, w and node degrees, inclination ai)
+   in the Earth's direction projected on the orbit plane. */
+double earth_gap(double E, double Q, double W, double AN, const Tilt& ai, double SL) {
+    const EarthOnPlane e = earth_on_orbit_plane(SL, AN, ai);
+    double r = Q * (1 + E) / (1 + E * std::cos((e.u - W) * RAD));
+    return std::sqrt(squared_gap_to_earth(r, ai, e.u, e.RE));
 }
 
 /* ---------------------------------------------------------------------------
@@ -123,7 +144,7 @@ struct Crossing {
                                  true for the one before (-v)
               SP, ec             semi-latus rectum (AU) and eccentricity of the
                                  geometry
-              w, an, ai          argument of perihelion, node, inclination, rad
+              w, an, ai          argument of perihelion, node (rad), inclination
    Returned:  Crossing; notes.exhausted with the distances of the last pass
               when the iteration does not converge
    Notes:     Starting from R1 = 1 AU, each pass takes the true anomaly v at
@@ -132,7 +153,7 @@ struct Crossing {
               = w + v and longitude L, and the Earth's distance R2 at L on the
               fixed ellipse (perihelion 1.7962 rad); it stops when |R1 - R2| <
               1e-4 AU and otherwise goes on with R1 = R2, ten passes at most. */
-Crossing iterate_crossing(bool before_perihelion, double SP, double ec, double w, double an, double ai,
+Crossing iterate_crossing(bool before_perihelion, double SP, double ec, double w, double an, const Tilt& ai,
                           NodeCrossing::Notes& notes) {
     Crossing c;
     for (; c.passes <= CROSSING_PASSES; ++c.passes) {
@@ -141,7 +162,7 @@ Crossing iterate_crossing(bool before_perihelion, double SP, double ec, double w
         if (c.v < 0) c.v = c.v + PI;
         if (before_perihelion) c.v = -c.v;
         c.u = wrap_turn(w + c.v);
-        c.L = longitude_of_orbit_point(c.u, an, ai);
+        c.L = longitude_on_tilted_plane(c.u, an, ai.cos);
         c.R2 = EARTH_P_AU / (1 + EARTH_ORBIT_E * std::cos(c.L - EARTH_PERI_RAD));
         if (std::fabs(c.R1 - c.R2) < CROSSING_TOL_AU) break;
         if (c.passes == CROSSING_PASSES) {
@@ -197,7 +218,7 @@ struct Orientation {
               incl'   asin|sin i cos(L - node)|, mirrored to pi - incl' for a
                       retrograde orbit (cos i < 0); QADJ's turn uses the same
                       formula, with the Earth's longitude for L. */
-Orientation turn_point_to_node(const Crossing& c, double an, double ai) {
+Orientation turn_point_to_node(const Crossing& c, double an, const Tilt& ai) {
     Orientation o;
     if (DESCENDING_FROM_RAD < c.u && c.u < DESCENDING_TO_RAD) {
         o.w = wrap_turn(PI - c.v);
@@ -206,8 +227,8 @@ Orientation turn_point_to_node(const Crossing& c, double an, double ai) {
         o.w = reduce_turn(TWO_PI - c.v);
         o.node = c.L;
     }
-    o.incl = arcsin_by_atan(std::fabs(std::sin(ai) * std::cos(c.L - an)));
-    if (std::cos(ai) < 0) o.incl = PI - o.incl;
+    o.incl = arcsin_by_atan(std::fabs(ai.sin * std::cos(c.L - an)));
+    if (ai.cos < 0) o.incl = PI - o.incl;
     return o;
 }
 
@@ -239,14 +260,14 @@ Vec3 radiant_from_heliocentric_longitude(double L, const MethodConstants& C, con
 
 /* solution_at_crossing: one solution of WADJ from its crossing.
    Given:     c                  the crossing
-              E, Q, W, AN, AI    the input orbit (degrees)
+              E, Q, W, AN        the input orbit (degrees)
               ec, ac             eccentricity and semi-major axis of the geometry
-              an, ai             node and inclination, radians
+              an, ai             node (radians) and inclination
    Returned:  the radiant, velocity and solar longitude of the point, the
               turned orientation, and the distance of the input orbit from the
               Earth at that solar longitude (EARTHR with the input e). */
-InverseSolution solution_at_crossing(const Crossing& c, double E, double Q, double W, double AN, double AI,
-                                     double ec, double ac, double an, double ai) {
+InverseSolution solution_at_crossing(const Crossing& c, double E, double Q, double W, double AN, double ec,
+                                     double ac, double an, const Tilt& ai) {
     const MethodConstants& C = WADJ_CONST;
     const Orientation o = turn_point_to_node(c, an, ai);
     Vec3 P, Qv;
@@ -261,7 +282,7 @@ InverseSolution solution_at_crossing(const Crossing& c, double E, double Q, doub
     // The Sun stands opposite the point's heliocentric longitude.
     s.SLONG = c.L / RAD + 180;
     if (s.SLONG > 360) s.SLONG = s.SLONG - 360 * std::trunc(s.SLONG / 360);
-    s.DELTAO = EARTHR(E, Q, W, AN, AI, s.SLONG);
+    s.DELTAO = earth_gap(E, Q, W, AN, ai, s.SLONG);
     s.AO = semi_major_axis(Q, E);
     s.EO = E;
     s.QO = Q;
@@ -286,7 +307,7 @@ InverseSolution solution_at_crossing(const Crossing& c, double E, double Q, doub
               = SL; w' brought below 360 but not yet above 0 (the velocity is
               computed with it so, and QADJ adds the turn afterwards);
               incl' = asin|cos x sin i|, mirrored to 180 - incl' when i > 90. */
-Orientation turn_earth_point_to_node(const EarthOnPlane& e, double v, double SL, double AI, double ai) {
+Orientation turn_earth_point_to_node(const EarthOnPlane& e, double v, double SL, double AI, const Tilt& ai) {
     Orientation o;
     if (-90 < e.u && e.u < 90) {
         o.w = -v;
@@ -297,7 +318,7 @@ Orientation turn_earth_point_to_node(const EarthOnPlane& e, double v, double SL,
         o.node = SL;
     }
     if (o.w >= 360) o.w = o.w - 360;
-    o.incl = arcsin_by_atan(std::fabs(std::cos(e.x) * std::sin(ai))) / RAD;
+    o.incl = arcsin_by_atan(std::fabs(e.cos_x * ai.sin)) / RAD;
     if (AI > 90) o.incl = 180 - o.incl;
     return o;
 }
@@ -339,10 +360,7 @@ Vec3 radiant_from_solar_longitude(double sl, const MethodConstants& C, const Vec
 // ---------------------------------------------------------------------------
 
 double EARTHR(double E, double Q, double W, double AN, double AI, double SL) {
-    double ai = AI * RAD;
-    const EarthOnPlane e = earth_on_orbit_plane(SL, AN, ai);
-    double r = Q * (1 + E) / (1 + E * std::cos((e.u - W) * RAD));
-    return std::sqrt(squared_gap_to_earth(r, ai, e.u, e.RE));
+    return earth_gap(E, Q, W, AN, tilt_of(AI), SL);
 }
 
 NodeCrossing WADJ(double E, double Q, double W, double AN, double AI) {
@@ -351,9 +369,10 @@ NodeCrossing WADJ(double E, double Q, double W, double AN, double AI) {
     double ec = geometric_eccentricity(E);
     double ac = Q / (1 - ec);
     double SP = (1 - ec * ec) * ac;
-    double w = W * RAD, an = AN * RAD, ai = AI * RAD;
+    double w = W * RAD, an = AN * RAD;
+    const Tilt ai = tilt_of(AI);
     // Ecliptic longitude of the perihelion, degrees (for SLEXT).
-    double LPD = longitude_of_orbit_point(w, an, ai) / RAD;
+    double LPD = longitude_on_tilted_plane(w, an, ai.cos) / RAD;
 
     for (size_t k = 0; k < 2; ++k) {
         NodeCrossing::Notes& notes = out.notes[k];
@@ -361,7 +380,7 @@ NodeCrossing WADJ(double E, double Q, double W, double AN, double AI) {
         out.passes[k] = c.passes;
         // The solution is computed even without a crossing (from v = 0).
         if (c.CV > 1 || c.CV < -1) note_no_crossing(c, SP, LPD, notes, out);
-        out.sol[k] = solution_at_crossing(c, E, Q, W, AN, AI, ec, ac, an, ai);
+        out.sol[k] = solution_at_crossing(c, E, Q, W, AN, ec, ac, an, ai);
     }
     return out;
 }
@@ -369,7 +388,7 @@ NodeCrossing WADJ(double E, double Q, double W, double AN, double AI) {
 InverseSolution QADJ(double E, double Q, double W, double AN, double AI, double SL) {
     const MethodConstants& C = QADJ_CONST;
     double ec = geometric_eccentricity(E);
-    double ai = AI * RAD;
+    const Tilt ai = tilt_of(AI);
     // The Earth's direction on the orbit plane and the true anomaly v = u - w
     // of the orbit's point there.
     const EarthOnPlane e = earth_on_orbit_plane(SL, AN, ai);

@@ -8,8 +8,12 @@
 namespace kat {
 
 double longitude_of_orbit_point(double u_rad, double node_rad, double incl_rad) {
+    return longitude_on_tilted_plane(u_rad, node_rad, std::cos(incl_rad));
+}
+
+double longitude_on_tilted_plane(double u_rad, double node_rad, double cos_incl) {
     using namespace angles;
-    return wrap_turn(node_rad + full_turn(std::sin(u_rad) * std::cos(incl_rad), std::cos(u_rad)));
+    return wrap_turn(node_rad + full_turn(std::sin(u_rad) * cos_incl, std::cos(u_rad)));
 }
 
 PerihelionDirection perihelion_direction(double omega_deg, double node_deg, double incl_deg) {

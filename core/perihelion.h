@@ -32,4 +32,9 @@ PerihelionDirection perihelion_direction(double omega_deg, double node_deg, doub
               longitude of the point at the Earth's distance. */
 double longitude_of_orbit_point(double u_rad, double node_rad, double incl_rad);
 
+/* longitude_on_tilted_plane: the same with the cosine of the inclination
+   given (a method that uses it at many points computes it once); the same
+   bits as longitude_of_orbit_point with incl_rad. */
+double longitude_on_tilted_plane(double u_rad, double node_rad, double cos_incl);
+
 }  // namespace kat

@@ -178,20 +178,29 @@ int guess_step(V&& value, int lo, int hi, double SLONG, double rate, double reac
     return scan_step(value, lo, hi, SLONG, none);
 }
 
-// The Sun's mean motion in longitude, degrees per hour (360 degrees in a
-// tropical year of 365.2422 days): only a guide for the guess of the hour.
-constexpr double SUN_MEAN_MOTION_DEG_PER_HOUR = 360.0 / 365.2422 / 24.0;
+// The Sun's mean motion in longitude, degrees per day and per hour (360
+// degrees in a tropical year of 365.2422 days): only a guide for the guesses
+// of the day and the hour.
+constexpr double SUN_MEAN_MOTION_DEG_PER_DAY = 360.0 / 365.2422;
+constexpr double SUN_MEAN_MOTION_DEG_PER_HOUR = SUN_MEAN_MOTION_DEG_PER_DAY / 24.0;
 
-/* The month and day steps of SLTIME (scans, in the plain and the memoised
-   search alike), with the Sun's longitude at local midnight of day d of
-   month m of IYEAR supplied by `midnight(m, d)`. */
+/* The month and day steps of SLTIME, with the Sun's longitude at local
+   midnight of day d of month m of IYEAR supplied by `midnight(m, d)`. The
+   month is scanned; the day is scanned too, except in the ordered domain
+   (`ordered`), where the midnights of a month are one increasing run of
+   about 30 degrees and the day is found from a guess (guess_step: the same
+   result, two or three longitudes instead of up to 31). */
 template <class Midnight>
-void month_and_day(int IYEAR, double SLONG, Midnight& midnight, int& month, int& day) {
+void month_and_day(int IYEAR, double SLONG, Midnight& midnight, int& month, int& day, bool ordered) {
     // Month: first days of the months at local midnight.
     month = scan_step([&](int k) { return midnight(k, 1); }, 1, 12, SLONG, 12);
     // Day.
     const int n = MONTH_DAYS[month - 1][IYEAR % 4 == 0 ? 1 : 0];
-    day = scan_step([&](int j) { return midnight(month, j); }, 1, n, SLONG, n);
+    auto day_value = [&](int j) { return midnight(month, j); };
+    // A month's midnights reach at most 31 days of the fastest motion
+    // (1.02 degrees a day) beyond its first.
+    day = ordered ? guess_step(day_value, 1, n, SLONG, SUN_MEAN_MOTION_DEG_PER_DAY, 32.0, n)
+                  : scan_step(day_value, 1, n, SLONG, n);
 }
 
 /* The hour step and the interpolation of SLTIME for the day found, in the
@@ -230,7 +239,7 @@ template <class Lam>
 SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam, bool ordered) {
     int month = 0, day = 0;
     auto midnight = [&](int m, int d) { return lam(m, d, -IZONE); };
-    month_and_day(IYEAR, SLONG, midnight, month, day);
+    month_and_day(IYEAR, SLONG, midnight, month, day, ordered);
     return hour_and_fraction(IZONE, SLONG, lam, month, day, ordered);
 }
 
@@ -441,7 +450,7 @@ SolarDate SlTimeSearch::find_date(Equinox eq, int IZONE, int IYEAR, double SLONG
     if (ordered) prefetch_hours(tab, SLONG);
     int month = 0, day = 0;
     auto midnight = [&](int m, int d) { return this->midnight(tab, EQX, IZONE, year, m, d); };
-    month_and_day(IYEAR, SLONG, midnight, month, day);
+    month_and_day(IYEAR, SLONG, midnight, month, day, ordered);
     if (ordered && SLONG >= 0.0 && SLONG <= 360.0) {
         // The day's longitudes as a straight line from 0h to 24h: within
         // kHourLineDeviation of the true ones at every whole hour.

@@ -89,6 +89,37 @@ TEST(SolarLongitudeSearch, HoursOfEveryDayAreOrdered) {
         << "the shortest hour moves " << shortest_hour << " deg";
 }
 
+// The premise of the direct day step: in every whole year from 1900 to 2100
+// the midnights of days 1 to 31 of every month increase strictly, passing 360
+// at most once, over less than 180 degrees (a bracketing pair of days is then
+// the only one), and no further beyond the first than the step's reach.
+TEST(SolarLongitudeSearch, MidnightsOfEveryMonthAreOrdered) {
+    long bad = 0;
+    double widest = 0.0;
+    for (int year = 1900; year <= 2100; ++year) {
+        for (int m = 1; m <= 12; ++m) {
+            double span = 0.0, prev = lambda(year, m, 1, 0);
+            int wraps = 0;
+            for (int d = 2; d <= 31; ++d) {
+                const double L = lambda(year, m, d, 0);
+                double step = L - prev;
+                if (!(L > prev)) {
+                    ++wraps;
+                    step = L - (prev - 360.0);
+                }
+                if (!(step > 0.0)) ++wraps;  // not increasing even across 360
+                span += step;
+                prev = L;
+            }
+            widest = std::max(widest, span);
+            if ((wraps > 1 || span >= 180.0) && ++bad <= 5)
+                ADD_FAILURE() << "midnights of " << year << "-" << m << " are not one increasing run";
+        }
+    }
+    EXPECT_EQ(bad, 0);
+    EXPECT_LT(widest, 32.0) << "the widest month spans " << widest << " deg";
+}
+
 // find() against SLTIME for every year from 1900 to 2100: random targets,
 // targets on the hourly longitudes of random days and one unit in the last
 // place either side of them (each bracket test then decides on equality),
