@@ -15,8 +15,10 @@ namespace {
 
 // What the inverse pass keeps from line to line: the Sun's longitudes already
 // computed by the solar-longitude searches (a table of orbits often repeats
-// the same year, and every search of a year walks the same months and days).
+// the same year, and every search of a year walks the same months and days),
+// in tables shared by the threads of a parallel pass.
 struct InverseCache final : ModeCache {
+    explicit InverseCache(std::shared_ptr<SharedSunTables> tables) : search(std::move(tables)) {}
     SlTimeSearch search;
 };
 
@@ -53,7 +55,7 @@ void inverse_data_line(PassContext& ctx, std::string& LINE) {
     }
     auto* cache = dynamic_cast<InverseCache*>(ctx.cache.get());
     if (cache == nullptr) {
-        auto fresh = std::make_unique<InverseCache>();
+        auto fresh = std::make_unique<InverseCache>(ctx.sun_tables);
         cache = fresh.get();
         ctx.cache = std::move(fresh);
     }

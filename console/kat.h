@@ -53,6 +53,8 @@ struct PassState {
     bool operator==(const PassState&) const = default;
 };
 
+class SharedSunTables;
+
 // Per-mode working memory that lives for one pass (for example the solar
 // longitudes the inverse pass has already computed).
 struct ModeCache {
@@ -68,6 +70,9 @@ struct PassContext {
     std::string input_name;         // the input file's name, for messages
     std::uint64_t line_no = 0;      // number of the line being handled, from 1
     std::unique_ptr<ModeCache> cache;  // created by the handler that needs it
+    // The Sun's longitudes of the inverse pass, shared by the threads of a
+    // parallel pass (none: each search keeps its own).
+    std::shared_ptr<SharedSunTables> sun_tables;
 
     PassTally tally;
 

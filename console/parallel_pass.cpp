@@ -12,6 +12,7 @@
 
 #include "columns.h"
 #include "orbit_table.h"
+#include "tailib.h"
 
 namespace kat {
 
@@ -113,9 +114,11 @@ struct Block {
 // output file, the context keeps the mode's caches (the inverse pass's
 // solar-longitude search, which no two threads may share).
 struct Worker {
-    Worker(Console& real, const std::string& name) : console(real, name), ctx(console) {
+    Worker(Console& real, const std::string& name, std::shared_ptr<SharedSunTables> sun_tables)
+        : console(real, name), ctx(console) {
         ctx.input_name = name;
         ctx.out = &writer;
+        ctx.sun_tables = std::move(sun_tables);
     }
     RecordingConsole console;
     RecordingWriter writer;
@@ -165,7 +168,11 @@ struct ParallelLines::Impl {
         }
         // The calling thread is one of the jobs: it computes chunks whenever
         // it would otherwise wait for a block (workers[0] is its own).
-        for (unsigned j = 0; j < jobs; ++j) workers.push_back(std::make_unique<Worker>(ctx.console, ctx.input_name));
+        // One set of the Sun's longitudes for all the threads (the pass's own
+        // searches included): each is computed once, not once per thread.
+        if (!ctx.sun_tables) ctx.sun_tables = std::make_shared<SharedSunTables>();
+        for (unsigned j = 0; j < jobs; ++j)
+            workers.push_back(std::make_unique<Worker>(ctx.console, ctx.input_name, ctx.sun_tables));
         for (unsigned j = 1; j < jobs; ++j) threads.emplace_back([this, j] { work(*workers[j]); });
     }
 

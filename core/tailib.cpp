@@ -3,6 +3,7 @@
 // live in kat::astro (bunlib.h).
 #include "tailib.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -335,9 +336,35 @@ std::size_t SlTimeSearch::KeyHash::operator()(const Key& k) const {
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-SlTimeSearch::SlTimeSearch() : tables_(kTables) {
+SlTimeSearch::SlTimeSearch(std::shared_ptr<SharedSunTables> shared) : tables_(kTables), shared_(std::move(shared)) {
     index_.reserve(2 * kTables);
     ordered_index_.fill(-1);
+}
+
+void SunLongitudeTable::reset(const SunTableKey& k) {
+    used = true;
+    key = k;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    month_start.fill(none);
+    midnight.assign(static_cast<std::size_t>(kMonths) * kDays, none);
+    day_end.assign(static_cast<std::size_t>(kMonths) * kDays, none);
+    lambda.assign(static_cast<std::size_t>(kMonths) * kDays * kHours, none);
+}
+
+SharedSunTables::~SharedSunTables() {
+    for (auto& t : years_) delete t.load(std::memory_order_acquire);
+}
+
+SunLongitudeTable& SharedSunTables::table(int slot, const SunTableKey& key) {
+    std::atomic<SunLongitudeTable*>& p = years_[static_cast<std::size_t>(slot)];
+    if (SunLongitudeTable* t = p.load(std::memory_order_acquire)) return *t;
+    auto fresh = std::make_unique<SunLongitudeTable>();
+    fresh->reset(key);
+    SunLongitudeTable* expected = nullptr;
+    // The first thread's table is published whole; a later one takes it.
+    if (p.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+        return *fresh.release();
+    return *expected;
 }
 
 namespace {
@@ -355,24 +382,26 @@ SlTimeSearch::Table& SlTimeSearch::table_for(double EQX, int IZONE, double year)
     // Keys compare bit patterns: the exact arguments, nothing rounded.
     const Key key{std::bit_cast<std::uint64_t>(EQX), std::bit_cast<std::uint64_t>(year), IZONE};
     ++clock_;
-    if (last_ >= 0 && tables_[static_cast<std::size_t>(last_)].key == key) {
-        Table& tab = tables_[static_cast<std::size_t>(last_)];
-        tab.last_use = clock_;
-        return tab;
+    if (last_ != nullptr && last_->key == key) {
+        if (!last_shared_) last_->last_use = clock_;  // a shared table is never replaced
+        return *last_;
     }
     const int oslot = ordered_slot(EQX, IZONE, year);
+    last_shared_ = oslot >= 0 && shared_;
+    if (last_shared_) {
+        last_ = &shared_->table(oslot, key);
+        return *last_;
+    }
     if (oslot >= 0 && ordered_index_[static_cast<std::size_t>(oslot)] >= 0) {
-        last_ = ordered_index_[static_cast<std::size_t>(oslot)];
-        Table& tab = tables_[static_cast<std::size_t>(last_)];
-        tab.last_use = clock_;
-        return tab;
+        last_ = &tables_[static_cast<std::size_t>(ordered_index_[static_cast<std::size_t>(oslot)])];
+        last_->last_use = clock_;
+        return *last_;
     }
     if (oslot < 0) {
         if (auto it = index_.find(key); it != index_.end()) {
-            last_ = it->second;
-            Table& tab = tables_[static_cast<std::size_t>(last_)];
-            tab.last_use = clock_;
-            return tab;
+            last_ = &tables_[static_cast<std::size_t>(it->second)];
+            last_->last_use = clock_;
+            return *last_;
         }
     }
     // A new combination: a free table, or the least recently used one.
@@ -392,19 +421,23 @@ SlTimeSearch::Table& SlTimeSearch::table_for(double EQX, int IZONE, double year)
         if (old_slot >= 0) ordered_index_[static_cast<std::size_t>(old_slot)] = -1;
         else index_.erase(tab.key);
     }
-    tab.used = true;
-    tab.key = key;
+    tab.reset(key);
     tab.last_use = clock_;
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    tab.month_start.fill(none);
-    tab.midnight.assign(static_cast<std::size_t>(kMonths) * kDays, none);
-    tab.day_end.assign(static_cast<std::size_t>(kMonths) * kDays, none);
-    tab.lambda.assign(static_cast<std::size_t>(kMonths) * kDays * kHours, none);
     if (oslot >= 0) ordered_index_[static_cast<std::size_t>(oslot)] = victim;
     else index_.emplace(key, victim);
-    last_ = victim;
+    last_ = &tab;
     return tab;
 }
+
+namespace {
+
+// A slot of a table, read and written as an atomic double: tables shared by
+// threads are filled by all of them (relaxed order: each slot stands alone,
+// and the table itself was published with its NaNs).
+double load_slot(double& slot) { return std::atomic_ref<double>(slot).load(std::memory_order_relaxed); }
+void store_slot(double& slot, double v) { std::atomic_ref<double>(slot).store(v, std::memory_order_relaxed); }
+
+}  // namespace
 
 double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int m, int d, int h) {
     const long long hs = static_cast<long long>(h) + IZONE;  // 0 at local midnight
@@ -416,14 +449,15 @@ double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int 
                : hs != 0 ? &tab.lambda[day * kHours + static_cast<std::size_t>(hs)]
                : d == 1  ? &tab.month_start[static_cast<std::size_t>(m - 1)]
                          : &tab.midnight[day];
-        if (!std::isnan(*slot)) {
+        const double known = load_slot(*slot);
+        if (!std::isnan(known)) {
             ++hits_;
-            return *slot;
+            return known;
         }
     }
     ++misses_;
     const double v = sun_longitude(EQX, DateTime{year, double(m), double(d), double(h), 0.0, 0.0});
-    if (slot) *slot = v;
+    if (slot) store_slot(*slot, v);
     return v;
 }
 
@@ -432,13 +466,15 @@ double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int 
 inline double SlTimeSearch::midnight(Table& tab, double EQX, int IZONE, double year, int m, int d) {
     double& slot = d == 1 ? tab.month_start[static_cast<std::size_t>(m - 1)]
                           : tab.midnight[static_cast<std::size_t>(m - 1) * kDays + static_cast<std::size_t>(d)];
-    if (!std::isnan(slot)) {
+    const double known = load_slot(slot);
+    if (!std::isnan(known)) {
         ++hits_;
-        return slot;
+        return known;
     }
     ++misses_;
-    slot = sun_longitude(EQX, DateTime{year, double(m), double(d), double(-IZONE), 0.0, 0.0});
-    return slot;
+    const double v = sun_longitude(EQX, DateTime{year, double(m), double(d), double(-IZONE), 0.0, 0.0});
+    store_slot(slot, v);
+    return v;
 }
 
 SolarDate SlTimeSearch::find_date(Equinox eq, int IZONE, int IYEAR, double SLONG, double year) {
@@ -497,8 +533,8 @@ SolarTime SlTimeSearch::find(Equinox eq, int IZONE, int IYEAR, double SLONG, dou
    probably falls (from the longitude of January 1 and the Sun's mean motion)
    are requested from memory while the month and day steps run, so that the
    hour step finds them in the cache. It changes no value. */
-void SlTimeSearch::prefetch_hours(const Table& tab, double SLONG) {
-    const double jan1 = tab.month_start[0];
+void SlTimeSearch::prefetch_hours(Table& tab, double SLONG) {
+    const double jan1 = load_slot(tab.month_start[0]);
     if (std::isnan(jan1) || !(SLONG >= 0.0 && SLONG <= 360.0)) return;
     double u = SLONG - jan1;
     u = u - 360.0 * std::floor(u / 360.0);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -155,13 +157,48 @@ SolarTime SLTIME(Equinox EQX, int IZONE, int IYEAR, double SLONG, double year);
                  memory stays below kTables x 81 KB (21 MB) whatever the number
                  of searches, and every year of the range 1900-2100 keeps its
                  table through a pass.
-              4. Not thread-safe: one object per thread. */
+              4. Not thread-safe: one object per thread. Searches on several
+                 threads can share the tables of the ordered domain through
+                 one SharedSunTables; the other tables stay each object's. */
+class SharedSunTables;
+
+// The key of a table of longitudes: the exact arguments, compared bit for bit.
+struct SunTableKey {
+    std::uint64_t eqx_bits = 0, year_bits = 0;
+    int izone = 0;
+    bool operator==(const SunTableKey&) const = default;
+};
+
+// The Sun's longitudes of one (EQX, IZONE, year), filled as they are needed
+// (NaN: not computed yet). Its slots are read and written as atomic doubles,
+// so that the threads sharing a table may fill it at the same time: two that
+// compute the same slot store the same bits.
+struct SunLongitudeTable {
+    static constexpr int kMonths = 12, kDays = 32, kHours = 26;
+    SunTableKey key;
+    bool used = false;
+    std::uint64_t last_use = 0;
+    // Local midnight of the first day of each month (the month step), and
+    // of each other day (the day step), kMonths * kDays: kept apart from
+    // the hours so that those steps read neighbouring values.
+    std::array<double, kMonths> month_start{};
+    std::vector<double> midnight;
+    std::vector<double> day_end;  // local 24h of each day, kMonths * kDays
+    std::vector<double> lambda;  // kMonths * kDays * kHours
+    // Every slot not computed, for `k`.
+    void reset(const SunTableKey& k);
+};
+
 class SlTimeSearch {
 public:
     static constexpr int kTables = 256;
-    static constexpr int kMonths = 12, kDays = 32, kHours = 26;
+    static constexpr int kMonths = SunLongitudeTable::kMonths, kDays = SunLongitudeTable::kDays,
+                         kHours = SunLongitudeTable::kHours;
 
-    SlTimeSearch();
+    /* Given:  shared  the tables of the ordered domain, shared with the
+                       searches of other threads; none: every table is this
+                       object's own. */
+    explicit SlTimeSearch(std::shared_ptr<SharedSunTables> shared = nullptr);
     SolarTime find(Equinox EQX, int IZONE, int IYEAR, double SLONG, double year);
 
     /* find_date: the month, the day and the rounded hour of find()'s instant,
@@ -192,30 +229,14 @@ public:
     std::uint64_t misses() const { return misses_; }
 
 private:
-    // A table's key: the exact arguments, compared bit for bit.
-    struct Key {
-        std::uint64_t eqx_bits = 0, year_bits = 0;
-        int izone = 0;
-        bool operator==(const Key&) const = default;
-    };
+    using Key = SunTableKey;
+    using Table = SunLongitudeTable;
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
-    struct Table {
-        Key key;
-        bool used = false;
-        std::uint64_t last_use = 0;
-        // Local midnight of the first day of each month (the month step), and
-        // of each other day (the day step), kMonths * kDays: kept apart from
-        // the hours so that those steps read neighbouring values.
-        std::array<double, kMonths> month_start{};
-        std::vector<double> midnight;
-        std::vector<double> day_end;  // local 24h of each day, kMonths * kDays
-        std::vector<double> lambda;  // kMonths * kDays * kHours, NaN = not computed
-    };
     Table& table_for(double EQX, int IZONE, double year);
     double lambda(Table& tab, double EQX, int IZONE, double year, int m, int d, int h);
-    static void prefetch_hours(const Table& tab, double SLONG);
+    static void prefetch_hours(Table& tab, double SLONG);
     double midnight(Table& tab, double EQX, int IZONE, double year, int m, int d);
 
     std::vector<Table> tables_;                    // kTables; storage allocated on first use
@@ -223,9 +244,29 @@ private:
     // The tables of the inverse prediction's keys (EQX 2000.0, IZONE 0, whole
     // years 1900-2100) by year - 1900, -1 for none: no hashing for them.
     std::array<int, 201> ordered_index_{};
-    int last_ = -1;                                // the table of the previous search
+    std::shared_ptr<SharedSunTables> shared_;      // the ordered domain's tables, when shared
+    Table* last_ = nullptr;                        // the table of the previous search
+    bool last_shared_ = false;                     // ... one of shared_'s
     std::uint64_t clock_ = 0;
     std::uint64_t hits_ = 0, misses_ = 0;
+};
+
+/* SharedSunTables: the tables of the ordered domain (EQX 2000.0, IZONE 0, the
+   whole years 1900-2100), one per year, made on first use and kept (at most
+   201 x 81 KB, 16 MB), for the searches of the threads of one pass: a longitude
+   computed by one is found by all. Thread-safe. */
+class SharedSunTables {
+public:
+    SharedSunTables() = default;
+    ~SharedSunTables();
+    SharedSunTables(const SharedSunTables&) = delete;
+    SharedSunTables& operator=(const SharedSunTables&) = delete;
+
+    // The table of slot `year - 1900` with key `key`, made when missing.
+    SunLongitudeTable& table(int slot, const SunTableKey& key);
+
+private:
+    std::array<std::atomic<SunLongitudeTable*>, 201> years_{};
 };
 
 }  // namespace kat

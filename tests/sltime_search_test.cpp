@@ -15,6 +15,8 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <memory>
+#include <thread>
 
 using namespace kat;
 
@@ -266,6 +268,38 @@ TEST(SolarLongitudeSearch, HourStepEvaluatesAboutTwoLongitudes) {
     for (int k = 0; k < searches; ++k) s.find(Equinox::J2000, 0, 2013, rng.uniform() * 360.0, 2013.0);
     const double per_search = double(s.misses() - before) / searches;
     EXPECT_LE(per_search, 2.5) << "longitudes evaluated per search once the year's days are known";
+}
+
+// Searches on two threads sharing the tables of the ordered domain: every
+// result the same bits as SLTIME's, and a longitude computed by one is not
+// computed again by the other (the second pass over the same targets computes
+// none). Years outside the domain (a fraction of a year) stay each search's own.
+TEST(SolarLongitudeSearch, SharedTablesServeSeveralThreads) {
+    auto shared = std::make_shared<SharedSunTables>();
+    std::vector<std::pair<double, double>> targets;  // (year, SLONG)
+    Rng rng{99};
+    for (int k = 0; k < 3000; ++k) targets.push_back({double(rng.integer(1900, 2100)), rng.uniform() * 360.0});
+    targets.push_back({1990.5, 100.0});
+    long mismatches[2] = {0, 0};
+    auto run = [&](int t) {
+        SlTimeSearch s(shared);
+        for (std::size_t k = static_cast<std::size_t>(t); k < targets.size(); k += 2) {
+            const auto [year, slong] = targets[k];
+            const int iyear = static_cast<int>(year + 0.5);
+            const SolarTime p = SLTIME(Equinox::J2000, 0, iyear, slong, year);
+            if (!same(p, s.find(Equinox::J2000, 0, iyear, slong, year))) ++mismatches[t];
+        }
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(mismatches[0] + mismatches[1], 0);
+    SlTimeSearch again(shared);
+    for (const auto& [year, slong] : targets)
+        if (year == std::trunc(year)) again.find(Equinox::J2000, 0, static_cast<int>(year), slong, year);
+    EXPECT_EQ(again.misses(), 0u) << "longitudes computed again although another search had them";
+    again.find(Equinox::J2000, 0, 1990, 100.0, 1990.5);
+    EXPECT_GT(again.misses(), 0u) << "a year with a fraction is not in the shared tables";
 }
 
 }  // namespace
