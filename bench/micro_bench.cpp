@@ -321,9 +321,6 @@ void BM_TKALIN(benchmark::State& state, int form) {
         if (++k == lines.size()) k = 0;
     }
     benchmark::DoNotOptimize(sink.bytes);
-    // Longitudes of the Sun computed by the search per line (its tables'
-    // misses): the part of a form-2 line's cost that the tables decide.
-    state.counters["sun_per_line"] = double(search.misses()) / double(state.iterations());
 }
 
 void BM_WADJ(benchmark::State& state) {
