@@ -402,8 +402,16 @@ bool FilePass::read_line(InputLine& il, std::string& LINE) {
         msg += SJ(" は UTF-8 で書かれているため、Shift-JIS に変換して読みます。\n");
         utf8_notice_ = std::move(msg);
     }
-    LINE.assign(il.text, 0, std::min<size_t>(il.text.size(), kLineWidth));
-    LINE.resize(kLineWidth, ' ');
+    // The 78 columns, blank-filled: a copy of fixed length for the usual
+    // whole line (a variable-length copy costs more than the line's test).
+    const size_t n = std::min<size_t>(il.text.size(), kLineWidth);
+    LINE.resize(kLineWidth);
+    if (n == kLineWidth) {
+        std::memcpy(LINE.data(), il.text.data(), kLineWidth);
+    } else {
+        std::memcpy(LINE.data(), il.text.data(), n);
+        std::memset(LINE.data() + n, ' ', kLineWidth - n);
+    }
     const bool cut = cuts_double_byte(LINE);
     if (cut) LINE[kLineWidth - 1] = ' ';  // half a character is no text
     const bool beyond = !il.beyond_blank ||
