@@ -210,6 +210,11 @@ TEST(SolarLongitudeSearch, FoundDateIsBitIdenticalOverAllYears) {
         check(year, 0.0);
         check(year, 360.0);
         for (int h = 0; h <= 24; h += 3) check(year, lambda(year, 3, 20, h));
+        // The first midnights of the months, where the month step decides.
+        for (int m = 1; m <= 12; ++m) {
+            const double L = lambda(year, m, 1, 0);
+            for (double t : {L, std::nextafter(L, -1.0), std::nextafter(L, 400.0)}) check(year, t);
+        }
         check(year, 359.999);
         check(year, 0.001);
     }
