@@ -489,9 +489,14 @@ SolarDate SlTimeSearch::find_date(Equinox eq, int IZONE, int IYEAR, double SLONG
     month_and_day(IYEAR, SLONG, midnight, month, day, ordered);
     if (ordered && SLONG >= 0.0 && SLONG <= 360.0) {
         // The day's longitudes as a straight line from 0h to 24h: within
-        // kHourLineDeviation of the true ones at every whole hour.
+        // kHourLineDeviation of the true ones at every whole hour. The end is
+        // the next day's midnight, which the day step has mostly computed
+        // already (it differs from 24h of the day by about 1e-8 degrees, the
+        // day's term of ET - UT, far inside the bound); the last day of the
+        // month ends at its own 24h.
         const double A = lam(month, day, 0);
-        double span = lam(month, day, 24) - A;
+        const int days = MONTH_DAYS[month - 1][IYEAR % 4 == 0 ? 1 : 0];
+        double span = (day < days ? lam(month, day + 1, 0) : lam(month, day, 24)) - A;
         if (span < 0.0) span = span + 360.0;
         double u = SLONG - A;  // the target beyond 0h, unwrapped
         u = u - 360.0 * std::floor(u / 360.0);

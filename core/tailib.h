@@ -206,18 +206,21 @@ public:
        Notes:  In the ordered domain the hour usually needs no longitude of
                the hour step: the day's longitudes lie within
                kHourLineDeviation of the straight line through those of 0h and
-               24h at every whole hour (tests/sltime_search_test.cpp measures
-               every day of 1900-2100). When the target lies farther than that
+               the next day's 0h (24h for the last day of a month) at every
+               whole hour (tests/sltime_search_test.cpp measures every day of
+               1900-2100). When the target lies farther than that
                from the line's value at each whole hour, the bracketing pair is
                the line's; and the fraction of the hour then differs from
                SLTIME's by less than kFractionMargin, so a fraction farther than
                that from one half rounds the same way. Otherwise find() is run.
-               The longitudes of 0h and 24h are kept with the day's. */
+               The longitudes of 0h and 24h are kept with the day's; the
+               next day's 0h is mostly one the day step has computed. */
     SolarDate find_date(Equinox EQX, int IZONE, int IYEAR, double SLONG, double year);
 
     // Largest distance, degrees, of a day's longitude at a whole hour from the
-    // straight line through its 0h and 24h longitudes (measured over every day
-    // of 1900-2100: 0.00008 degrees; bounded here with room to spare).
+    // straight line through its 0h and 24h longitudes, or its 0h and the next
+    // day's 0h (measured over every day of 1900-2100: 0.00008 degrees; bounded
+    // here with room to spare).
     static constexpr double kHourLineDeviation = 2e-4;
     // Bound on the error of the fraction of the hour taken from that line:
     // three deviations over the shortest hour's motion less two deviations,

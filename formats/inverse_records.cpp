@@ -73,28 +73,33 @@ const std::string& orbit_defect_text(OrbitDefect defect) {
     return SJ("ω Ω i の絶対値が 10000 を超えているため計算できません。");
 }
 
-std::vector<std::string> node_crossing_messages(const NodeCrossing& nc) {
-    std::vector<std::string> out;
+void emit_node_crossing_messages(const NodeCrossing& nc, const std::function<void(std::string_view)>& emit) {
+    thread_local std::string m;  // kept from call to call: no allocation per message
     for (int k = 0; k < 2; ++k) {
         const NodeCrossing::Notes& n = nc.notes[static_cast<size_t>(k)];
         if (n.exhausted) {
-            std::string m = "loop=10 over  R1,R2=";
+            m = "loop=10 over  R1,R2=";
             layout::append_F(m, n.R1_tenth, 8, 5);
             layout::append_F(m, n.R2_tenth, 8, 5);
             m += SJ("  以下の結果は正しくない可能性があります。");
-            out.push_back(std::move(m));
+            emit(m);
         }
         if (n.no_crossing) {
-            std::string m = "GAB,I10,SP,R1,CV=";
+            m = "GAB,I10,SP,R1,CV=";
             layout::append_I(m, k + 1, 3);
             layout::append_I(m, nc.passes[static_cast<size_t>(k)], 3);
             layout::append_F(m, n.SP, 10, 5);
             layout::append_F(m, n.R1, 10, 5);
             layout::append_F(m, n.CV, 10, 5);
-            out.push_back(std::move(m));
-            out.push_back(n.CV > 1 ? SJ("彗星の近日点が地球軌道より外側です。") : SJ("彗星の遠日点が地球軌道より内側です。"));
+            emit(m);
+            emit(n.CV > 1 ? SJ("彗星の近日点が地球軌道より外側です。") : SJ("彗星の遠日点が地球軌道より内側です。"));
         }
     }
+}
+
+std::vector<std::string> node_crossing_messages(const NodeCrossing& nc) {
+    std::vector<std::string> out;
+    emit_node_crossing_messages(nc, [&](std::string_view m) { out.emplace_back(m); });
     return out;
 }
 
@@ -252,7 +257,7 @@ void predict_at_longitude(std::string& LINE, const LineOrbit& o, const LineTime&
 void predict_at_nodes(std::string& LINE, const LineOrbit& o, const LineTime& t, int IFIX, SlTimeSearch& search,
                       RecordSink& sink) {
     const NodeCrossing nc = WADJ(o.E, o.Q, o.W, o.AN, o.AI);
-    for (const std::string& m : node_crossing_messages(nc)) sink.record(m);
+    emit_node_crossing_messages(nc, [&](std::string_view m) { sink.record(m); });
     if (nc.IEXT == 1) sink.record(SJ("３行目に彗星軌道近日点での輻射点を出力します。"));
     if (nc.IEXT == -1) sink.record(SJ("３行目に彗星軌道遠日点での輻射点を出力します。"));
     auto line_of = [&](const InverseSolution& s) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ struct InverseLines {
    passes without convergence, then for a solution without crossing
    "GAB,I10,SP,R1,CV=..." and the side of the Earth's orbit the comet stays. */
 std::vector<std::string> node_crossing_messages(const NodeCrossing& nc);
+
+/* emit_node_crossing_messages: the same lines handed to `emit` one by one, as
+   they are made (the text is valid during the call only). */
+void emit_node_crossing_messages(const NodeCrossing& nc, const std::function<void(std::string_view)>& emit);
 
 /* orbit_defect_text: the message (Shift-JIS) written in place of the result
    of an orbit the methods cannot take. */

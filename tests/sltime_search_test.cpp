@@ -42,7 +42,8 @@ using kat::testing::Rng;
 //     180, so that subtracting 360 is exact), over far less than 180 degrees
 //     (find(): a bracketing pair of hours is the only one);
 //   - lie within SlTimeSearch::kHourLineDeviation of the straight line through
-//     those of 0h and 24h, and the shortest hour's motion leaves the fraction
+//     those of 0h and 24h, and of the line through 0h and the next day's
+//     midnight, and the shortest hour's motion leaves the fraction
 //     of the hour taken from that line within kFractionMargin (find_date()).
 // Days 29 to 31 are checked in every month, whatever the month's length,
 // since the leap-year test of the search has no century rule.
@@ -73,6 +74,14 @@ TEST(SolarLongitudeSearch, HoursOfEveryDayAreOrdered) {
                 ok = ok && wraps <= 1 && span < 180.0;
                 for (int h = 0; h <= 24; ++h)
                     deviation = std::max(deviation, std::fabs(unwrapped[h] - span * h / 24.0));
+                // find_date() ends the line at the next day's midnight (the
+                // last day of a month at its own 24h).
+                if (d < 31) {
+                    double next = lambda(year, m, d + 1, 0) - L[0];
+                    if (next < 0.0) next = next + 360.0;
+                    for (int h = 0; h <= 24; ++h)
+                        deviation = std::max(deviation, std::fabs(unwrapped[h] - next * h / 24.0));
+                }
                 widest = std::max(widest, span);
                 if (!ok && ++bad <= 5) {
                     ADD_FAILURE() << "longitudes of " << year << "-" << m << "-" << d
