@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -141,7 +142,10 @@ struct Worker {
             c.rec.line = i;
             ctx.line_no = b.first_line_no + i;
             ctx.tally = PassTally{};
-            LINE.assign(b.line(i));
+            // A copy of fixed length (the variable-length assign compiled to a
+            // string move that cost more than an LB line's own work).
+            LINE.resize(kLineWidth);
+            std::memcpy(LINE.data(), b.line(i).data(), kLineWidth);
             try {
                 if (ctx.st.inverse) inverse_line(ctx, LINE);
                 else if (ctx.st.lb) lb_line(ctx, LINE, lb_result);
