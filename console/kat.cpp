@@ -38,6 +38,8 @@ size_t end_of_high_bytes(std::string_view s) {
 // end).
 bool cuts_double_byte(std::string_view LINE) {
     const size_t end = end_of_high_bytes(LINE);
+    // A last column below 0x80 is a character of its own: nothing is cut.
+    if (end < LINE.size()) return false;
     size_t i = 0;
     while (i < end) i += sjis::is_lead_byte(static_cast<unsigned char>(LINE[i])) ? 2 : 1;
     return i > LINE.size();
@@ -252,8 +254,7 @@ public:
             kind_ = Kind::Utf8;
         }
         if (kind_ == Kind::ShiftJis) return true;
-        const bool high = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
-        if (!high) return true;
+        if (end_of_high_bytes(text) == 0) return true;  // plain ASCII: nothing to decide or convert
         if (!whole) drop_cut_sequence(text);
         if (kind_ == Kind::Undecided) kind_ = sjis::is_japanese_utf8(text) ? Kind::Utf8 : Kind::ShiftJis;
         if (kind_ == Kind::ShiftJis) return true;

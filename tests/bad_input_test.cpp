@@ -169,6 +169,10 @@ TEST(BadInput, FilesInMemory) {
          "", Records({kLb, kLbHeader, kLbOut3})},
         {"double-byte character cut at column 78", sjis_file({kLb, std::string(77, 'y') + "ω", kLbIn3}),
          kat::RunStatus::Ok, long_lines("in.txt", 1, 2), Records({kLb, std::string(77, 'y'), kLbHeader, kLbOut3})},
+        {"double-byte character ending at column 78 is whole", sjis_file({kLb, std::string(76, 'y') + "ω", kLbIn3}),
+         kat::RunStatus::Ok, "", Records({kLb, std::string(76, 'y') + "ω", kLbHeader, kLbOut3})},
+        {"double-byte characters before an ASCII column 78", sjis_file({kLb, "ωω" + std::string(74, 'y'), kLbIn3}),
+         kat::RunStatus::Ok, "", Records({kLb, "ωω" + std::string(74, 'y'), kLbHeader, kLbOut3})},
         // Line ends: CR LF, LF alone, CR alone, none after the last line.
         {"LF line ends", sjis_file({kLb, kLbIn1, kLbIn3}, "\n"), kat::RunStatus::Ok, "",
          Records({kLb, kLbHeader, kLbOut1, kLbOut3})},
