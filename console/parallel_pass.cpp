@@ -371,8 +371,7 @@ struct ParallelLines::Impl {
 
     void add(const std::string& LINE, bool long_line) {
         unplaced_long = long_line ? 1 : 0;
-        Block& b = filling_block();
-        b.data[b.count] = b.result[b.count] = 0;
+        filling_block();
         place(LINE, long_line, false);
     }
 

@@ -122,6 +122,10 @@ inline double taiyo_of(double lambda, double n, double EQX, const DateTime& t, d
 constexpr int MONTH_DAYS[12][2] = {{31, 31}, {28, 29}, {31, 31}, {30, 30}, {31, 31}, {30, 30},
                                    {31, 31}, {31, 31}, {30, 30}, {31, 31}, {30, 30}, {31, 31}};
 
+// The days the search gives month m (1-12) of IYEAR: February has 29 whenever
+// IYEAR is divisible by 4 (no century rule).
+constexpr int days_of_search_month(int IYEAR, int m) { return MONTH_DAYS[m - 1][IYEAR % 4 == 0 ? 1 : 0]; }
+
 // The bracket test of SLTIME on two successive longitudes (see tailib.h).
 inline bool bracket(double L0, double L1, double SLONG) {
     if (L0 > L1) L0 = L0 - 360.0;  // passage through 360 between L0 and L1
@@ -196,7 +200,7 @@ void month_and_day(int IYEAR, double SLONG, Midnight& midnight, int& month, int&
     // Month: first days of the months at local midnight.
     month = scan_step([&](int k) { return midnight(k, 1); }, 1, 12, SLONG, 12);
     // Day.
-    const int n = MONTH_DAYS[month - 1][IYEAR % 4 == 0 ? 1 : 0];
+    const int n = days_of_search_month(IYEAR, month);
     auto day_value = [&](int j) { return midnight(month, j); };
     // A month's midnights reach at most 31 days of the fastest motion
     // (1.02 degrees a day) beyond its first.
@@ -495,7 +499,7 @@ SolarDate SlTimeSearch::find_date(Equinox eq, int IZONE, int IYEAR, double SLONG
         // day's term of ET - UT, far inside the bound); the last day of the
         // month ends at its own 24h.
         const double A = lam(month, day, 0);
-        const int days = MONTH_DAYS[month - 1][IYEAR % 4 == 0 ? 1 : 0];
+        const int days = days_of_search_month(IYEAR, month);
         double span = (day < days ? lam(month, day + 1, 0) : lam(month, day, 24)) - A;
         if (span < 0.0) span = span + 360.0;
         double u = SLONG - A;  // the target beyond 0h, unwrapped

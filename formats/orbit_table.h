@@ -15,7 +15,7 @@ namespace kat {
 const std::string& corrected_header();
 
 /* semi_major_axis_text: the four columns of the semi-major axis a on a result
-   line (historically ASTR).
+   line (ASTR).
    Given:     a_au  a, AU (negative for a hyperbola)
    Returned:  four columns: the most digits that fit (".850", "6.58", "25.3",
               "251.", "1234"; "-.50", "-2.5", "-25.", "-251"), "****" for a
