@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <csignal>
 #include <cctype>
 #include <cstdlib>
@@ -157,7 +158,9 @@ public:
             if (w <= 0) return system_reason(w < 0 ? errno : EIO);
             p += w;
             n -= static_cast<size_t>(w);
+            written_ += static_cast<std::uint64_t>(w);
         }
+        start_writeback();
         return {};
     }
 
@@ -187,10 +190,26 @@ public:
     }
 
 private:
+    // Has the kernel start writing what was written so far to the disk, every
+    // 8 MiB, without waiting: the fsync at commit then waits only for the
+    // last few MiB instead of the whole file (tens of milliseconds for a file
+    // of 100 MB). A hint only: a failure shows at the fsync.
+    void start_writeback() {
+#if defined(SYNC_FILE_RANGE_WRITE)
+        constexpr std::uint64_t kStep = 8u << 20;
+        if (written_ - started_ < kStep) return;
+        ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                          SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
+#endif
+    }
+
     std::string name_;
     std::string temp_;  // empty once renamed or deleted
     int fd_;
     int slot_;
+    std::uint64_t written_ = 0;  // bytes written
+    std::uint64_t started_ = 0;  // bytes whose writeback was started
 };
 
 class SystemFiles final : public FileSystem {

@@ -2,10 +2,14 @@
 // parts every platform shares. The platform's own side is in
 // console_io_posix.cpp or console_io_windows.cpp (see console_system.h).
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cctype>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console_io.h"
 #include "console_system.h"
@@ -16,6 +20,22 @@ namespace kat {
 namespace system {
 
 namespace {
+
+// The first LF or CR in [p, stop), or stop: one scan for both terminators,
+// sixteen bytes at a time where SSE2 is there (every x86-64 processor).
+const char* first_line_end(const char* p, const char* stop) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; stop - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned hits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        if (hits != 0) return p + std::countr_zero(hits);
+    }
+#endif
+    while (p < stop && *p != '\n' && *p != '\r') ++p;
+    return p;
+}
 
 // Reads a file through a 64 KiB buffer, splitting it into lines.
 class ChunkedLineReader final : public LineReader {
@@ -28,6 +48,19 @@ public:
         line.text.clear();
         line.length = 0;
         line.beyond_blank = true;
+        // The usual line: whole in the buffer, its terminator there too.
+        if (pos_ < end_) {
+            const char* start = buf_.data() + pos_;
+            const char* stop = buf_.data() + end_;
+            const char* p = first_line_end(start, stop);
+            const size_t n = static_cast<size_t>(p - start);
+            if (p + 1 < stop && n <= keep_) {
+                line.text.assign(start, n);
+                line.length = n;
+                pos_ += n + (p[0] == '\r' && p[1] == '\n' ? 2 : 1);
+                return true;
+            }
+        }
         bool any = false;
         for (;;) {
             if (pos_ == end_) {
@@ -39,11 +72,7 @@ public:
             any = true;
             const char* start = buf_.data() + pos_;
             const char* stop = buf_.data() + end_;
-            // The first LF or CR: memchr for each (the CR only before the LF).
-            const char* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(stop - start)));
-            const char* lim = lf ? lf : stop;
-            const char* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<size_t>(lim - start)));
-            const char* p = cr ? cr : lim;
+            const char* p = first_line_end(start, stop);
             take(start, static_cast<size_t>(p - start), line);
             pos_ = static_cast<size_t>(p - buf_.data());
             if (p < stop) {
@@ -118,16 +147,22 @@ class BufferedWriter final : public LineWriter {
 public:
     BufferedWriter(std::string name, std::unique_ptr<TemporaryFile> file)
         : name_(std::move(name)), file_(std::move(file)) {
-        buf_.reserve(kBuffer + 512);
+        buf_.resize(kBuffer + 512);
     }
     ~BufferedWriter() override { file_->discard(); }
 
     void record(std::string_view text) override {
         if (failure_) throw *failure_;
         if (closed_) throw IoError(name_, "file already closed");
-        buf_.append(text);
-        buf_.append("\r\n", 2);
-        if (buf_.size() >= kBuffer) flush();
+        // The record and its CR LF copied in place; the buffer grows only for
+        // a record longer than its spare 512 bytes.
+        const size_t n = text.size();
+        if (used_ + n + 2 > buf_.size()) buf_.resize(used_ + n + 2);
+        if (n != 0) std::memcpy(buf_.data() + used_, text.data(), n);
+        buf_[used_ + n] = '\r';
+        buf_[used_ + n + 1] = '\n';
+        used_ += n + 2;
+        if (used_ >= kBuffer) flush();
     }
 
     /* close: the rest of the buffer is written, then the platform makes the
@@ -147,21 +182,23 @@ private:
     static constexpr size_t kBuffer = 1 << 20;
 
     void flush() {
-        if (!buf_.empty()) check(file_->write(buf_.data(), buf_.size()));
-        buf_.clear();
+        const size_t n = used_;
+        used_ = 0;
+        if (n != 0) check(file_->write(buf_.data(), n));
     }
 
     void check(const std::string& reason) {
         if (reason.empty()) return;
         file_->discard();
-        buf_.clear();
+        used_ = 0;
         failure_ = IoError(name_, reason);
         throw *failure_;
     }
 
     std::string name_;
     std::unique_ptr<TemporaryFile> file_;
-    std::string buf_;
+    std::vector<char> buf_;
+    size_t used_ = 0;  // bytes of buf_ not yet written
     bool closed_ = false;
     std::optional<IoError> failure_;
 };

@@ -31,15 +31,29 @@ size_t end_of_high_bytes(std::string_view s) {
     return n;
 }
 
+// True when some byte of s is 0x80 or above (s is not plain ASCII). The
+// words are or-ed together and tested once: no branch per word.
+bool has_high_byte(std::string_view s) {
+    size_t i = 0;
+    std::uint64_t any = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        any |= w;
+    }
+    for (; i < s.size(); ++i) any |= static_cast<unsigned char>(s[i]);
+    return (any & 0x8080808080808080ull) != 0;
+}
+
 // True when the last column of the buffer holds the first byte of a Shift-JIS
 // double-byte character whose second byte lies beyond it. The characters are
 // walked from the start up to the last byte that can lead one (bytes below
 // 0x80 never do, so after it the walk would step one byte at a time to the
 // end).
 bool cuts_double_byte(std::string_view LINE) {
-    const size_t end = end_of_high_bytes(LINE);
     // A last column below 0x80 is a character of its own: nothing is cut.
-    if (end < LINE.size()) return false;
+    if (LINE.empty() || static_cast<unsigned char>(LINE.back()) < 0x80) return false;
+    const size_t end = end_of_high_bytes(LINE);
     size_t i = 0;
     while (i < end) i += sjis::is_lead_byte(static_cast<unsigned char>(LINE[i])) ? 2 : 1;
     return i > LINE.size();
@@ -196,13 +210,22 @@ int debug_level(double v) {
 
 }  // namespace
 
-void echo_debug_lines(PassContext& ctx, const std::string& LINE) {
-    const char c0 = LINE[0];
-    if (c0 == 'D' && columns_hold(LINE, 1, "DEBUG=")) {
+namespace {
+
+// echo_debug_lines for a line that may set or show the trace.
+[[gnu::noinline]] void echo_debug_line(PassContext& ctx, const std::string& LINE) {
+    if (LINE[0] == 'D' && columns_hold(LINE, 1, "DEBUG=")) {
         ctx.st.DEBUG = debug_level(keyword_numbers(LINE, "DEBUG=", 1).v[0]);
         ctx.console.write(" DEBUG=" + layout::I(ctx.st.DEBUG, 2) + "\n");
     }
     if (ctx.st.DEBUG == 1) ctx.console.write(" " + LINE + "\n");
+}
+
+}  // namespace
+
+void echo_debug_lines(PassContext& ctx, const std::string& LINE) {
+    // The usual line (no keyword DEBUG=, no trace): nothing to do.
+    if (LINE[0] == 'D' || ctx.st.DEBUG == 1) echo_debug_line(ctx, LINE);
 }
 
 void mode_line(PassContext& ctx, std::string& LINE, std::string& lb_result) {
@@ -254,7 +277,7 @@ public:
             kind_ = Kind::Utf8;
         }
         if (kind_ == Kind::ShiftJis) return true;
-        if (end_of_high_bytes(text) == 0) return true;  // plain ASCII: nothing to decide or convert
+        if (!has_high_byte(text)) return true;  // plain ASCII: nothing to decide or convert
         if (!whole) drop_cut_sequence(text);
         if (kind_ == Kind::Undecided) kind_ = sjis::is_japanese_utf8(text) ? Kind::Utf8 : Kind::ShiftJis;
         if (kind_ == Kind::ShiftJis) return true;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,6 +99,50 @@ TEST(SystemFiles, JapaneseNamesAndTheOutputReplacedAtClose) {
     writer->close();
     EXPECT_EQ(dir.read(out), "NQAP01 \x95\x5C\x83\x5C\r\n\r\n");
     EXPECT_EQ(dir.entries("観測データ表/ソ"), (std::vector<std::string>{"流星.kat", "流星.txt"}));
+}
+
+// Lines of every length from 0 to 300 bytes ending in LF, CR LF or CR (and
+// a last line without an end) through the system reader, whose buffer of
+// 64 KiB then splits lines and terminators at many offsets: each line's kept
+// bytes, full length and blank tail as a byte-by-byte split gives them.
+TEST(SystemFiles, EveryLineEndAtEveryOffsetOfTheReadBuffer) {
+    constexpr std::size_t kKeep = 234;
+    std::string file;
+    std::mt19937 random(7);
+    for (int k = 0; file.size() < 5 * 65536; ++k) {
+        const std::size_t length = static_cast<std::size_t>(k % 301);
+        std::string line(length, ' ');
+        // Text, then blanks beyond the kept bytes or not.
+        const std::size_t text = length > kKeep && k % 2 == 0 ? kKeep : length;
+        for (std::size_t i = 0; i < text; ++i) line[i] = static_cast<char>('!' + random() % 90);
+        file += line;
+        file += std::array<const char*, 3>{"\n", "\r\n", "\r"}[static_cast<std::size_t>(k % 7) % 3];
+    }
+    file += "last line, no end";
+    struct Line {
+        std::string text;
+        std::uint64_t length;
+        bool beyond_blank;
+        bool operator==(const Line&) const = default;
+    };
+    std::vector<Line> expected;
+    for (std::size_t i = 0; i < file.size();) {
+        std::size_t end = i;
+        while (end < file.size() && file[end] != '\n' && file[end] != '\r') ++end;
+        const std::string whole = file.substr(i, end - i);
+        expected.push_back({whole.substr(0, kKeep), whole.size(),
+                            whole.size() <= kKeep || whole.find_first_not_of(' ', kKeep) == std::string::npos});
+        i = end + (end < file.size() && file[end] == '\r' && end + 1 < file.size() && file[end + 1] == '\n' ? 2 : 1);
+    }
+    ScratchFolder dir;
+    dir.write("lines.txt", file);
+    auto files = kat::make_system_files();
+    auto reader = files->open_read(dir.name("lines.txt"), kKeep);
+    std::vector<Line> read;
+    kat::InputLine line;
+    while (reader->next(line)) read.push_back({line.text, line.length, line.beyond_blank});
+    ASSERT_EQ(read.size(), expected.size());
+    for (std::size_t k = 0; k < read.size(); ++k) ASSERT_EQ(read[k], expected[k]) << "line " << k + 1;
 }
 
 // A writer given up (an error thrown through it) leaves the old output as it
