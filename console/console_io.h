@@ -56,6 +56,14 @@ public:
     // Reads the next line; false at the end of the file. Throws IoError when
     // the file cannot be read.
     virtual bool next(InputLine& line) = 0;
+    // next, with the kept bytes of the line in `kept`: in line.text, or where
+    // the reader holds them (valid until the next call), which spares a copy
+    // of each line of a large file.
+    virtual bool next_view(InputLine& line, std::string_view& kept) {
+        if (!next(line)) return false;
+        kept = line.text;
+        return true;
+    }
 };
 
 /* LineWriter: writes a text file record by record, CR LF after each. The

@@ -45,22 +45,42 @@ public:
     }
 
     bool next(InputLine& line) override {
+        std::string_view kept;
+        if (!next_in_buffer(line, kept)) return next_across_buffers(line);
+        line.text.assign(kept);
+        return true;
+    }
+
+    bool next_view(InputLine& line, std::string_view& kept) override {
+        if (next_in_buffer(line, kept)) return true;
+        if (!next_across_buffers(line)) return false;
+        kept = line.text;
+        return true;
+    }
+
+private:
+    // The usual line: whole in the buffer, its terminator there too (a CR
+    // LF whole as well), and no longer than the kept columns. False, with
+    // nothing read, for any other.
+    bool next_in_buffer(InputLine& line, std::string_view& kept) {
+        if (pos_ >= end_) return false;
+        const char* start = buf_.data() + pos_;
+        const char* stop = buf_.data() + end_;
+        const char* p = first_line_end(start, stop);
+        const size_t n = static_cast<size_t>(p - start);
+        if (p + 1 >= stop || n > keep_) return false;
+        kept = std::string_view(start, n);
+        line.length = n;
+        line.beyond_blank = true;
+        pos_ += n + (p[0] == '\r' && p[1] == '\n' ? 2 : 1);
+        return true;
+    }
+
+    // Any line, read through as many buffers as it takes.
+    bool next_across_buffers(InputLine& line) {
         line.text.clear();
         line.length = 0;
         line.beyond_blank = true;
-        // The usual line: whole in the buffer, its terminator there too.
-        if (pos_ < end_) {
-            const char* start = buf_.data() + pos_;
-            const char* stop = buf_.data() + end_;
-            const char* p = first_line_end(start, stop);
-            const size_t n = static_cast<size_t>(p - start);
-            if (p + 1 < stop && n <= keep_) {
-                line.text.assign(start, n);
-                line.length = n;
-                pos_ += n + (p[0] == '\r' && p[1] == '\n' ? 2 : 1);
-                return true;
-            }
-        }
         bool any = false;
         for (;;) {
             if (pos_ == end_) {
@@ -90,7 +110,6 @@ public:
         }
     }
 
-private:
     void take(const char* s, size_t n, InputLine& line) {
         size_t have = line.text.size();
         if (have < keep_) {

@@ -287,6 +287,11 @@ public:
         return true;
     }
     Kind kind() const { return kind_; }
+    // False when decode() would leave the line as it is: a file known to be
+    // Shift-JIS, or a line of plain ASCII after the first.
+    bool may_change(std::string_view text, bool first_line) const {
+        return first_line || (kind_ != Kind::ShiftJis && has_high_byte(text));
+    }
 
 private:
     // A UTF-8 character cut by the end of the kept bytes is no text.
@@ -412,12 +417,17 @@ bool FilePass::refuse_repeated_output() {
 // Reads the next line into the 78-column record buffer, Shift-JIS. Returns
 // false at the end of the file.
 bool FilePass::read_line(InputLine& il, std::string& LINE) {
-    if (!reader_->next(il)) return false;
+    std::string_view kept;
+    if (!reader_->next_view(il, kept)) return false;
     ++ctx_.line_no;
     ++ctx_.tally.lines;
-    const bool whole = il.length <= il.text.size();
-    if (!encoding_.decode(il.text, ctx_.line_no == 1, whole) && bad_encoding_line_ == 0)
-        bad_encoding_line_ = ctx_.line_no;
+    if (encoding_.may_change(kept, ctx_.line_no == 1)) {
+        if (kept.data() != il.text.data()) il.text.assign(kept);
+        const bool whole = il.length <= il.text.size();
+        if (!encoding_.decode(il.text, ctx_.line_no == 1, whole) && bad_encoding_line_ == 0)
+            bad_encoding_line_ = ctx_.line_no;
+        kept = il.text;
+    }
     if (encoding_.kind() == InputEncoding::Kind::Utf8 && !utf8_announced_) {
         utf8_announced_ = true;
         std::string msg = " ";
@@ -428,18 +438,18 @@ bool FilePass::read_line(InputLine& il, std::string& LINE) {
     }
     // The 78 columns, blank-filled: a copy of fixed length for the usual
     // whole line (a variable-length copy costs more than the line's test).
-    const size_t n = std::min<size_t>(il.text.size(), kLineWidth);
+    const size_t n = std::min<size_t>(kept.size(), kLineWidth);
     LINE.resize(kLineWidth);
     if (n == kLineWidth) {
-        std::memcpy(LINE.data(), il.text.data(), kLineWidth);
+        std::memcpy(LINE.data(), kept.data(), kLineWidth);
     } else {
-        std::memcpy(LINE.data(), il.text.data(), n);
+        std::memcpy(LINE.data(), kept.data(), n);
         std::memset(LINE.data() + n, ' ', kLineWidth - n);
     }
     const bool cut = cuts_double_byte(LINE);
     if (cut) LINE[kLineWidth - 1] = ' ';  // half a character is no text
     const bool beyond = !il.beyond_blank ||
-                        (il.text.size() > kLineWidth && il.text.find_first_not_of(' ', kLineWidth) != std::string::npos);
+                        (kept.size() > kLineWidth && kept.find_first_not_of(' ', kLineWidth) != std::string_view::npos);
     if ((cut || beyond) && long_lines_++ == 0) first_long_ = ctx_.line_no;
     return true;
 }
