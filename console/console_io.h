@@ -78,6 +78,19 @@ public:
     // (disk full, for example); the writer is then failed: later records and
     // close() throw the same error, and the file never gets its name.
     virtual void record(std::string_view text) = 0;
+    // Bytes that records and their CR LFs may take, as one piece, before one
+    // of them would have the writer write to its file (the step that can
+    // fail); 0 when records must come one by one through record().
+    virtual std::size_t room_before_write() const { return 0; }
+    // Appends records, each already followed by its CR LF, together fewer
+    // bytes than room_before_write(): what record() would do with each, in
+    // one copy.
+    virtual void append_records(std::string_view records_crlf) {
+        for (std::size_t end; !records_crlf.empty(); records_crlf.remove_prefix(end + 2)) {
+            end = records_crlf.find("\r\n");
+            record(records_crlf.substr(0, end));
+        }
+    }
     // Writes out everything buffered and puts the file under its name (an
     // older file of the name is replaced in one step); throws IoError when the
     // file could not be written completely or could not take the name.

@@ -184,6 +184,14 @@ public:
         if (used_ >= kBuffer) flush();
     }
 
+    std::size_t room_before_write() const override { return failure_ || closed_ ? 0 : kBuffer - used_; }
+
+    void append_records(std::string_view records_crlf) override {
+        if (records_crlf.size() >= room_before_write()) throw IoError(name_, "records beyond the room given");
+        std::memcpy(buf_.data() + used_, records_crlf.data(), records_crlf.size());
+        used_ += records_crlf.size();
+    }
+
     /* close: the rest of the buffer is written, then the platform makes the
        data reach the disk before the file takes the name, so that a machine
        that crashes just after the run holds the old result or the new one,

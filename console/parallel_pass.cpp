@@ -24,19 +24,23 @@ enum class EventKind : std::uint8_t { Record, Write, WriteNative, Error };
 
 struct Event {
     EventKind kind;
-    std::size_t line;        // index of the line in its block
-    std::size_t begin, end;  // the text in the recorder's arena
+    std::uint32_t results_before;  // a record: result lines its line had written before it
+    std::size_t line;              // index of the line in its block
+    std::size_t begin, end;        // the text in the recorder's arena
 };
 
 // Everything the lines of one chunk wrote: one arena of text, the events.
+// An output record is followed in the arena by its CR LF (not part of its
+// event's text), so a run of records is the bytes the output file gets.
 struct Recorder {
     std::string arena;
     std::vector<Event> events;
     std::size_t line = 0;  // index of the line being handled
-    void add(EventKind kind, std::string_view text) {
+    void add(EventKind kind, std::string_view text, std::uint64_t results_before = 0) {
         const std::size_t b = arena.size();
         arena.append(text);
-        events.push_back({kind, line, b, arena.size()});
+        events.push_back({kind, static_cast<std::uint32_t>(results_before), line, b, arena.size()});
+        if (kind == EventKind::Record) arena.append("\r\n", 2);
     }
     void clear() {
         arena.clear();
@@ -78,10 +82,15 @@ private:
     std::string typed_name_, shown_name_;
 };
 
+// The output file of a worker: records are recorded for the replay, each
+// with the count of result lines its line had written before it (a result
+// is counted once its record is written), so that a write failing at a
+// record counts what the sequential pass would have.
 class RecordingWriter final : public LineWriter {
 public:
     Recorder* rec = nullptr;
-    void record(std::string_view text) override { rec->add(EventKind::Record, text); }
+    const PassTally* tally = nullptr;  // the handler's counts, reset for each line
+    void record(std::string_view text) override { rec->add(EventKind::Record, text, tally->results); }
     void close() override {}
 };
 
@@ -119,6 +128,7 @@ struct Worker {
         : console(real, name), ctx(console) {
         ctx.input_name = name;
         ctx.out = &writer;
+        writer.tally = &ctx.tally;
         ctx.sun_tables = std::move(sun_tables);
     }
     RecordingConsole console;
@@ -280,6 +290,34 @@ struct ParallelLines::Impl {
         }
     }
 
+    /* RecordRun: output records of consecutive lines of a chunk, given to the
+       output file as one piece. The run grows while the file would take every
+       record of it without writing to its file (room_before_write()): then
+       none of them can fail, and the one that would write (and may fail)
+       goes through record() on its own line, as in the sequential pass. */
+    struct RecordRun {
+        LineWriter& out;
+        const std::string& arena;
+        std::size_t begin = 0, end = 0;  // bytes of the arena not yet given
+        std::size_t room = out.room_before_write();
+        // Takes the records of the events [e, e2) (every one a record) when
+        // they fit; false when they do not.
+        bool take(const std::vector<Event>& events, std::size_t e, std::size_t e2) {
+            if (e == e2) return true;
+            const std::size_t b = events[e].begin, n = events[e2 - 1].end + 2 - b;
+            if (begin == end) begin = end = b;
+            if (end != b || end - begin + n >= room) return false;
+            end += n;
+            return true;
+        }
+        void give() {
+            if (end != begin) out.append_records(std::string_view(arena).substr(begin, end - begin));
+            begin = end = 0;
+        }
+        // After records went through record(): the room left.
+        void renew() { room = out.room_before_write(); }
+    };
+
     // Writes the oldest block in flight, line by line as the pass would.
     void write_oldest() {
         Block* b = in_flight.front();
@@ -288,24 +326,45 @@ struct ParallelLines::Impl {
         for (Chunk& c : b->chunks) {
             std::size_t e = 0;
             const std::size_t last = c.error ? c.error_line + 1 : c.end;
+            RecordRun run{*ctx.out, c.rec.arena};
             for (std::size_t i = c.begin; i < last; ++i) {
                 PassTally& t = ctx.tally;
+                const Recorder* replaying = &c.rec;
                 try {
-                    replay(c.rec, e, i);
-                    replay(b->ordered, ordered_e, i);
+                    // A data line that wrote records only joins the run.
+                    std::size_t e2 = e;
+                    bool records_only = !b->in_order[i];
+                    for (; e2 < c.rec.events.size() && c.rec.events[e2].line == i; ++e2)
+                        records_only &= c.rec.events[e2].kind == EventKind::Record;
+                    if (records_only && run.take(c.rec.events, e, e2)) {
+                        e = e2;
+                    } else {
+                        run.give();
+                        replay(c.rec, e, i);
+                        replaying = &b->ordered;
+                        replay(b->ordered, ordered_e, i);
+                        run.renew();
+                    }
                 } catch (...) {
-                    // The output file failed at this line (a full disk).
+                    // The output file failed at this line (a full disk), at
+                    // the event where the replay stands.
+                    const std::size_t k = replaying == &c.rec ? e : ordered_e;
                     t.data_lines += b->data[i];
+                    if (k < replaying->events.size()) t.results += replaying->events[k].results_before;
                     stop(*b, i, std::current_exception());
                 }
                 t.data_lines += b->data[i];
                 t.results += b->result[i];
-                if (c.error && i == c.error_line) stop(*b, i, c.error);
+                if (c.error && i == c.error_line) {
+                    run.give();
+                    stop(*b, i, c.error);
+                }
                 // A data line that got no result line: as FilePass counts it.
                 if (b->data[i] != 0 && b->result[i] == 0) {
                     if (t.unreduced++ == 0) t.first_unreduced = b->first_line_no + i;
                 }
             }
+            run.give();
         }
         in_flight.pop_front();
         free_blocks.push_back(b);

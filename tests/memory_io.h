@@ -1,6 +1,7 @@
 // In-memory console and files for the tests of the dialogue and the passes.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -21,6 +22,12 @@ public:
     std::set<std::string> unreadable;   // names whose opening fails
     std::set<std::string> uncreatable;  // names whose creation fails
     std::vector<std::string> log;       // "remove NAME", "create NAME" in order
+    // Output written as through a buffer of this many bytes (0: no buffer,
+    // records one by one), onto a disk that takes at most `capacity` bytes of
+    // each file: the write that would go beyond fails ("No space left on
+    // device"), and the writer stays failed.
+    std::size_t buffer_bytes = 0;
+    std::size_t capacity = SIZE_MAX;
 
     std::unique_ptr<LineReader> open_read(const std::string& name, size_t keep) override {
         if (unreadable.count(name)) throw IoError(name, "Permission denied");
@@ -34,7 +41,7 @@ public:
     std::unique_ptr<LineWriter> create(const std::string& name) override {
         if (uncreatable.count(name)) throw IoError(name, "Permission denied");
         log.push_back("create " + name);
-        return std::make_unique<Writer>(files, name);
+        return std::make_unique<Writer>(files, name, buffer_bytes, capacity);
     }
     bool same_file(const std::string& a, const std::string& b) override {
         return a == b && files.count(a) != 0;
@@ -71,23 +78,46 @@ private:
     };
     class Writer final : public LineWriter {
     public:
-        Writer(std::map<std::string, std::string>& files, std::string name) : files_(files), name_(std::move(name)) {}
+        Writer(std::map<std::string, std::string>& files, std::string name, std::size_t buffer, std::size_t capacity)
+            : files_(files), name_(std::move(name)), buffer_(buffer), capacity_(capacity) {}
         void record(std::string_view text) override {
-            if (closed_) throw IoError(name_, "file already closed");
-            pending_.append(text);
-            pending_ += "\r\n";
+            check();
+            buffered_.append(text);
+            buffered_ += "\r\n";
+            if (buffered_.size() >= buffer_) write();
+        }
+        std::size_t room_before_write() const override {
+            return buffer_ == 0 || failed_ || closed_ ? 0 : buffer_ - buffered_.size();
+        }
+        void append_records(std::string_view records_crlf) override {
+            check();
+            if (records_crlf.size() >= room_before_write()) throw IoError(name_, "records beyond the room given");
+            buffered_ += records_crlf;
         }
         void close() override {
-            if (closed_) return;
+            if (closed_ && !failed_) return;
+            check();
+            write();
             closed_ = true;
-            files_[name_] = std::move(pending_);
+            files_[name_] = std::move(written_);
         }
 
     private:
+        void check() const {
+            if (failed_) throw IoError(name_, "No space left on device");
+            if (closed_) throw IoError(name_, "file already closed");
+        }
+        void write() {
+            failed_ = written_.size() + buffered_.size() > capacity_;
+            if (failed_) check();
+            written_ += buffered_;
+            buffered_.clear();
+        }
         std::map<std::string, std::string>& files_;
         std::string name_;
-        std::string pending_;
-        bool closed_ = false;
+        std::size_t buffer_, capacity_;
+        std::string buffered_, written_;
+        bool closed_ = false, failed_ = false;
     };
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,9 +76,18 @@ struct Outcome {
     std::map<std::string, std::string> files;
 };
 
+// The output's buffer and the disk's capacity (MemoryFiles): by default
+// records one by one onto a disk that never fills.
+struct Disk {
+    std::size_t buffer = 0;
+    std::size_t capacity = SIZE_MAX;
+};
+
 Outcome run(const std::string& name, const std::string& input, const kat::PassOptions& options,
-            const std::vector<std::string>& typed = {}) {
+            const std::vector<std::string>& typed = {}, Disk disk = {}) {
     MemoryFiles files;
+    files.buffer_bytes = disk.buffer;
+    files.capacity = disk.capacity;
     files.files[name] = input;
     TranscriptConsole console(typed);
     const kat::RunStatus status = kat::run_pass(console, files, name, false, nullptr, options);
@@ -88,11 +98,11 @@ Outcome run(const std::string& name, const std::string& input, const kat::PassOp
 // expects the same bytes everywhere. Returns the sequential outcome, for
 // checks that the case shows what it is meant to.
 Outcome expect_same_as_sequential(const std::string& what, const std::string& name, const std::string& input,
-                                  const std::vector<std::string>& typed = {}) {
-    const Outcome seq = run(name, input, {1, 4096}, typed);
+                                  const std::vector<std::string>& typed = {}, Disk disk = {}) {
+    const Outcome seq = run(name, input, {1, 4096}, typed, disk);
     for (unsigned jobs : {2u, 3u, 8u}) {
         for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
-            const Outcome par = run(name, input, {jobs, block}, typed);
+            const Outcome par = run(name, input, {jobs, block}, typed, disk);
             const std::string where = what + ", jobs " + std::to_string(jobs) + ", block " + std::to_string(block);
             EXPECT_EQ(par.status, seq.status) << where;
             EXPECT_EQ(par.answers_used, seq.answers_used) << where;
@@ -131,6 +141,16 @@ std::string put(std::string line, std::size_t col, const std::string& text) {
     if (line.size() < col - 1 + text.size()) line.resize(col - 1 + text.size(), ' ');
     line.replace(col - 1, text.size(), text);
     return line;
+}
+
+// A data line of a generated file of the mode (the points of its fields).
+bool is_data_line(kat::gen::Mode mode, const std::string& l) {
+    switch (mode) {
+        case kat::gen::Mode::Forward: return l.size() >= 42 && l[26] == '.' && l[32] == '.' && l[41] == '.';
+        case kat::gen::Mode::Inverse: return l.size() >= 77 && l[50] == '.' && l[56] == '.';
+        case kat::gen::Mode::Lb: return l.size() >= 77 && l[64] == '.' && l[76] == '.';
+    }
+    return false;
 }
 
 bool shows(const Outcome& o, const std::string& utf8) { return o.transcript.find(sj(utf8)) != std::string::npos; }
@@ -223,14 +243,8 @@ TEST(ParallelPass, ErrorStopsAtItsLine) {
     for (const auto& m : modes) {
         const auto base = generated_lines(m.mode, 3000, 11);
         std::vector<std::size_t> data;  // indices of data lines
-        for (std::size_t k = 1; k < base.size(); ++k) {
-            const std::string& l = base[k];
-            const bool is_data = m.mode == kat::gen::Mode::Forward
-                                     ? l.size() >= 42 && l[26] == '.' && l[32] == '.' && l[41] == '.'
-                                 : m.mode == kat::gen::Mode::Inverse ? l.size() >= 77 && l[50] == '.' && l[56] == '.'
-                                                                     : l.size() >= 77 && l[64] == '.' && l[76] == '.';
-            if (is_data) data.push_back(k);
-        }
+        for (std::size_t k = 1; k < base.size(); ++k)
+            if (is_data_line(m.mode, base[k])) data.push_back(k);
         ASSERT_GT(data.size(), 2000u) << m.name;
         for (std::size_t at : {data.front(), data[6], data[7], data[8], data[500], data[2047], data.back()}) {
             auto lines = base;
@@ -246,6 +260,52 @@ TEST(ParallelPass, ErrorStopsAtItsLine) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(data[1500]), "DEBUG= 1O");
         const Outcome seq = expect_same_as_sequential(std::string(m.name) + ", DEBUG= 1O", m.name, crlf(lines));
         EXPECT_TRUE(shows(seq, "数値として読めません")) << m.name;
+    }
+}
+
+// Output through a buffer, as on a real disk: the records of many lines go
+// to it in one piece when none of them would make it write (a buffer of 800
+// or 1 000 bytes is smaller than a block's output, one of 64 KiB larger). A disk that
+// fills stops the pass at the line whose record made the buffer write, with
+// the same message, count of lines read and status, and no output.
+TEST(ParallelPass, BufferedOutputAndAFullDisk) {
+    const struct {
+        kat::gen::Mode mode;
+        const char* name;
+        std::size_t col;  // a column of a number field of the data lines
+    } modes[] = {{kat::gen::Mode::Forward, "forward.txt", 31},
+                 {kat::gen::Mode::Inverse, "inverse.txt", 53},
+                 {kat::gen::Mode::Lb, "lb.txt", 66}};
+    for (const auto& m : modes) {
+        auto lines = generated_lines(m.mode, 3000, 12);
+        const std::string input = crlf(lines);
+        const Outcome plain = run(m.name, input, {1, 4096});
+        ASSERT_EQ(plain.files.size(), 2u) << m.name;
+        const std::string output = std::next(plain.files.begin())->first == m.name ? plain.files.begin()->first
+                                                                                    : std::next(plain.files.begin())->first;
+        const std::size_t size = plain.files.at(output).size();
+        // 800 bytes: ten LB results (78 columns and CR LF) fill it exactly.
+        for (std::size_t buffer : {std::size_t{800}, std::size_t{1000}, std::size_t{65536}}) {
+            const std::string what = std::string(m.name) + ", buffer " + std::to_string(buffer);
+            const Outcome whole = expect_same_as_sequential(what, m.name, input, {}, {buffer});
+            EXPECT_EQ(whole.files, plain.files) << what;
+            if (buffer >= size) continue;
+            for (std::size_t capacity : {size / 3, size - 1}) {
+                const std::string full = what + ", disk of " + std::to_string(capacity) + " bytes";
+                const Outcome seq = expect_same_as_sequential(full, m.name, input, {}, {buffer, capacity});
+                EXPECT_EQ(seq.status, kat::RunStatus::Failed) << full;
+                EXPECT_TRUE(shows(seq, "(No space left on device)")) << full;
+                EXPECT_EQ(seq.files.count(output), 0u) << full;
+            }
+        }
+        // A field that is not a number stops the pass at its line: what the
+        // lines before it and that line wrote is all written.
+        std::size_t at = lines.size() / 2 + 37;  // not the first line of a chunk
+        while (!is_data_line(m.mode, lines[at])) ++at;
+        lines[at] = put(lines[at], m.col, "X");
+        const std::string what = std::string(m.name) + ", buffer 1000, error at line " + std::to_string(at + 1);
+        const Outcome seq = expect_same_as_sequential(what, m.name, crlf(lines), {}, {1000});
+        EXPECT_TRUE(shows(seq, " " + std::to_string(at + 1) + " 行目 ")) << what;
     }
 }
 
