@@ -29,27 +29,46 @@ struct Event {
     std::size_t begin, end;        // the text in the recorder's arena
 };
 
+// Bytes appended one piece after another, kept (not freed) from one chunk to
+// the next: a copy per piece, no fill, growth only while the chunks grow.
+class Arena {
+public:
+    std::size_t size() const { return used_; }
+    std::string_view view() const { return {bytes_.data(), used_}; }
+    void append(std::string_view a, std::string_view b = {}) {
+        const std::size_t n = a.size() + b.size();
+        if (used_ + n > bytes_.size()) bytes_.resize(std::max(2 * bytes_.size(), used_ + n));
+        if (!a.empty()) std::memcpy(bytes_.data() + used_, a.data(), a.size());
+        if (!b.empty()) std::memcpy(bytes_.data() + used_ + a.size(), b.data(), b.size());
+        used_ += n;
+    }
+    void truncate(std::size_t n) { used_ = std::min(used_, n); }
+
+private:
+    std::vector<char> bytes_;
+    std::size_t used_ = 0;
+};
+
 // Everything the lines of one chunk wrote: one arena of text, the events.
 // An output record is followed in the arena by its CR LF (not part of its
 // event's text), so a run of records is the bytes the output file gets.
 struct Recorder {
-    std::string arena;
+    Arena arena;
     std::vector<Event> events;
     std::size_t line = 0;  // index of the line being handled
     void add(EventKind kind, std::string_view text, std::uint64_t results_before = 0) {
         const std::size_t b = arena.size();
-        arena.append(text);
-        events.push_back({kind, static_cast<std::uint32_t>(results_before), line, b, arena.size()});
-        if (kind == EventKind::Record) arena.append("\r\n", 2);
+        arena.append(text, kind == EventKind::Record ? std::string_view("\r\n", 2) : std::string_view());
+        events.push_back({kind, static_cast<std::uint32_t>(results_before), line, b, b + text.size()});
     }
     void clear() {
-        arena.clear();
+        arena.truncate(0);
         events.clear();
     }
     // Drops what was recorded after the sizes `n_events` and `n_bytes`.
     void truncate(std::size_t n_events, std::size_t n_bytes) {
         events.resize(n_events);
-        arena.resize(n_bytes);
+        arena.truncate(n_bytes);
     }
 };
 
@@ -94,8 +113,10 @@ public:
     void close() override {}
 };
 
-// A contiguous run of a block's lines, computed by one worker.
-struct Chunk {
+// A contiguous run of a block's lines, computed by one worker. Each on cache
+// lines of its own: two workers recording into neighbouring chunks would
+// otherwise write the same line at every record.
+struct alignas(64) Chunk {
     std::size_t begin = 0, end = 0;  // line indices in the block
     Recorder rec;
     std::exception_ptr error;  // what the line `error_line` threw
@@ -280,7 +301,7 @@ struct ParallelLines::Impl {
     void replay(const Recorder& r, std::size_t& e, std::size_t i) {
         for (; e < r.events.size() && r.events[e].line == i; ++e) {
             const Event& ev = r.events[e];
-            const std::string_view text = std::string_view(r.arena).substr(ev.begin, ev.end - ev.begin);
+            const std::string_view text = r.arena.view().substr(ev.begin, ev.end - ev.begin);
             switch (ev.kind) {
                 case EventKind::Record: ctx.out->record(text); break;
                 case EventKind::Write: ctx.console.write(text); break;
@@ -297,7 +318,7 @@ struct ParallelLines::Impl {
        goes through record() on its own line, as in the sequential pass. */
     struct RecordRun {
         LineWriter& out;
-        const std::string& arena;
+        const Arena& arena;
         std::size_t begin = 0, end = 0;  // bytes of the arena not yet given
         std::size_t room = out.room_before_write();
         // Takes the records of the events [e, e2) (every one a record) when
@@ -311,7 +332,7 @@ struct ParallelLines::Impl {
             return true;
         }
         void give() {
-            if (end != begin) out.append_records(std::string_view(arena).substr(begin, end - begin));
+            if (end != begin) out.append_records(arena.view().substr(begin, end - begin));
             begin = end = 0;
         }
         // After records went through record(): the room left.
