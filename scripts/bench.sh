@@ -12,7 +12,8 @@
 # input form and the ratios of forms 1 and 2 to form 3; then the full table of
 # micro-benchmarks. Each figure is the median of KAT_BENCH_RUNS interleaved
 # runs (whole runs and computation measured back to back, so both see the
-# same load), with the smallest and largest value in brackets. The whole runs
+# same load: the computation of the three modes, then the whole runs of LB,
+# inverse and forward), with the smallest and largest value in brackets. The whole runs
 # of that table use one job (`kat --jobs 1`), the sequential pass.
 #
 # Then the parallel pass: the wall-time speed-up of `--jobs 2` over `--jobs 1`
@@ -86,12 +87,18 @@ micro() {
 echo "== $RUNS interleaved runs"
 : >"$tmp/results"
 for run in $(seq 1 "$RUNS"); do
-    for mode in forward inverse lb; do
+    micro 'BM_TKALIN/form' | while IFS=, read -r name ns; do
+        echo "micro $name $ns" >>"$tmp/results"
+    done
+    # The computation of each mode, then at once the whole runs, the last
+    # computed first: the machine's speed drifts over seconds, so each pair
+    # of a ratio is measured as close together in time as it can be.
+    micro 'BM_pass_' | while IFS=, read -r name ns; do
+        echo "micro $name $ns" >>"$tmp/results"
+    done
+    for mode in lb inverse forward; do
         read -r wall cpu rss < <(whole_run "$tmp/$mode.txt")
         echo "whole $mode $wall $cpu $rss" >>"$tmp/results"
-    done
-    micro 'BM_pass_|BM_TKALIN/form' | while IFS=, read -r name ns; do
-        echo "micro $name $ns" >>"$tmp/results"
     done
     echo "   run $run done"
 done
