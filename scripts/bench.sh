@@ -18,7 +18,11 @@
 #
 # Then the parallel pass: the wall-time speed-up of `--jobs 2` over `--jobs 1`
 # per mode (the two runs back to back in each of KAT_BENCH_RUNS rounds, the
-# ratio taken per round; median [min-max]), and the peak memory of `--jobs 2`
+# ratio taken per round; median [min-max]), once replacing the previous run's
+# output and once writing a new one (replacing a file of a hundred megabytes
+# makes the file system free its blocks, which waits for the disk on some
+# systems: ext4 mounted with "discard" waits tens of milliseconds for the
+# disk to discard them, in both runs alike), and the peak memory of `--jobs 2`
 # on files of each of KAT_BENCH_MEMORY_LINES lines (default 100000 and
 # 5000000). The load average of the machine is printed beside the figures:
 # on a machine busy with other jobs the speed-up is smaller than on a quiet one.
@@ -144,23 +148,32 @@ done
 echo
 echo "== parallel pass: --jobs 2 against --jobs 1, $RUNS interleaved rounds (load before: $(uptime | sed 's/.*load average: //'))"
 : >"$tmp/jobs"
+# The output of a mode (deleted before the runs that write a new one).
+outputs() { echo "$tmp/$1.kat" "$tmp/$1.tka" "$tmp/$1.lb"*; }
 for run in $(seq 1 "$RUNS"); do
     for mode in forward inverse lb; do
+        # Replacing the previous run's output, as a rerun does; then writing
+        # a new one (no older output), as a first run does.
         JOBS=1; read -r wall1 _ _ < <(whole_run "$tmp/$mode.txt")
         JOBS=2; read -r wall2 _ rss2 < <(whole_run "$tmp/$mode.txt")
-        echo "$mode $wall1 $wall2 $rss2" >>"$tmp/jobs"
+        rm -f $(outputs "$mode"); JOBS=1; read -r new1 _ _ < <(whole_run "$tmp/$mode.txt")
+        rm -f $(outputs "$mode"); JOBS=2; read -r new2 _ _ < <(whole_run "$tmp/$mode.txt")
+        echo "$mode $wall1 $wall2 $rss2 $new1 $new2" >>"$tmp/jobs"
     done
 done
-printf '%-8s %14s %14s %22s %10s\n' mode "jobs 1 s" "jobs 2 s" "speed-up [min-max]" "peak MB"
+printf '%-8s %10s %10s %22s %22s %10s\n' mode "jobs 1 s" "jobs 2 s" "speed-up [min-max]" "new output [min-max]" "peak MB"
 for mode in forward inverse lb; do
     read -r w1 _ _ < <(awk -v m="$mode" '$1 == m { print $2 }' "$tmp/jobs" | stats)
     read -r w2 _ _ < <(awk -v m="$mode" '$1 == m { print $3 }' "$tmp/jobs" | stats)
     read -r s smin smax < <(awk -v m="$mode" '$1 == m && $3 > 0 { print $2 / $3 }' "$tmp/jobs" | stats)
+    read -r n nmin nmax < <(awk -v m="$mode" '$1 == m && $6 > 0 { print $5 / $6 }' "$tmp/jobs" | stats)
     read -r _ _ rssmax < <(awk -v m="$mode" '$1 == m { print $4 }' "$tmp/jobs" | stats)
     peak=$( [ "$rssmax" = "n/a" ] && echo n/a || awk -v r="$rssmax" 'BEGIN { printf "%.1f", r / 1024 }')
-    printf '%-8s %14.2f %14.2f %22s %10s\n' "$mode" "$w1" "$w2" "$(printf '%.2f [%.2f-%.2f]' "$s" "$smin" "$smax")" "$peak"
+    printf '%-8s %10.2f %10.2f %22s %22s %10s\n' "$mode" "$w1" "$w2" "$(printf '%.2f [%.2f-%.2f]' "$s" "$smin" "$smax")" \
+        "$(printf '%.2f [%.2f-%.2f]' "$n" "$nmin" "$nmax")" "$peak"
 done
-echo "(wall times of the whole run on $LINES lines, medians; speed-up per round = jobs 1 / jobs 2;"
+echo "(wall times of the whole run on $LINES lines replacing the previous run's output, medians;"
+echo " speed-up per round = jobs 1 / jobs 2; new output: the same with no older output to replace;"
 echo " load after: $(uptime | sed 's/.*load average: //'))"
 
 echo
