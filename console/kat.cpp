@@ -208,10 +208,6 @@ int debug_level(double v) {
     return static_cast<int>(t);
 }
 
-}  // namespace
-
-namespace {
-
 // echo_debug_lines for a line that may set or show the trace.
 [[gnu::noinline]] void echo_debug_line(PassContext& ctx, const std::string& LINE) {
     if (LINE[0] == 'D' && columns_hold(LINE, 1, "DEBUG=")) {

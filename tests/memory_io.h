@@ -95,7 +95,7 @@ private:
             buffered_ += records_crlf;
         }
         void close() override {
-            if (closed_ && !failed_) return;
+            if (closed_) return;
             check();
             write();
             closed_ = true;
@@ -158,20 +158,7 @@ public:
 
     // The shown text split into console lines (the last, unterminated part
     // included when not empty).
-    std::vector<std::string> lines() const {
-        std::vector<std::string> out;
-        size_t p = 0;
-        while (p <= shown.size()) {
-            size_t e = shown.find('\n', p);
-            if (e == std::string::npos) {
-                if (p < shown.size()) out.push_back(shown.substr(p));
-                break;
-            }
-            out.push_back(shown.substr(p, e - p));
-            p = e + 1;
-        }
-        return out;
-    }
+    std::vector<std::string> lines() const { return split_fields(shown, '\n'); }
 };
 
 // A file's content from UTF-8 lines: Shift-JIS, CR LF (or `end`) after every

@@ -397,7 +397,6 @@ TEST(RadiantsAtMoid, ThresholdAndStatus) {
 
 std::string validation_dir() { return std::string(KAT_SOURCE_DIR) + "/../shared/validation"; }
 
-
 struct Parent {
     std::string body;
     KeplerOrbit orbit;

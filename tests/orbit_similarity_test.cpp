@@ -327,7 +327,6 @@ TEST(NearestShowers, ThresholdOrderLimitAndStatus) {
 // The IAU Meteor Data Center list and the parents of known showers
 // ---------------------------------------------------------------------------
 
-
 TEST(NearestShowers, ParentsFindTheirShowersInTheIauList) {
     const std::string dir = std::string(KAT_SOURCE_DIR) + "/../shared/validation";
     std::vector<ShowerOrbit> list;

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -143,6 +142,17 @@ std::string put(std::string line, std::size_t col, const std::string& text) {
     return line;
 }
 
+// Each mode's generated file, and a column of a number field of its data
+// lines (a field that is not a number there stops the pass).
+struct ModeFile {
+    kat::gen::Mode mode;
+    const char* name;
+    std::size_t col;
+};
+constexpr ModeFile kNumberFieldOfEachMode[] = {{kat::gen::Mode::Forward, "forward.txt", 31},
+                                               {kat::gen::Mode::Inverse, "inverse.txt", 53},
+                                               {kat::gen::Mode::Lb, "lb.txt", 66}};
+
 // A data line of a generated file of the mode (the points of its fields).
 bool is_data_line(kat::gen::Mode mode, const std::string& l) {
     switch (mode) {
@@ -233,14 +243,7 @@ TEST(ParallelPass, EveryKeywordAndModeSwitch) {
 // each mode and in a keyword line. Lines beyond column 78 after the stop
 // must not be counted.
 TEST(ParallelPass, ErrorStopsAtItsLine) {
-    const struct {
-        kat::gen::Mode mode;
-        const char* name;
-        std::size_t col;  // a column of a number field of the data lines
-    } modes[] = {{kat::gen::Mode::Forward, "forward.txt", 31},
-                 {kat::gen::Mode::Inverse, "inverse.txt", 53},
-                 {kat::gen::Mode::Lb, "lb.txt", 66}};
-    for (const auto& m : modes) {
+    for (const auto& m : kNumberFieldOfEachMode) {
         const auto base = generated_lines(m.mode, 3000, 11);
         std::vector<std::size_t> data;  // indices of data lines
         for (std::size_t k = 1; k < base.size(); ++k)
@@ -269,20 +272,14 @@ TEST(ParallelPass, ErrorStopsAtItsLine) {
 // fills stops the pass at the line whose record made the buffer write, with
 // the same message, count of lines read and status, and no output.
 TEST(ParallelPass, BufferedOutputAndAFullDisk) {
-    const struct {
-        kat::gen::Mode mode;
-        const char* name;
-        std::size_t col;  // a column of a number field of the data lines
-    } modes[] = {{kat::gen::Mode::Forward, "forward.txt", 31},
-                 {kat::gen::Mode::Inverse, "inverse.txt", 53},
-                 {kat::gen::Mode::Lb, "lb.txt", 66}};
-    for (const auto& m : modes) {
+    for (const auto& m : kNumberFieldOfEachMode) {
         auto lines = generated_lines(m.mode, 3000, 12);
         const std::string input = crlf(lines);
         const Outcome plain = run(m.name, input, {1, 4096});
         ASSERT_EQ(plain.files.size(), 2u) << m.name;
-        const std::string output = std::next(plain.files.begin())->first == m.name ? plain.files.begin()->first
-                                                                                    : std::next(plain.files.begin())->first;
+        std::string output;  // the name that is not the input's
+        for (const auto& [file, bytes] : plain.files)
+            if (file != m.name) output = file;
         const std::size_t size = plain.files.at(output).size();
         // 800 bytes: ten LB results (78 columns and CR LF) fill it exactly.
         for (std::size_t buffer : {std::size_t{800}, std::size_t{1000}, std::size_t{65536}}) {
