@@ -11,12 +11,12 @@
 //   sun_longitude           the longitude alone, equinox 2000.0
 //   SLTIME                  the plain solar-longitude search
 //   SlTimeSearch            the memoised search over a catalogue's years
-//   KATSET/kind:<1|2>       one forward data line (fields, reduction, result line)
-//   katset_compute/kind:<k> the reduction's arithmetic alone
+//   forward_data_line/kind:<1|2> one forward data line (fields, reduction, result line)
+//   reduce_meteor/kind:<k> the reduction's arithmetic alone
 //   result_line             the forward result line alone (layout writer)
-//   TKALIN/form:<1..5>      one inverse data line of each input form, over
+//   predict_inverse_line/form:<1..5>      one inverse data line of each input form, over
 //                           every line of that form in the file
-//   PERILB/notation:<0..2>  one LB data line (hms, day fraction, solar longitude)
+//   perihelion_line/notation:<0..2>  one LB data line (hms, day fraction, solar longitude)
 //   perihelion_direction    the LB arithmetic alone
 //   append_F                one F6.1 field (exact decimal rounding)
 //   pass_computation/<mode> every data line of the file through its routine,
@@ -34,12 +34,13 @@
 #include "columns.h"
 #include "console_io.h"
 #include "kat.h"
-#include "lb_records.h"
-#include "forward_records.h"
+#include "perihelion.h"
+#include "perihelion_mode.h"
+#include "forward_mode.h"
 #include "reduction.h"
 #include "layout.h"
 #include "tailib.h"
-#include "inverse_records.h"
+#include "inverse_mode.h"
 
 namespace {
 
@@ -250,7 +251,18 @@ struct NullPass {
     NullPass() { ctx.out = &writer; }
 };
 
-void BM_KATSET(benchmark::State& state) {
+// The pass state of a forward line's file: the beginning point and the kind
+// and equinox of its values known.
+void set_forward_state(PassState& st, const ForwardLine& f) {
+    st.IENH = 1;
+    st.IAPCO = f.IAPCO;
+    st.ELON = f.ELON;
+    st.NLAT = f.NLAT;
+    st.HGT = f.HGT;
+    st.EQUIN = f.EQUIN;
+}
+
+void BM_forward_data_line(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::vector<const ForwardLine*> lines;
     for (const ForwardLine& f : data().forward)
@@ -259,15 +271,14 @@ void BM_KATSET(benchmark::State& state) {
     size_t k = 0;
     for (auto _ : state) {
         const ForwardLine& f = *lines[k];
-        int IENH = 1, IAPCO = f.IAPCO;
-        double ELON = f.ELON, NLAT = f.NLAT, HGT = f.HGT;
-        KATSET(p.ctx, f.line, IENH, ELON, NLAT, HGT, IAPCO, f.EQUIN);
+        set_forward_state(p.ctx.st, f);
+        forward_data_line(p.ctx, f.line);
         if (++k == lines.size()) k = 0;
     }
     benchmark::DoNotOptimize(p.writer.bytes);
 }
 
-void BM_katset_compute(benchmark::State& state) {
+void BM_reduce_meteor(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::vector<std::pair<MeteorFields, const ForwardLine*>> lines;
     for (const ForwardLine& f : data().forward)
@@ -275,7 +286,7 @@ void BM_katset_compute(benchmark::State& state) {
     size_t k = 0;
     for (auto _ : state) {
         const auto& [m, f] = lines[k];
-        benchmark::DoNotOptimize(katset_compute(m, f->ELON, f->NLAT, f->HGT,
+        benchmark::DoNotOptimize(reduce_meteor(m, f->ELON, f->NLAT, f->HGT,
                                                 kind == 1 ? RadiantKind::Apparent : RadiantKind::Geocentric, f->EQUIN));
         if (++k == lines.size()) k = 0;
     }
@@ -285,7 +296,7 @@ void BM_result_line(benchmark::State& state) {
     std::vector<std::pair<std::string, ForwardReduction>> lines;
     for (const ForwardLine& f : data().forward) {
         if (lines.size() >= 20000) break;
-        MeteorReduction v = katset_compute(read_meteor(f.line), f.ELON, f.NLAT, f.HGT,
+        MeteorReduction v = reduce_meteor(read_meteor(f.line), f.ELON, f.NLAT, f.HGT,
                                         f.IAPCO == 1 ? RadiantKind::Apparent : RadiantKind::Geocentric, f.EQUIN);
         if (v.result.status == ReductionStatus::Ok) lines.push_back({f.line, v.result});
     }
@@ -306,7 +317,7 @@ void BM_read_meteor(benchmark::State& state) {
 }
 
 // Every line of one input form, once each, with one search object as a pass has.
-void BM_TKALIN(benchmark::State& state, int form) {
+void BM_predict_inverse_line(benchmark::State& state, int form) {
     std::vector<const InverseLine*> lines;
     for (const InverseLine& l : data().inverse)
         if (l.form == form) lines.push_back(&l);
@@ -317,7 +328,7 @@ void BM_TKALIN(benchmark::State& state, int form) {
     for (auto _ : state) {
         const InverseLine& l = *lines[k];
         LINE = l.line;
-        TKALIN(LINE, l.IFIX, l.DATEV, search, sink);
+        predict_inverse_line(LINE, l.IFIX, l.DATEV, search, sink);
         if (++k == lines.size()) k = 0;
     }
     benchmark::DoNotOptimize(sink.bytes);
@@ -351,7 +362,7 @@ void BM_QADJ(benchmark::State& state) {
     }
 }
 
-void BM_PERILB(benchmark::State& state) {
+void BM_perihelion_line(benchmark::State& state) {
     const int notation = int(state.range(0));  // 0 hms, 1 day fraction, 2 solar longitude
     std::vector<const std::string*> lines;
     for (const std::string& s : data().lb) {
@@ -363,7 +374,7 @@ void BM_PERILB(benchmark::State& state) {
     std::string out;
     size_t k = 0;
     for (auto _ : state) {
-        PERILB(*lines[k], out);
+        perihelion_line(*lines[k], out);
         benchmark::DoNotOptimize(out.data());
         if (++k == lines.size()) k = 0;
     }
@@ -400,9 +411,8 @@ void BM_pass_forward(benchmark::State& state) {
     for (auto _ : state) {
         NullPass p;
         for (const ForwardLine& f : data().forward) {
-            int IENH = 1, IAPCO = f.IAPCO;
-            double ELON = f.ELON, NLAT = f.NLAT, HGT = f.HGT;
-            KATSET(p.ctx, f.line, IENH, ELON, NLAT, HGT, IAPCO, f.EQUIN);
+            set_forward_state(p.ctx.st, f);
+            forward_data_line(p.ctx, f.line);
         }
         benchmark::DoNotOptimize(p.writer.bytes);
     }
@@ -418,7 +428,7 @@ void BM_pass_inverse(benchmark::State& state) {
         NullSink sink;
         for (const InverseLine& l : data().inverse) {
             LINE = l.line;
-            TKALIN(LINE, l.IFIX, l.DATEV, search, sink);
+            predict_inverse_line(LINE, l.IFIX, l.DATEV, search, sink);
         }
         benchmark::DoNotOptimize(sink.bytes);
     }
@@ -432,7 +442,7 @@ void BM_pass_lb(benchmark::State& state) {
     for (auto _ : state) {
         NullWriter w;
         for (const std::string& s : data().lb) {
-            PERILB(s, out);
+            perihelion_line(s, out);
             w.record(out);
         }
         benchmark::DoNotOptimize(w.bytes);
@@ -448,13 +458,13 @@ BENCHMARK(BM_SUNEPH)->Arg(0)->Arg(1950)->Arg(2000);
 BENCHMARK(BM_sun_longitude);
 BENCHMARK(BM_SLTIME);
 BENCHMARK(BM_SlTimeSearch);
-BENCHMARK(BM_KATSET)->ArgName("kind")->Arg(1)->Arg(2);
-BENCHMARK(BM_katset_compute)->ArgName("kind")->Arg(1)->Arg(2);
+BENCHMARK(BM_forward_data_line)->ArgName("kind")->Arg(1)->Arg(2);
+BENCHMARK(BM_reduce_meteor)->ArgName("kind")->Arg(1)->Arg(2);
 BENCHMARK(BM_read_meteor);
 BENCHMARK(BM_result_line);
 BENCHMARK(BM_WADJ);
 BENCHMARK(BM_QADJ);
-BENCHMARK(BM_PERILB)->ArgName("notation")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_perihelion_line)->ArgName("notation")->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_perihelion_direction);
 BENCHMARK(BM_append_F);
 BENCHMARK(BM_pass_forward)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -464,15 +474,15 @@ BENCHMARK(BM_pass_lb)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // TKALIN per input form: every line of the form in the file once, in file
+    // predict_inverse_line per input form: every line of the form in the file once, in file
     // order, with a fresh search object (the searches' tables fill as in a
     // pass).
     for (int form = 1; form <= 5; ++form) {
         std::int64_t count = 0;
         for (const InverseLine& l : data().inverse) count += l.form == form;
         if (count == 0) continue;
-        benchmark::RegisterBenchmark(("BM_TKALIN/form:" + std::to_string(form)).c_str(),
-                                     [form](benchmark::State& st) { BM_TKALIN(st, form); })
+        benchmark::RegisterBenchmark(("BM_predict_inverse_line/form:" + std::to_string(form)).c_str(),
+                                     [form](benchmark::State& st) { BM_predict_inverse_line(st, form); })
             ->Iterations(count);
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -4,16 +4,15 @@
 // meteor each, decimal points in columns 27, 33 and 42) mixed with header,
 // comment and keyword lines. Keyword lines set the beginning point ("ENH=")
 // and the kind and equinox of the values (the "Ap"/"Co" and "(1950)"/"(2000)"
-// marks of a table header). Data lines go to KATSET, which writes the result
+// marks of a table header). Data lines go to forward_data_line, which writes the result
 // line in their place; every other line is copied, a header of apparent values
 // being relabelled for the corrected values of the output.
 #include <array>
 
 #include "columns.h"
-#include "forward_records.h"
+#include "forward_mode.h"
 #include "kat.h"
 #include "orbit_table.h"
-#include "reduction.h"
 #include "layout.h"
 #include "sjis.h"
 
@@ -48,7 +47,7 @@ void show(Console& console, const layout::Layout& l, std::span<const layout::Ite
                  the equinox "(1950)" or "(2000)" in columns 30-35).
               2. Then any line with points in columns 27, 33 and 42 is a data
                  line: at DEBUG 1 or 2 it is copied first, then reduced by
-                 KATSET. Any other line is copied without its trailing blanks,
+                 forward_data_line. Any other line is copied without its trailing blanks,
                  "AppRad" (24-29) with "Vo" (41-42) relabelled "Co.Rad" and
                  "VG". */
 void forward_line(PassContext& ctx, std::string& LINE) {
@@ -82,7 +81,7 @@ void forward_line(PassContext& ctx, std::string& LINE) {
     if (is_forward_data_line(line)) {
         ++ctx.tally.data_lines;
         if (st.DEBUG == 1 || st.DEBUG == 2) PUTLIN(ctx, LINE);
-        KATSET(ctx, LINE, st.IENH, st.ELON, st.NLAT, st.HGT, st.IAPCO, st.EQUIN);
+        forward_data_line(ctx, LINE);
         return;
     }
 
@@ -96,54 +95,52 @@ void forward_line(PassContext& ctx, std::string& LINE) {
     PUTLIN(ctx, LINE);
 }
 
-void KATSET(PassContext& ctx, std::string_view LINE, int& IENH, double& ELON, double& NLAT, double& HGT,
-            int& IAPCO, double EQUIN) {
+void forward_data_line(PassContext& ctx, std::string_view LINE) {
     Console& con = ctx.console;
-    const bool trace = ctx.st.DEBUG == 1;
+    PassState& st = ctx.st;
+    const bool trace = st.DEBUG == 1;
 
     // The beginning point, asked once per pass.
-    if (IENH == 0) {
-        IENH = 1;
+    if (st.IENH == 0) {
+        st.IENH = 1;
         con.write(SJ(" 流星発光点の東経(ﾟ),北緯(ﾟ),高度(km)が未定義です。 ENH= "));
         std::array<double, 3> enh{};
         read_free_reals(con, enh);
-        ELON = enh[0];
-        NLAT = enh[1];
-        HGT = enh[2];
+        st.ELON = enh[0];
+        st.NLAT = enh[1];
+        st.HGT = enh[2];
     }
 
     // The kind of values, asked once per pass; any answer but 1 or 2 is asked
     // again. The result lines then get their table header.
-    if (IAPCO == 0) {
+    if (st.IAPCO == 0) {
         std::array<std::int32_t, 1> answer{};
         do {
             con.write(SJ(" どちらの値か未定義です。 1:視輻射点,観測速度  2:補正輻射点,地心速度  :"));
             read_free_ints(con, answer);
         } while (answer[0] != 1 && answer[0] != 2);
-        IAPCO = answer[0];
+        st.IAPCO = answer[0];
         ctx.record(corrected_header());
     }
 
-    const SiteStep site = site_on_ellipsoid(Site{ELON, NLAT, HGT});
-    if (trace) con.write(katset_trace_record_1(site.polar_radius_km, site.geocentric_distance_km) + "\n");
+    if (trace) con.write(site_trace_record(Site{st.ELON, st.NLAT, st.HGT}) + "\n");
 
-    const MeteorFields m = read_meteor(LINE);
-    if (auto bad = check_meteor(LINE, m)) {
-        report_data_line_problem(ctx, out_of_range_message(*bad));
+    const RadiantKind kind = st.IAPCO == 1 ? RadiantKind::Apparent : RadiantKind::Geocentric;
+    const MeteorLine line = reduce_forward_line(LINE, st.ELON, st.NLAT, st.HGT, kind, st.EQUIN);
+    if (line.rejected) {
+        report_data_line_problem(ctx, out_of_range_message(*line.rejected));
         return;
     }
-    const RadiantKind kind = IAPCO == 1 ? RadiantKind::Apparent : RadiantKind::Geocentric;
-    const MeteorReduction v = katset_compute(m, ELON, NLAT, HGT, kind, EQUIN);
-
+    const MeteorReduction& v = line.reduction;
     if (trace) {
-        for (const std::string& r : katset_trace(m, v, EQUIN, 2)) con.write(r + "\n");
+        for (const std::string& r : reduction_trace_records(line.fields, v, st.EQUIN, 2)) con.write(r + "\n");
     }
 
     // A meteor that cannot be reduced gets its message on the error stream,
     // behind the file and line, and no result line; the pass goes on.
     switch (v.result.status) {
         case ReductionStatus::Ok: break;
-        case ReductionStatus::UnsupportedEquinox:  // not from katset_compute, which maps EQUIN to 1950.0 or 2000.0
+        case ReductionStatus::UnsupportedEquinox:  // not from reduce_meteor, which maps EQUIN to 1950.0 or 2000.0
             return;
         case ReductionStatus::SiteAtEarthCentre:
             report_data_line_problem(ctx, SJ("ENH= 0 0 0 は、視輻射点,観測速度の場合には使えません。"));
@@ -162,14 +159,12 @@ void KATSET(PassContext& ctx, std::string_view LINE, int& IENH, double& ELON, do
         }
     }
 
-    const std::string OLINE = result_line(LINE, v.result);
-    ctx.result(OLINE);
+    ctx.result(line.result);
     if (trace) {
-        con.write(" " + OLINE + "\n");
+        con.write(" " + line.result + "\n");
         con.write("\n");
     }
-    if (ctx.st.DEBUG == 1 || ctx.st.DEBUG == 2) ctx.record("");
+    if (st.DEBUG == 1 || st.DEBUG == 2) ctx.record("");
 }
-
 
 }  // namespace kat

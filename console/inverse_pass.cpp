@@ -1,11 +1,11 @@
 // The inverse file pass: one line of a table of comet orbits after its "TKA"
-// line. TKALIN computes the records of a data line; this file writes them.
+// line. predict_inverse_line computes the records of a data line; this file writes them.
 #include <memory>
 
 #include "columns.h"
-#include "inverse_records.h"
+#include "close_approach_mode.h"
+#include "inverse_mode.h"
 #include "kat.h"
-#include "moid_records.h"
 #include "orbit_table.h"
 #include "tailib.h"
 
@@ -33,13 +33,14 @@ namespace {
               LINE  the 78-column record buffer; holds the last result line
                     afterwards
    Notes:     the message lines and the one, two or three result lines of
-              TKALIN are appended to the output file in their order, each as
-              TKALIN makes it. A field that is not a number ends the pass with
-              a conversion error, before anything of the line is written (TKALIN
-              reads every field first). A date or time outside its range is
+              predict_inverse_line are appended to the output file in their
+              order, each as it is made. A field that is not a number ends the
+              pass with a conversion error, before anything of the line is
+              written (every field is read first). A date or time outside its range is
               reported on the error stream behind the file and line; the line
               gets nothing in the output file, and the pass goes on. After a
-              "METHOD=MOID" line moid_lines makes the records instead. */
+              "METHOD=MOID" line predict_close_approach_line makes the records
+              instead. */
 void inverse_data_line(PassContext& ctx, std::string& LINE) {
     // The records go straight into the output file.
     struct ToFile final : RecordSink {
@@ -50,7 +51,7 @@ void inverse_data_line(PassContext& ctx, std::string& LINE) {
         PassContext& ctx;
     } to_file(ctx);
     if (ctx.st.MOID) {
-        moid_lines(LINE, to_file);
+        predict_close_approach_line(LINE, to_file);
         return;
     }
     auto* cache = dynamic_cast<InverseCache*>(ctx.cache.get());
@@ -59,7 +60,7 @@ void inverse_data_line(PassContext& ctx, std::string& LINE) {
         cache = fresh.get();
         ctx.cache = std::move(fresh);
     }
-    TKALIN(LINE, ctx.st.IFIX, ctx.st.DATEV, cache->search, to_file);
+    predict_inverse_line(LINE, ctx.st.IFIX, ctx.st.DATEV, cache->search, to_file);
 }
 
 }  // namespace

@@ -142,26 +142,24 @@ void lb_line(PassContext& ctx, const std::string& LINE, std::string& result);
    line is counted in the summary as not reduced. */
 void report_data_line_problem(PassContext& ctx, std::string_view sjis_text);
 
-/* KATSET: one forward data line to its result line.
-   Given:     ctx     the pass (console, output file, DEBUG)
+/* forward_data_line: one forward data line of the pass: the dialogue and the
+   messages around reduce_forward_line (modes/forward_mode.h).
+   Given:     ctx     the pass (console, output file, pass state)
               LINE    the data line, 78 columns
-   Given and returned:
-              IENH, ELON, NLAT, HGT   the beginning point; asked for (and
-                                      IENH set to 1) when IENH is 0
-              IAPCO   kind of values; asked for when 0 (the answer is asked
-                      again until it is 1 or 2), and the table header written
-   Given:     EQUIN   equinox of the radiants of the line
-   Notes:     1. Writes the result line to the output file; at DEBUG 1 the
+   Notes:     1. The beginning point (IENH, ELON, NLAT, HGT of the pass state)
+                 is asked for, and IENH set to 1, when IENH is 0; the kind of
+                 values (IAPCO) when it is 0 (the answer is asked again until
+                 it is 1 or 2), and the table header is written then.
+              2. Writes the result line to the output file; at DEBUG 1 the
                  trace and the result line on the console; at DEBUG 1 or 2 an
                  empty record after the result line.
-              2. A meteor that cannot be reduced, or whose line holds a value
+              3. A meteor that cannot be reduced, or whose line holds a value
                  outside its range (check_meteor), gets its message on the
                  error stream and no result line; the pass goes on with the
                  next line.
-              3. Throws layout::ConversionError for a malformed field,
+              4. Throws layout::ConversionError for a malformed field,
                  EndOfInput and AnswerError from the prompts. */
-void KATSET(PassContext& ctx, std::string_view LINE, int& IENH, double& ELON, double& NLAT,
-            double& HGT, int& IAPCO, double EQUIN);
+void forward_data_line(PassContext& ctx, std::string_view LINE);
 
 /* inverse_line: one line of an inverse pass after the "TKA" line (keyword
    lines, the header test, the data-line test with its prediction, copying).

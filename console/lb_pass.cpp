@@ -4,7 +4,7 @@
 
 #include "columns.h"
 #include "kat.h"
-#include "lb_records.h"
+#include "perihelion_mode.h"
 
 namespace kat {
 
@@ -17,7 +17,7 @@ void lb_line(PassContext& ctx, const std::string& LINE, std::string& result) {
             ctx.record(lb_header());
         }
         ++ctx.tally.data_lines;
-        if (auto bad = PERILB(LINE, result))
+        if (auto bad = perihelion_line(LINE, result))
             report_data_line_problem(ctx, out_of_range_message(*bad));  // no result line
         else
             ctx.result(result);

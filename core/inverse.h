@@ -176,7 +176,7 @@ struct NodeCrossing {
                  comet's on the equator (sin e 0.39778).
               4. DELTAO is EARTHR of the input orbit (input e) at SLONG; AO =
                  q/(1 - e) with the input e, EO = e, QO = q.
-              5. Preconditions (TKALIN checks them): q > 0, e >= 0, finite
+              5. Preconditions (predict_inverse_line checks them): q > 0, e >= 0, finite
                  angles. */
 NodeCrossing WADJ(double E, double Q, double W, double AN, double AI);
 

@@ -404,22 +404,4 @@ ForwardReduction orbit_from_radiant(const UtInstant& t, const Radiant& radiant, 
     ReductionTrace trace;
     return orbit_from_radiant(t, radiant, v_kms, kind, equinox, site, trace);
 }
-
-// ---------------------------------------------------------------------------
-// A data line
-
-UtInstant instant_of(const MeteorFields& m) {
-    if (m.fraction_form) return UtInstant::from_day_fraction(m.GN, m.GT, m.GH, m.GJ);
-    return UtInstant{m.GN, m.GT, m.GH, m.GJ, m.GF, m.GB};
-}
-
-MeteorReduction katset_compute(const MeteorFields& m, double ELON, double NLAT, double HGT, RadiantKind kind,
-                               double EQUIN) {
-    const Equinox equinox = std::trunc(EQUIN + 0.5) == EPOCH_2000 ? Equinox::J2000 : Equinox::B1950;
-    MeteorReduction v;
-    v.result = orbit_from_radiant(instant_of(m), Radiant{m.RPAIN, m.RPDIN}, m.VIN, kind, equinox,
-                                  Site{ELON, NLAT, HGT}, v.trace);
-    return v;
-}
-
 }  // namespace kat

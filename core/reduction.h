@@ -97,59 +97,10 @@ inline constexpr double EPOCH_2000 = 2000.0;
 
 }  // namespace katset_const
 
-/* MeteorFields: the fields of a forward data line, as read.
-   GN, GT, GH      year, month, day (UT, Gregorian)
-   GJ, GF, GB      hour, minute, second; in the day-fraction form GJ is the
-                   fraction of the day as read (not yet hours), GF = GB = 0
-   fraction_form   true when column 16 holds "." (19951001.750000)
-   RPAIN, RPDIN    radiant, degrees, equinox EQUIN of the pass
-   VIN             velocity, km/s */
-struct MeteorFields {
-    double GN = 0, GT = 0, GH = 0;
-    double GJ = 0, GF = 0, GB = 0;
-    bool fraction_form = false;
-    double RPAIN = 0, RPDIN = 0;
-    double VIN = 0;
-};
-
-/* instant_of: the UT instant of a data line's fields: {GN, GT, GH, GJ, GF, GB},
-   or in the day-fraction form UtInstant::from_day_fraction(GN, GT, GH, GJ). */
-UtInstant instant_of(const MeteorFields& m);
-
-// A reduction of a data line: the result and the steps' values (the trace).
-struct MeteorReduction {
-    ForwardReduction result;
-    ReductionTrace trace;
-};
-
-/* katset_compute: the forward reduction of one data line, as the file pass
-   calls it.
-   Given:     m      the fields of the data line
-              ELON, NLAT, HGT   beginning point: east longitude and north
-                     latitude (degrees), height (km); 0 0 0 is the Earth's
-                     centre
-              kind   Apparent or Geocentric
-              EQUIN  equinox of the radiant of the line: 2000.0 (INT(EQUIN +
-                     0.5) = 2000) is Equinox::J2000, anything else B1950 (the
-                     pass holds 1950.0 or 2000.0)
-   Returned:  orbit_from_radiant(instant_of(m), {RPAIN, RPDIN}, VIN, kind,
-              equinox, {ELON, NLAT, HGT}) with its trace */
-MeteorReduction katset_compute(const MeteorFields& m, double ELON, double NLAT, double HGT, RadiantKind kind,
-                               double EQUIN);
-
 /* ---------------------------------------------------------------------------
    The steps of the chain, in order. Each takes the values of the steps before
    it and returns its own; a step that can fail returns its status beside.
    --------------------------------------------------------------------------- */
-
-/* site_on_ellipsoid: the beginning point on the Bessel ellipsoid.
-   Given:     site   east longitude, latitude (degrees), height (km)
-   Returned:  the longitude and latitude in radians, the polar semi-axis
-              b = sqrt((1 - e^2) a^2) and the distance from the centre
-              sqrt((a cos phi)^2 + (b sin phi)^2) + height (km), the latitude
-              taken as geocentric; the distance is 0 for the site {0, 0, 0}
-              exactly (the Earth's centre). */
-SiteStep site_on_ellipsoid(const Site& site);
 
 /* sun_at: the Sun at the instant.
    Given:     t   the instant, UT

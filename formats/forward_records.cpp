@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "bunlib.h"
+#include "reduction.h"
 #include "columns.h"
 #include "layout.h"
 #include "record.h"
@@ -22,6 +23,11 @@ using namespace katset_const;
 // ---------------------------------------------------------------------------
 // The data line
 
+UtInstant instant_of(const MeteorFields& m) {
+    if (m.fraction_form) return UtInstant::from_day_fraction(m.year, m.month, m.day, m.hour);
+    return UtInstant{m.year, m.month, m.day, m.hour, m.minute, m.second};
+}
+
 MeteorFields read_meteor(std::string_view LINE) {
     static const layout::Layout fraction_form("(7X,F4.0,2F2.0,F7.6,1X,2F6.0,4X,F5.0)");
     static const layout::Layout clock_form("(7X,F4.0,2F2.0,1X,3F2.0,1X,2F6.0,4X,F5.0)");
@@ -29,26 +35,26 @@ MeteorFields read_meteor(std::string_view LINE) {
     m.fraction_form = column_at(LINE, date_columns::DAY_FRACTION_POINT) == '.';
     std::vector<double> f = layout::read_reals(m.fraction_form ? fraction_form : clock_form, LINE);
     size_t k = 0;
-    m.GN = f[k++];
-    m.GT = f[k++];
-    m.GH = f[k++];
-    m.GJ = f[k++];
+    m.year = f[k++];
+    m.month = f[k++];
+    m.day = f[k++];
+    m.hour = f[k++];
     if (!m.fraction_form) {
-        m.GF = f[k++];
-        m.GB = f[k++];
+        m.minute = f[k++];
+        m.second = f[k++];
     }
-    m.RPAIN = f[k++];
-    m.RPDIN = f[k++];
-    m.VIN = f[k++];
+    m.ra_deg = f[k++];
+    m.dec_deg = f[k++];
+    m.v_kms = f[k++];
     return m;
 }
 
 std::optional<OutOfRange> check_meteor(std::string_view LINE, const MeteorFields& m) {
-    if (auto bad = check_date(LINE, m.GN, m.GT, m.GH, false)) return bad;
+    if (auto bad = check_date(LINE, m.year, m.month, m.day, false)) return bad;
     if (!m.fraction_form) {
-        if (auto bad = check_clock(LINE, m.GJ, m.GF, m.GB)) return bad;
+        if (auto bad = check_clock(LINE, m.hour, m.minute, m.second)) return bad;
     }
-    return check_radiant(LINE, m.RPAIN, forward_columns::RIGHT_ASCENSION, m.RPDIN, forward_columns::DECLINATION);
+    return check_radiant(LINE, m.ra_deg, forward_columns::RIGHT_ASCENSION, m.dec_deg, forward_columns::DECLINATION);
 }
 
 // ---------------------------------------------------------------------------
@@ -142,9 +148,12 @@ int last_record(ReductionStatus status) {
 
 }  // namespace
 
-std::string katset_trace_record_1(double BB, double RAP) { return rec(1, {BB, RAP}); }
+std::string site_trace_record(const Site& site) {
+    const SiteStep s = site_on_ellipsoid(site);
+    return rec(1, {s.polar_radius_km, s.geocentric_distance_km});
+}
 
-std::vector<std::string> katset_trace(const MeteorFields& m, const MeteorReduction& v, double EQUIN, int from) {
+std::vector<std::string> reduction_trace_records(const MeteorFields& m, const MeteorReduction& v, double EQUIN, int from) {
     std::vector<std::string> out;
     const int last = last_record(v.result.status);
     const ReductionTrace& t = v.trace;
@@ -162,7 +171,7 @@ std::vector<std::string> katset_trace(const MeteorFields& m, const MeteorReducti
             case 2:
                 // The nine values as read (the day fraction before it becomes hours).
                 out.push_back(rec(m.fraction_form ? 0 : 2,
-                                  {m.GN, m.GT, m.GH, m.GJ, m.GF, m.GB, m.RPAIN, m.RPDIN, m.VIN}));
+                                  {m.year, m.month, m.day, m.hour, m.minute, m.second, m.ra_deg, m.dec_deg, m.v_kms}));
                 break;
             case 3:
                 out.push_back(rec(3, {t.sun.longitude_of_date_deg, t.sun.distance_au, t.sun.x_au, t.sun.y_au, t.sun.z_au}));

@@ -8,10 +8,37 @@
 #include <vector>
 
 #include "orbit_table.h"
-#include "reduction.h"
+#include "kat/reduction.hpp"
 #include "value_checks.h"
 
 namespace kat {
+
+/* MeteorFields: the fields of a forward data line, as read.
+   year, month, day      the date (UT, Gregorian)
+   hour, minute, second  the time of day; in the day-fraction form `hour` is
+                         the fraction of the day as read (not yet hours),
+                         minute = second = 0
+   fraction_form         true when column 16 holds "." (19951001.750000)
+   ra_deg, dec_deg       the radiant, degrees, equinox of the pass
+   v_kms                 the velocity, km/s */
+struct MeteorFields {
+    double year = 0, month = 0, day = 0;
+    double hour = 0, minute = 0, second = 0;
+    bool fraction_form = false;
+    double ra_deg = 0, dec_deg = 0;
+    double v_kms = 0;
+};
+
+/* instant_of: the UT instant of a data line's fields: {year, month, day,
+   hour, minute, second}, or in the day-fraction form
+   UtInstant::from_day_fraction(year, month, day, fraction). */
+UtInstant instant_of(const MeteorFields& m);
+
+// A reduction of a data line: the result and the steps' values (the trace).
+struct MeteorReduction {
+    ForwardReduction result;
+    ReductionTrace trace;
+};
 
 /* read_meteor: the date, time, radiant and velocity of a forward data line.
    Given:     LINE  the 78-column buffer
@@ -44,7 +71,7 @@ std::optional<OutOfRange> check_meteor(std::string_view LINE, const MeteorFields
               (columns 45-78: a, e, q, omega, node, i). */
 std::string result_line(std::string_view LINE, const ForwardReduction& v);
 
-/* katset_trace: the trace records of one reduction, in order (Shift-JIS).
+/* reduction_trace_records: the trace records of one reduction, in order (Shift-JIS).
    Given:     m, v   the fields and the reduction
               EQUIN  equinox of the radiant of the line
               from   first record number to give (1, or 2 when record 1 has
@@ -52,11 +79,12 @@ std::string result_line(std::string_view LINE, const ForwardReduction& v);
    Returned:  records 1 to 31 as far as the reduction went: 7 to 19 for kind
               1 only; a beginning-point failure ends after record 6, a
               velocity failure after record 11. */
-std::vector<std::string> katset_trace(const MeteorFields& m, const MeteorReduction& v, double EQUIN,
+std::vector<std::string> reduction_trace_records(const MeteorFields& m, const MeteorReduction& v, double EQUIN,
                                       int from = 1);
 
-/* katset_trace_record_1: the first trace record, " BB,RAP=" with 2F9.2; shown
-   before the line is read. */
-std::string katset_trace_record_1(double BB, double RAP);
+/* site_trace_record: the first trace record, " BB,RAP=" with 2F9.2: the
+   polar semi-axis and the site's distance from the centre (km) of
+   site_on_ellipsoid; shown before the line is read. */
+std::string site_trace_record(const Site& site);
 
 }  // namespace kat

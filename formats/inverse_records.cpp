@@ -103,27 +103,15 @@ std::vector<std::string> node_crossing_messages(const NodeCrossing& nc) {
     return out;
 }
 
-namespace {
-
-// The result columns 23-43 of a solution: RADA, RADD, the distance DELTAO,
-// VGO.
 void put_radiant(std::string& LINE, const InverseSolution& s) {
     put_radiant_columns(LINE, s.RADA, s.RADD, std::fabs(s.DELTAO), s.VGO);
 }
 
-// The elements of a solution unless the file fixes the orbit.
 void put_elements(std::string& LINE, const InverseSolution& s, int IFIX) {
     if (IFIX == 0) PUTELM(LINE, s.AO, s.EO, s.QO, s.WO, s.ANO, s.AIO);
 }
 
-// A result line of form 2: radiant, the predicted date in the year (SLTIME,
-// equinox 2000.0, UT) in columns 12-18 as (2I2,I3) with month, day and the
-// hour rounded to the whole hour, zero-filled ("0505 20"), elements.
-void form2_line(std::string& LINE, const InverseSolution& s, int IFIX, double year, SlTimeSearch& search) {
-    put_radiant(LINE, s);
-    int IYEAR = static_cast<int>(whole_part(year + 0.5));  // year is 1900..2100 here
-    // month, day and INT(hour + minute/60 + second/3600 + 0.5) of SLTIME's instant
-    const SolarDate t = search.find_date(Equinox::J2000, 0, IYEAR, s.SLONG, year);
+void put_predicted_date(std::string& LINE, const SolarDate& t) {
     std::string cols;  // seven columns: no allocation
     layout::append_I(cols, whole_part(t.month + 0.5), 2);
     layout::append_I(cols, whole_part(t.day + 0.5), 2);
@@ -132,36 +120,11 @@ void form2_line(std::string& LINE, const InverseSolution& s, int IFIX, double ye
     zero_if_blank(LINE, date_columns::MONTH.first);
     zero_if_blank(LINE, date_columns::DAY.first);
     zero_if_blank(LINE, date_columns::HOUR.first);
-    put_elements(LINE, s, IFIX);
 }
 
-// A result line of form 1: the solar longitude in columns 17-22 (F6.2), then
-// the radiant and the elements.
-void form1_line(std::string& LINE, const InverseSolution& s, int IFIX) {
+void put_solar_longitude(std::string& LINE, double solar_longitude_deg) {
     using inverse_columns::SOLAR_LONGITUDE;
-    put_columns(LINE, SOLAR_LONGITUDE.first, layout::F(s.SLONG, SOLAR_LONGITUDE.width, 2));
-    put_radiant(LINE, s);
-    put_elements(LINE, s, IFIX);
-}
-
-// The records collected in a vector (the value-returning TKALIN).
-class CollectRecords final : public RecordSink {
-public:
-    explicit CollectRecords(InverseLines& lines) : lines_(lines) {}
-    void record(std::string_view text) override { lines_.records.emplace_back(text); }
-    void rejected(const OutOfRange& why) override { lines_.rejected = why; }
-
-private:
-    InverseLines& lines_;
-};
-
-}  // namespace
-
-InverseLines TKALIN(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& search) {
-    InverseLines out;
-    CollectRecords sink(out);
-    out.form = TKALIN(LINE, IFIX, DATEV, search, sink);
-    return out;
+    put_columns(LINE, SOLAR_LONGITUDE.first, layout::F(solar_longitude_deg, SOLAR_LONGITUDE.width, 2));
 }
 
 LineOrbit read_orbit(std::string_view LINE) {
@@ -183,19 +146,6 @@ void put_radiant_columns(std::string& LINE, double ra_deg, double dec_deg, doubl
     zero_if_blank(LINE, SD.first + 2);
 }
 
-namespace {
-
-// The input form of an inverse data line and its time as read: the date and
-// time of day (forms 2-4; the year of form 2 may come from DATE=), the
-// fraction of the day (form 4), the solar longitude (form 5, degrees).
-struct LineTime {
-    InputForm form = InputForm::ElementsOnly;
-    DateTime date{};
-    double day_fraction = 0;
-    double solar_longitude = 0;
-};
-
-// The form and the time of a line (notes 1 and 2 of TKALIN).
 LineTime read_line_time(std::string_view LINE, double DATEV) {
     LineTime t;
     if (column_at(LINE, inverse_columns::SOLAR_LONGITUDE_POINT) == '.') {
@@ -225,8 +175,6 @@ LineTime read_line_time(std::string_view LINE, double DATEV) {
     return t;
 }
 
-// The first value of the line's time outside its range (note 3 of TKALIN): a
-// month or day of 0 is "not given" (a year-only line); form 1 uses no date.
 std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime& t) {
     const DateTime& d = t.date;
     if (t.form == InputForm::DayFraction) return check_date(LINE, d.year, d.month, d.day, false);
@@ -234,66 +182,6 @@ std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime&
     if (auto bad = check_date(LINE, d.year, d.month, d.day, true)) return bad;
     if (t.form == InputForm::DateTime) return check_clock(LINE, d.hour, d.minute, d.second);
     return std::nullopt;
-}
-
-// Forms 3-5: one result line from QADJ at the solar longitude of the line
-// (equinox 2000.0; SUNEPH at the line's instant for a date).
-void predict_at_longitude(std::string& LINE, const LineOrbit& o, const LineTime& t, int IFIX, RecordSink& sink) {
-    double SL = t.solar_longitude;
-    const DateTime& d = t.date;
-    if (t.form == InputForm::DayFraction)
-        SL = sun_longitude(Equinox::J2000, DateTime{d.year, d.month, d.day, 24 * t.day_fraction, 0, 0});
-    else if (t.form == InputForm::DateTime)
-        SL = sun_longitude(Equinox::J2000, d);
-    const InverseSolution s = QADJ(o.E, o.Q, o.W, o.AN, o.AI, SL);
-    put_radiant(LINE, s);
-    put_elements(LINE, s, IFIX);
-    sink.result(LINE);
-}
-
-// Forms 1-2: the messages of WADJ, its two result lines, and a third from
-// QADJ when the orbit does not cross the Earth's; form 2 with the dates in
-// its year, form 1 with the solar longitudes.
-void predict_at_nodes(std::string& LINE, const LineOrbit& o, const LineTime& t, int IFIX, SlTimeSearch& search,
-                      RecordSink& sink) {
-    const NodeCrossing nc = WADJ(o.E, o.Q, o.W, o.AN, o.AI);
-    emit_node_crossing_messages(nc, [&](std::string_view m) { sink.record(m); });
-    if (nc.IEXT == 1) sink.record(SJ("３行目に彗星軌道近日点での輻射点を出力します。"));
-    if (nc.IEXT == -1) sink.record(SJ("３行目に彗星軌道遠日点での輻射点を出力します。"));
-    auto line_of = [&](const InverseSolution& s) {
-        if (t.form == InputForm::Year) form2_line(LINE, s, IFIX, t.date.year, search);
-        else form1_line(LINE, s, IFIX);
-        sink.result(LINE);
-    };
-    line_of(nc.sol[0]);
-    line_of(nc.sol[1]);
-    if (nc.IEXT != 0) line_of(QADJ(o.E, o.Q, o.W, o.AN, o.AI, nc.SLEXT));
-}
-
-}  // namespace
-
-InputForm TKALIN(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& search, RecordSink& sink) {
-    LINE.resize(kLineWidth, ' ');
-    // Every field is read before the first record.
-    const LineOrbit orbit = read_orbit(LINE);
-    const LineTime t = read_line_time(LINE, DATEV);
-
-    // Values outside their range: the line gets no records.
-    if (auto bad = check_line_time(LINE, t)) {
-        sink.rejected(*bad);
-        return t.form;
-    }
-    // An orbit the methods cannot take: a message in place of the result,
-    // behind the line's identifier and time columns.
-    if (auto why = check_orbit(orbit.E, orbit.Q, orbit.W, orbit.AN, orbit.AI)) {
-        sink.record(std::string(field_text(LINE, date_columns::ID_DATE_TIME)) + orbit_defect_text(*why));
-        return t.form;
-    }
-    if (t.form == InputForm::Year || t.form == InputForm::ElementsOnly)
-        predict_at_nodes(LINE, orbit, t, IFIX, search, sink);
-    else
-        predict_at_longitude(LINE, orbit, t, IFIX, sink);
-    return t.form;
 }
 
 }  // namespace kat

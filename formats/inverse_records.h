@@ -1,5 +1,7 @@
-// inverse_records: the records of an inverse data line (TKALIN): its fields
-// and forms, the result lines of the two methods and their message lines.
+// inverse_records: the records of an inverse data line as values and back:
+// its orbit, its input form and time, the columns of a predicted radiant and
+// the message lines of the node-crossing method. The prediction itself is the
+// inverse mode's (modes/inverse_mode.h).
 #pragma once
 
 #include <cstdint>
@@ -24,17 +26,6 @@ enum class InputForm : int {
     DateTime = 3,        // year, month, day, hour, minute, second
     DayFraction = 4,     // year, month, day with a decimal fraction
     SolarLongitude = 5,  // a solar longitude
-};
-
-// What TKALIN gives for one data line.
-struct InverseLines {
-    InputForm form = InputForm::ElementsOnly;
-    // The records for the output file in order (Shift-JIS): message lines and
-    // 78-column result lines, or one message line when the orbit cannot be
-    // computed.
-    std::vector<std::string> records;
-    // The value outside its range for which the line got no records at all.
-    std::optional<OutOfRange> rejected;
 };
 
 /* node_crossing_messages: the message lines (Shift-JIS) of a node-crossing
@@ -71,17 +62,14 @@ LineOrbit read_orbit(std::string_view LINE);
    (rounded, zero-filled to three digits: " 005"), VG (km/s). */
 void put_radiant_columns(std::string& LINE, double ra_deg, double dec_deg, double distance_au, double vg_kms);
 
-/* TKALIN: one inverse data line to its records.
-   Given:     IFIX    1 after "ORBIT=FIX": the input elements stay in the result
-              DATEV   the value of the last "DATE=" line: a year from 1900 to
-                      2100 is the year of a line of forms 1 to 3 that has no
-                      year of its own (the line's own year always wins)
-              search  the solar-longitude search (a cache kept for the pass)
-   Given and returned:
-              LINE    the 78-column record buffer; holds the last result line
-                      afterwards
-   Returned:  InverseLines: the form and the records in order, or the value
-              outside its range for which the line has no records
+/* LineTime, read_line_time: the input form of an inverse data line and its
+   time as read.
+   Given:     LINE   the 78-column record
+              DATEV  the value of the last "DATE=" line: a year from 1900 to
+                     2100 is the year of a line of forms 1 to 3 that has no
+                     year of its own (the line's own year always wins)
+   Returned:  the form, the date and time of day (forms 2-4), the fraction of
+              the day (form 4), the solar longitude (form 5, degrees)
    Notes:     1. Form 5: "." in column 20, solar longitude in columns 17-22.
                  Form 4: "." in column 16, (F4.0,2F2.0,F7.6) in columns 8-22.
                  Otherwise year, month, day, hour, minute, second (8-11, 12-13,
@@ -95,35 +83,39 @@ void put_radiant_columns(std::string& LINE, double ra_deg, double dec_deg, doubl
                  a date with a mistyped year. A field holding a digit that is
                  not a number ("1989O505", the letter O) is a mistyped number;
                  a field of text without digits is not given.
-              3. Values outside their range (value_checks.h) give no records:
-                 form 4 needs a whole date; in forms 2 and 3 a month or day,
-                 where given, must exist; form 3 also checks the time of day
-                 (24:00:00 allowed). A line of form 1 is not checked: its date
-                 is not used.
-              4. Forms 3-5: QADJ at the solar longitude (SUNEPH, equinox 2000.0,
-                 for a date), one line. Forms 1-2: WADJ, two lines, and a third
-                 from QADJ when there is no crossing; form 2 adds the date
-                 (SLTIME in the given year), form 1 the solar longitude.
-              5. Throws layout::ConversionError for an element field, a form-4
-                 date field, a form-5 longitude or a mistyped date field that
-                 is not a number. */
-InverseLines TKALIN(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& search);
-
-// Where TKALIN hands its records, in order, as it makes them.
-class RecordSink {
-public:
-    virtual ~RecordSink() = default;
-    virtual void record(std::string_view text) = 0;
-    // A result line (a radiant computed); a message line goes to record().
-    virtual void result(std::string_view text) { record(text); }
-    // The line has a value outside its range: it gets no records at all.
-    virtual void rejected(const OutOfRange& why) = 0;
+              3. Throws layout::ConversionError for a form-4 date field, a
+                 form-5 longitude or a mistyped date field that is not a
+                 number. */
+struct LineTime {
+    InputForm form = InputForm::ElementsOnly;
+    DateTime date{};
+    double day_fraction = 0;
+    double solar_longitude = 0;
 };
+LineTime read_line_time(std::string_view LINE, double DATEV);
 
-/* TKALIN as above, handing each record to `sink` as soon as it is made (the
-   file pass writes it straight out: no record is copied or kept). Returns the
-   input form. Every field is read before the first record, so a conversion
-   error leaves the sink untouched. */
-InputForm TKALIN(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& search, RecordSink& sink);
+/* check_line_time: the first value of the line's time outside its range
+   (value_checks.h), or nothing: form 4 needs a whole date; in forms 2 and 3 a
+   month or day, where given, must exist; form 3 also checks the time of day
+   (24:00:00 allowed). A line of form 1 is not checked: its date is not
+   used. */
+std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime& t);
+
+/* put_radiant: columns 23-43 of a predicted radiant (put_radiant_columns of
+   RADA, RADD, |DELTAO|, VGO). */
+void put_radiant(std::string& LINE, const InverseSolution& s);
+
+/* put_elements: the element columns 45-78 of a prediction (PUTELM), unless
+   IFIX is 1 ("ORBIT=FIX": the input elements stay). */
+void put_elements(std::string& LINE, const InverseSolution& s, int IFIX);
+
+/* put_predicted_date: columns 12-18 of a form-2 result line, (2I2,I3): the
+   month, the day and the hour rounded to the whole hour of the predicted
+   date (equinox 2000.0, UT), zero-filled ("0505 20"). */
+void put_predicted_date(std::string& LINE, const SolarDate& t);
+
+/* put_solar_longitude: columns 17-22 of a result line, (F6.2): the solar
+   longitude of the prediction, degrees. */
+void put_solar_longitude(std::string& LINE, double solar_longitude_deg);
 
 }  // namespace kat

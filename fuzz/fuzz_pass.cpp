@@ -29,15 +29,16 @@
 #include <vector>
 
 #include "kat.h"
-#include "lb_records.h"
-#include "forward_records.h"
+#include "perihelion.h"
+#include "perihelion_mode.h"
+#include "forward_mode.h"
 #include "reduction.h"
 #include "layout.h"
 #include "memory_io.h"
 #include "sjis.h"
 #include "tailib.h"
 #include "test_support.h"
-#include "inverse_records.h"
+#include "inverse_mode.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ void forward_line_scenario(std::string_view bytes, bool apparent) {
     try {
         const kat::MeteorFields m = kat::read_meteor(line);
         for (double equin : {1950.0, 2000.0}) {
-            kat::MeteorReduction r = kat::katset_compute(
+            kat::MeteorReduction r = kat::reduce_meteor(
                 m, 139.7, 36.8, 100.0, apparent ? kat::RadiantKind::Apparent : kat::RadiantKind::Geocentric, equin);
             if (r.result.status != kat::ReductionStatus::Ok) continue;
             const kat::ForwardReduction& v = r.result;

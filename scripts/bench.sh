@@ -91,7 +91,7 @@ micro() {
 echo "== $RUNS interleaved runs"
 : >"$tmp/results"
 for run in $(seq 1 "$RUNS"); do
-    micro 'BM_TKALIN/form' | while IFS=, read -r name ns; do
+    micro 'BM_predict_inverse_line/form' | while IFS=, read -r name ns; do
         echo "micro $name $ns" >>"$tmp/results"
     done
     # The computation of each mode, then at once the whole runs, the last
@@ -130,16 +130,16 @@ for mode in forward inverse lb; do
                cpu * 1e6 / n, comp / n / 1e3, ratio, sprintf("[%.2f-%.2f]", rmin, rmax), peak }'
 done
 echo "(lines/s: all lines of the file over the wall time of the whole run; pass: CPU time of the"
-echo " whole run per data line; comp: CPU time of the same data lines through KATSET, TKALIN or"
-echo " PERILB alone; ratio = pass / comp, per run; peak: largest maximum resident set)"
+echo " whole run per data line; comp: CPU time of the same data lines through KATSET, predict_inverse_line or"
+echo " perihelion_line alone; ratio = pass / comp, per run; peak: largest maximum resident set)"
 
 echo
 printf '%-14s %14s %16s\n' "inverse form" "us/line" "/ form 3 [min-max]"
 for form in 1 2 3 4 5; do
-    name="BM_TKALIN/form:$form"
+    name="BM_predict_inverse_line/form:$form"
     read -r ns _ _ < <(awk -v m="$name" '$1 == "micro" && index($2, m "/") == 1 { print $3 }' "$tmp/results" | stats)
     read -r r rmin rmax < <(paste <(awk -v m="$name" '$1 == "micro" && index($2, m "/") == 1 { print $3 }' "$tmp/results") \
-        <(awk '$1 == "micro" && index($2, "BM_TKALIN/form:3/") == 1 { print $3 }' "$tmp/results") |
+        <(awk '$1 == "micro" && index($2, "BM_predict_inverse_line/form:3/") == 1 { print $3 }' "$tmp/results") |
         awk '{ print $1 / $2 }' | stats)
     printf '%-14s %14.3f %16s\n' "form $form" "$(awk -v v="$ns" 'BEGIN { print v / 1e3 }')" \
         "$(printf '%.2f [%.2f-%.2f]' "$r" "$rmin" "$rmax")"
@@ -192,5 +192,5 @@ done
 
 echo
 echo "== micro-benchmarks"
-KAT_BENCH_LINES=$LINES KAT_BENCH_SEED=$SEED "$BUILD"/kat_bench --benchmark_filter='-BM_pass_|BM_TKALIN' 2>/dev/null |
+KAT_BENCH_LINES=$LINES KAT_BENCH_SEED=$SEED "$BUILD"/kat_bench --benchmark_filter='-BM_pass_|BM_predict_inverse_line' 2>/dev/null |
     grep -E '^(BM_|-|Benchmark)' || true

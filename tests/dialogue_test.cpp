@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "kat.h"
-#include "lb_records.h"
+#include "perihelion.h"
+#include "perihelion_mode.h"
 #include "memory_io.h"
 #include "sjis.h"
 #include "test_support.h"
@@ -118,7 +119,7 @@ TEST(Perilb, OutputLines) {
     for (const auto& c : cases) {
         std::string line(c.in);
         line.resize(78, ' ');
-        std::string out = kat::PERILB(line);
+        std::string out = kat::perihelion_line(line);
         EXPECT_EQ(out, c.want) << c.in;
         EXPECT_EQ(out.size(), 78u);
     }

@@ -20,7 +20,7 @@
 #include "memory_io.h"
 #include "sjis.h"
 #include "tailib.h"
-#include "inverse_records.h"
+#include "inverse_mode.h"
 
 using kat::testing::MemoryConsole;
 using kat::testing::MemoryFiles;

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "bunlib.h"
-#include "forward_records.h"
+#include "forward_mode.h"
 #include "kat.h"
 #include "reduction.h"
 #include "layout.h"
@@ -38,15 +38,15 @@ MeteorFields fields(const std::string& line) {
 
 MeteorFields example_meteor(double ra, double dec, double v) {
     MeteorFields m;
-    m.GN = 1983;
-    m.GT = 1;
-    m.GH = 3;
-    m.GJ = 17;
-    m.GF = 21;
-    m.GB = 35;
-    m.RPAIN = ra;
-    m.RPDIN = dec;
-    m.VIN = v;
+    m.year = 1983;
+    m.month = 1;
+    m.day = 3;
+    m.hour = 17;
+    m.minute = 21;
+    m.second = 35;
+    m.ra_deg = ra;
+    m.dec_deg = dec;
+    m.v_kms = v;
     return m;
 }
 
@@ -63,7 +63,7 @@ TEST(ReadMeteor, BothTimeFormsAndTheFields) {
     struct Case {
         const char* line;
         bool fraction;
-        double GN, GT, GH, GJ, GF, GB, RA, DEC, V;
+        double year, month, day, hour, minute, second, RA, DEC, V;
     } cases[] = {
         {"NQAP01 19830103 172135 227.80 48.16 .3 46.45", false, 1983, 1, 3, 17, 21, 35, 227.80, 48.16, 46.45},
         {"NQAP01 19830103.723322 227.80 48.16 .3 46.45", true, 1983, 1, 3, 0.723322, 0, 0, 227.80, 48.16, 46.45},
@@ -75,15 +75,15 @@ TEST(ReadMeteor, BothTimeFormsAndTheFields) {
     for (const auto& c : cases) {
         MeteorFields m = fields(c.line);
         EXPECT_EQ(m.fraction_form, c.fraction) << c.line;
-        EXPECT_DOUBLE_EQ(m.GN, c.GN) << c.line;
-        EXPECT_DOUBLE_EQ(m.GT, c.GT) << c.line;
-        EXPECT_DOUBLE_EQ(m.GH, c.GH) << c.line;
-        EXPECT_DOUBLE_EQ(m.GJ, c.GJ) << c.line;
-        EXPECT_DOUBLE_EQ(m.GF, c.GF) << c.line;
-        EXPECT_DOUBLE_EQ(m.GB, c.GB) << c.line;
-        EXPECT_DOUBLE_EQ(m.RPAIN, c.RA) << c.line;
-        EXPECT_DOUBLE_EQ(m.RPDIN, c.DEC) << c.line;
-        EXPECT_DOUBLE_EQ(m.VIN, c.V) << c.line;
+        EXPECT_DOUBLE_EQ(m.year, c.year) << c.line;
+        EXPECT_DOUBLE_EQ(m.month, c.month) << c.line;
+        EXPECT_DOUBLE_EQ(m.day, c.day) << c.line;
+        EXPECT_DOUBLE_EQ(m.hour, c.hour) << c.line;
+        EXPECT_DOUBLE_EQ(m.minute, c.minute) << c.line;
+        EXPECT_DOUBLE_EQ(m.second, c.second) << c.line;
+        EXPECT_DOUBLE_EQ(m.ra_deg, c.RA) << c.line;
+        EXPECT_DOUBLE_EQ(m.dec_deg, c.DEC) << c.line;
+        EXPECT_DOUBLE_EQ(m.v_kms, c.V) << c.line;
     }
     // A letter in a numeric column is a conversion error naming the columns.
     try {
@@ -98,12 +98,12 @@ TEST(ReadMeteor, BothTimeFormsAndTheFields) {
 TEST(KatsetCompute, DayFractionIsHoursOfTheSameInstant) {
     // 19830103.723322 is 17.359728 h; 19951001.750000 is exactly 18h and gives
     // the same reduction as 19951001 180000.
-    MeteorReduction f = kat::katset_compute(fields("NQAP01 19830103.723322 227.80 48.16 .3 46.45"), kElon,
+    MeteorReduction f = kat::reduce_meteor(fields("NQAP01 19830103.723322 227.80 48.16 .3 46.45"), kElon,
                                          kNlat, kHgt, RadiantKind::Apparent, 2000.0);
     expect_quoted("GJ", f.trace.time.hour_ut, 17.359728, 6);
-    MeteorReduction a = kat::katset_compute(fields("NQAP01 19951001.750000 229.10 48.11 .3 44.85"), kElon,
+    MeteorReduction a = kat::reduce_meteor(fields("NQAP01 19951001.750000 229.10 48.11 .3 44.85"), kElon,
                                          kNlat, kHgt, RadiantKind::Apparent, 2000.0);
-    MeteorReduction b = kat::katset_compute(fields("NQAP01 19951001 180000 229.10 48.11 .3 44.85"), kElon,
+    MeteorReduction b = kat::reduce_meteor(fields("NQAP01 19951001 180000 229.10 48.11 .3 44.85"), kElon,
                                          kNlat, kHgt, RadiantKind::Apparent, 2000.0);
     EXPECT_EQ(a.trace.time.hour_ut, 18.0);
     EXPECT_EQ(a.trace.time.centuries_since_j2000, b.trace.time.centuries_since_j2000);
@@ -122,18 +122,18 @@ TEST(KatsetCompute, EarthModelAndLeastSpeed) {
     EXPECT_NEAR(kat::site_on_ellipsoid({0, 0, 1e-9}).geocentric_distance_km, 6377.3972, 1e-6);
     EXPECT_NEAR(kat::site_on_ellipsoid({0, 90, 0}).geocentric_distance_km, p.polar_radius_km, 1e-9);
 
-    MeteorReduction v = kat::katset_compute(example_meteor(227.80, 48.16, 46.45), kElon, kNlat, kHgt,
+    MeteorReduction v = kat::reduce_meteor(example_meteor(227.80, 48.16, 46.45), kElon, kNlat, kHgt,
                                          RadiantKind::Apparent, 2000.0);
     expect_quoted("VR", v.trace.rotation.site_speed_kms, 0.37279, 5);
     // The slowest observed speed (after the rotation correction) that passes.
-    MeteorReduction slow = kat::katset_compute(example_meteor(227.80, 48.16, 5.0), kElon, kNlat, kHgt,
+    MeteorReduction slow = kat::reduce_meteor(example_meteor(227.80, 48.16, 5.0), kElon, kNlat, kHgt,
                                             RadiantKind::Apparent, 2000.0);
     ASSERT_EQ(slow.result.status, ReductionStatus::TooSlow);
     expect_quoted("least speed", slow.result.least_speed_kms, 11.10, 2);
 }
 
 TEST(KatsetCompute, WorkedExampleIntermediateValues) {
-    MeteorReduction v = kat::katset_compute(example_meteor(227.80, 48.16, 46.45), kElon, kNlat, kHgt,
+    MeteorReduction v = kat::reduce_meteor(example_meteor(227.80, 48.16, 46.45), kElon, kNlat, kHgt,
                                          RadiantKind::Apparent, 2000.0);
     ASSERT_EQ(v.result.status, ReductionStatus::Ok);
     const double deg = kat::RAD;
@@ -189,7 +189,7 @@ TEST(KatsetCompute, WorkedExampleIntermediateValues) {
 }
 
 TEST(KatsetCompute, KindTwoTakesTheValuesAsTheyAre) {
-    MeteorReduction v = kat::katset_compute(example_meteor(229.10, 48.11, 44.85), kElon, kNlat, kHgt,
+    MeteorReduction v = kat::reduce_meteor(example_meteor(229.10, 48.11, 44.85), kElon, kNlat, kHgt,
                                          RadiantKind::Geocentric, 2000.0);
     ASSERT_EQ(v.result.status, ReductionStatus::Ok);
     EXPECT_EQ(v.result.vg_kms, 44.85);
@@ -218,14 +218,14 @@ TEST(KatsetCompute, FailuresOfTheApparentKind) {
         {"kind 2 slow", RadiantKind::Geocentric, kElon, kNlat, kHgt, 1.0, ReductionStatus::Ok},
     };
     for (const auto& c : cases) {
-        MeteorReduction v = kat::katset_compute(example_meteor(227.80, 48.16, c.vin), c.elon, c.nlat, c.hgt,
+        MeteorReduction v = kat::reduce_meteor(example_meteor(227.80, 48.16, c.vin), c.elon, c.nlat, c.hgt,
                                              c.kind, 2000.0);
         EXPECT_EQ(v.result.status, c.status) << c.what;
         // The trace stops where the reduction stopped.
         size_t expected_records = c.status == ReductionStatus::SiteAtEarthCentre ? 6
                                   : c.status == ReductionStatus::Ok           ? 18
                                                                            : 11;
-        EXPECT_EQ(kat::katset_trace(example_meteor(227.80, 48.16, c.vin), v, 2000.0).size(), expected_records)
+        EXPECT_EQ(kat::reduction_trace_records(example_meteor(227.80, 48.16, c.vin), v, 2000.0).size(), expected_records)
             << c.what;
     }
 }
@@ -236,7 +236,7 @@ TEST(KatsetCompute, SpeedJustAtTheEscapeLimit) {
     // zenith attraction nearly doubles the zenith distance, still a result.
     double lo = 5.0, hi = 20.0;
     auto status = [](double vin) {
-        return kat::katset_compute(example_meteor(227.80, 48.16, vin), kElon, kNlat, kHgt, RadiantKind::Apparent,
+        return kat::reduce_meteor(example_meteor(227.80, 48.16, vin), kElon, kNlat, kHgt, RadiantKind::Apparent,
                                    2000.0);
     };
     ASSERT_EQ(status(lo).result.status, ReductionStatus::TooSlow);
@@ -281,7 +281,7 @@ TEST(KatsetCompute, DegenerateMeteorsGiveFiniteResults) {
     };
     for (const auto& c : cases) {
         MeteorReduction v =
-            kat::katset_compute(example_meteor(c.ra, c.dec, c.vin), c.elon, c.nlat, c.hgt, c.kind, c.equin);
+            kat::reduce_meteor(example_meteor(c.ra, c.dec, c.vin), c.elon, c.nlat, c.hgt, c.kind, c.equin);
         ASSERT_EQ(v.result.status, ReductionStatus::Ok) << c.what;
         for (double x : {v.result.vg_kms, v.result.geocentric_radiant.ra_deg, v.result.geocentric_radiant.dec_deg, v.result.orbit.a_au, v.result.orbit.e, v.result.orbit.q_au, v.result.orbit.peri_deg, v.result.orbit.node_deg, v.result.orbit.incl_deg, v.trace.elements.true_anomaly_deg})
             EXPECT_TRUE(std::isfinite(x)) << c.what;
@@ -303,14 +303,14 @@ TEST(KatsetCompute, DegenerateMeteorsGiveFiniteResults) {
     }
     // At rest relative to the Earth's centre, the orbit is the Earth's own:
     // a near 1 AU, e near 0.017, i near 0 on the ecliptic of 1950.0.
-    MeteorReduction earth = kat::katset_compute(example_meteor(0, 0, 0), 0, 0, 0, RadiantKind::Geocentric, 1950);
+    MeteorReduction earth = kat::reduce_meteor(example_meteor(0, 0, 0), 0, 0, 0, RadiantKind::Geocentric, 1950);
     EXPECT_NEAR(earth.result.orbit.a_au, 1.0, 0.01);
     EXPECT_NEAR(earth.result.orbit.e, 0.0167, 0.002);
     EXPECT_LT(earth.result.orbit.incl_deg, 0.01);
 }
 
 TEST(ResultLine, LayoutFollowsThePrecisionOfTheInput) {
-    MeteorReduction v = kat::katset_compute(example_meteor(227.80, 48.16, 46.45), kElon, kNlat, kHgt,
+    MeteorReduction v = kat::reduce_meteor(example_meteor(227.80, 48.16, 46.45), kElon, kNlat, kHgt,
                                          RadiantKind::Apparent, 2000.0);
     struct Case {
         const char* line;
@@ -338,8 +338,8 @@ TEST(ResultLine, LayoutFollowsThePrecisionOfTheInput) {
 
 TEST(Trace, KindOneRecordsOfTheWorkedExample) {
     MeteorFields m = fields("NQAP01 19830103 172135 227.80 48.16 .3 46.45");
-    MeteorReduction v = kat::katset_compute(m, kElon, kNlat, kHgt, RadiantKind::Apparent, 2000.0);
-    std::vector<std::string> t = kat::katset_trace(m, v, 2000.0);
+    MeteorReduction v = kat::reduce_meteor(m, kElon, kNlat, kHgt, RadiantKind::Apparent, 2000.0);
+    std::vector<std::string> t = kat::reduction_trace_records(m, v, 2000.0);
     ASSERT_EQ(t.size(), 31u);
     const auto& quoted = kat::testing::kWorkedExampleTrace;
     for (const auto& q : quoted)
@@ -365,15 +365,15 @@ TEST(Trace, KindOneRecordsOfTheWorkedExample) {
     // The widths of the fields after the labels (record 30: 5F9.5, F10.6, F8.4).
     EXPECT_EQ(t[29].size(), std::string(" A,B,C,D,H,R,VH=").size() + 5 * 9 + 10 + 8);
     // From record 2 on, as KATSET shows them after record 1.
-    std::vector<std::string> rest = kat::katset_trace(m, v, 2000.0, 2);
+    std::vector<std::string> rest = kat::reduction_trace_records(m, v, 2000.0, 2);
     ASSERT_EQ(rest.size(), 30u);
     EXPECT_EQ(rest.front(), t[1]);
 }
 
 TEST(Trace, DayFractionFormAndKindTwo) {
     MeteorFields m = fields("NQAP01 19830103.723322 229.10 48.11 .3 44.85");
-    MeteorReduction v = kat::katset_compute(m, kElon, kNlat, kHgt, RadiantKind::Geocentric, 1950.0);
-    std::vector<std::string> t = kat::katset_trace(m, v, 1950.0);
+    MeteorReduction v = kat::reduce_meteor(m, kElon, kNlat, kHgt, RadiantKind::Geocentric, 1950.0);
+    std::vector<std::string> t = kat::reduction_trace_records(m, v, 1950.0);
     ASSERT_EQ(t.size(), 18u);  // records 1-6 and 20-31
     // The fraction is shown as read, with F8.6.
     EXPECT_EQ(t[1], " GN,GT,GH,GJ,GF,GB,RPAIN,RPDIN,VIN=1983.  1.  3.0.723322  0.  0. 229.10  48.11  44.85");
@@ -391,8 +391,8 @@ TEST(Trace, SiderealTimeRangeFollowsTheSignOfTheUnreducedValue) {
     } cases[] = {{1983, 0, 24}, {2013, 24, 48}};
     for (const auto& c : cases) {
         MeteorFields m = example_meteor(227.8, 48.16, 46.45);
-        m.GN = c.year;
-        MeteorReduction v = kat::katset_compute(m, kElon, kNlat, kHgt, RadiantKind::Apparent, 2000.0);
+        m.year = c.year;
+        MeteorReduction v = kat::reduce_meteor(m, kElon, kNlat, kHgt, RadiantKind::Apparent, 2000.0);
         EXPECT_GE(v.trace.rotation.sidereal_time_h, c.lo) << c.year;
         EXPECT_LT(v.trace.rotation.sidereal_time_h, c.hi) << c.year;
     }

@@ -1,4 +1,4 @@
-// The LB record of a data line (PERILB) read from a record of any length: a
+// The LB record of a data line (perihelion_line) read from a record of any length: a
 // record shorter than 78 columns is the same record extended with blanks, as
 // the pass's record buffer makes it; columns beyond 78 are never read.
 #include <gtest/gtest.h>
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "layout.h"
-#include "lb_records.h"
+#include "perihelion_mode.h"
 #include "record.h"
 
 namespace {
 
-// What PERILB made of a record: the output line, the value outside its range,
+// What perihelion_line made of a record: the output line, the value outside its range,
 // or the columns of a field that is not a number.
 struct LbOutcome {
     std::string out;
@@ -31,7 +31,7 @@ struct LbOutcome {
 LbOutcome outcome_of(std::string_view record) {
     LbOutcome o;
     try {
-        o.bad = kat::PERILB(record, o.out);
+        o.bad = kat::perihelion_line(record, o.out);
     } catch (const kat::layout::ConversionError& e) {
         o.conversion = std::to_string(e.first_col) + "-" + std::to_string(e.last_col);
     }
@@ -80,7 +80,7 @@ TEST(Perilb, AnyRecordIsReadAsExtendedWithBlanks) {
     const std::string ten = "NQAP01 198";
     std::string ten_extended = ten;
     ten_extended.resize(kat::kLineWidth, ' ');
-    EXPECT_EQ(kat::PERILB(std::string_view(ten)), kat::PERILB(std::string_view(ten_extended)));
+    EXPECT_EQ(kat::perihelion_line(std::string_view(ten)), kat::perihelion_line(std::string_view(ten_extended)));
 }
 
 }  // namespace

@@ -22,14 +22,15 @@
 #include <vector>
 
 #include "kat.h"
-#include "lb_records.h"
-#include "forward_records.h"
+#include "perihelion.h"
+#include "perihelion_mode.h"
+#include "forward_mode.h"
 #include "reduction.h"
 #include "memory_io.h"
 #include "sjis.h"
 #include "tailib.h"
 #include "test_support.h"
-#include "inverse_records.h"
+#include "inverse_mode.h"
 
 using kat::testing::a_field_fault;
 using kat::testing::f_field_fault;
@@ -221,7 +222,7 @@ TEST(Property, ForwardLinesGiveNumbersWithTheirPointsInPlace) {
         const kat::MeteorFields m = kat::read_meteor(LINE);
         // A date, time or radiant outside its range: the pass gives no result.
         const bool in_range = date_exists(line_time(LINE), false) && (m.fraction_form || clock_exists(line_time(LINE))) &&
-                              m.RPAIN >= 0 && m.RPAIN <= 360 && m.RPDIN >= -90 && m.RPDIN <= 90;
+                              m.ra_deg >= 0 && m.ra_deg <= 360 && m.dec_deg >= -90 && m.dec_deg <= 90;
         ASSERT_EQ(kat::check_meteor(LINE, m).has_value(), !in_range) << line;
         if (!in_range) ++out_of_range;
         // Any beginning point on or above the Earth, the poles and the
@@ -229,14 +230,14 @@ TEST(Property, ForwardLinesGiveNumbersWithTheirPointsInPlace) {
         const double elon = d.value(-180.0, 360.0, {0, 180, -180}), nlat = d.value(-90.0, 90.0, {-90, 0, 90});
         const double hgt = d.value(0.0, 300.0, {0});
         for (kat::RadiantKind kind : {kat::RadiantKind::Apparent, kat::RadiantKind::Geocentric}) {
-            const kat::MeteorReduction anywhere = kat::katset_compute(m, elon, nlat, hgt, kind, 2000.0);
+            const kat::MeteorReduction anywhere = kat::reduce_meteor(m, elon, nlat, hgt, kind, 2000.0);
             if (anywhere.result.status == kat::ReductionStatus::Ok) {
                 ASSERT_EQ(nan_in(anywhere), "") << "not a number in " << line << " kind "
                                                 << static_cast<int>(kind) << " at " << elon << " "
                                                 << nlat << " " << hgt;
             }
             for (double equin : {1950.0, 2000.0}) {
-                const kat::MeteorReduction v = kat::katset_compute(m, ELON, NLAT, HGT, kind, equin);
+                const kat::MeteorReduction v = kat::reduce_meteor(m, ELON, NLAT, HGT, kind, equin);
                 if (v.result.status != kat::ReductionStatus::Ok) {
                     ++failed_by_method;
                     if (kind == kat::RadiantKind::Apparent && equin == 2000.0 && in_range) ++failed_in_pass;
@@ -252,8 +253,8 @@ TEST(Property, ForwardLinesGiveNumbersWithTheirPointsInPlace) {
             }
             // The trace never prints a value that is not a number.
             if (k % 50 == 0) {
-                const kat::MeteorReduction v = kat::katset_compute(m, ELON, NLAT, HGT, kind, 2000.0);
-                for (const std::string& rec : kat::katset_trace(m, v, 2000.0))
+                const kat::MeteorReduction v = kat::reduce_meteor(m, ELON, NLAT, HGT, kind, 2000.0);
+                for (const std::string& rec : kat::reduction_trace_records(m, v, 2000.0))
                     ASSERT_FALSE(has_nan_or_inf_text(rec)) << line << "\n" << rec;
             }
         }
@@ -366,7 +367,7 @@ TEST(Property, InverseLinesGiveNumbersWithTheirPointsInPlace) {
         if (!in_range) ++out_of_range;
         // The lines of the data line.
         std::string buf = LINE;
-        const kat::InverseLines il = kat::TKALIN(buf, 0, 0.0, search);
+        const kat::InverseLines il = kat::predict_inverse_line(buf, 0, 0.0, search);
         ASSERT_EQ(il.rejected.has_value(), !in_range) << line;
         if (!in_range) {
             ASSERT_TRUE(il.records.empty()) << line;
@@ -438,7 +439,7 @@ TEST(Property, LbLinesGiveNumbersWithTheirPointsInPlace) {
         ASSERT_GE(pd.lambda_deg, 0.0) << s;
         ASSERT_LT(pd.lambda_deg, 360.0) << s;
         ASSERT_LE(std::fabs(pd.beta_deg), 90.0) << s;
-        const std::string out = kat::PERILB(s);
+        const std::string out = kat::perihelion_line(s);
         // A date or time outside its range gives no output line.
         const bool in_range = form == 0 || (date_exists(line_time(s), true) && (form == 1 || clock_exists(line_time(s))));
         if (!in_range) {

@@ -2,7 +2,7 @@
 // passes: every data line of the example files and of generated files is
 // computed through the API and its result compared with what the pass wrote
 // for that line (forward and LB through a whole pass in memory, inverse
-// through the pass's line routine TKALIN in each of its five input forms).
+// through the pass's line routine predict_inverse_line in each of its five input forms).
 // Then the properties of the API itself: the two time notations, the
 // failures as codes, the trace beside the result, the explicit search object.
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "../tools/generate.h"
-#include "forward_records.h"
-#include "inverse_records.h"
+#include "forward_mode.h"
+#include "inverse_mode.h"
 #include "kat.h"
 #include "kat/kat.hpp"
 #include "layout.h"
@@ -138,12 +138,12 @@ TEST(PublicApi, ForwardReductionGivesThePassResults) {
 
             const kat::MeteorFields m = kat::read_meteor(line);
             if (kat::check_meteor(line, m)) continue;  // no result: a date, time or radiant out of range
-            const kat::UtInstant t = m.fraction_form ? kat::UtInstant::from_day_fraction(m.GN, m.GT, m.GH, m.GJ)
-                                                     : kat::UtInstant{m.GN, m.GT, m.GH, m.GJ, m.GF, m.GB};
+            const kat::UtInstant t = m.fraction_form ? kat::UtInstant::from_day_fraction(m.year, m.month, m.day, m.hour)
+                                                     : kat::UtInstant{m.year, m.month, m.day, m.hour, m.minute, m.second};
             const kat::ForwardReduction r =
-                kat::orbit_from_radiant(t, {m.RPAIN, m.RPDIN}, m.VIN, kind, equinox, site);
+                kat::orbit_from_radiant(t, {m.ra_deg, m.dec_deg}, m.v_kms, kind, equinox, site);
 
-            const kat::MeteorReduction pass = kat::katset_compute(
+            const kat::MeteorReduction pass = kat::reduce_meteor(
                 m, site.east_longitude_deg, site.latitude_deg, site.height_km, kind, EQUIN);
             ASSERT_EQ(r.status, pass.result.status) << line;
             for (auto [a, b] : {std::pair{r.orbit.a_au, pass.result.orbit.a_au}, {r.orbit.e, pass.result.orbit.e},
@@ -177,7 +177,7 @@ TEST(PublicApi, ForwardReductionGivesThePassResults) {
 
 namespace {
 
-// Collects TKALIN's result lines apart from its message lines.
+// Collects predict_inverse_line's result lines apart from its message lines.
 class Results final : public kat::RecordSink {
 public:
     std::vector<std::string> results, messages;
@@ -210,7 +210,7 @@ int int_at(const std::string& line, int first_col, int width) {
 }  // namespace
 
 // The orbits of a generated inverse file, each written in the five input
-// forms with a time drawn for it, through TKALIN and through the API:
+// forms with a time drawn for it, through predict_inverse_line and through the API:
 // node crossing for the forms without a date (the two solutions, the third
 // for an orbit that misses the Earth's distance, the solar longitude or the
 // date in the year found by SolarLongitudeSearch), the perihelion-distance
@@ -249,7 +249,7 @@ TEST(PublicApi, InversePredictionGivesThePassResults) {
             LINE += orbit_columns;
             const std::string input = LINE;
             Results pass;
-            kat::TKALIN(LINE, 0, 0.0, pass_search, pass);
+            kat::predict_inverse_line(LINE, 0, 0.0, pass_search, pass);
             ASSERT_FALSE(pass.was_rejected) << input;
             ++lines;
 

@@ -16,7 +16,7 @@
 #include "layout.h"
 #include "sjis.h"
 #include "tailib.h"
-#include "inverse_records.h"
+#include "inverse_mode.h"
 
 namespace {
 

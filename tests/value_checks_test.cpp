@@ -13,11 +13,11 @@
 
 #include "bunlib.h"
 #include "kat.h"
-#include "lb_records.h"
+#include "perihelion_mode.h"
 #include "memory_io.h"
 #include "sjis.h"
 #include "test_support.h"
-#include "inverse_records.h"
+#include "inverse_mode.h"
 #include "value_checks.h"
 
 using kat::testing::MemoryConsole;
@@ -370,7 +370,7 @@ TEST(LbDayFraction, RoundsIntoTheNextDay) {
     };
     for (const auto& c : cases) {
         const std::string line = std::string("NQAP01 ") + c.time + kLbTail;
-        const std::string out = kat::PERILB(line);
+        const std::string out = kat::perihelion_line(line);
         ASSERT_EQ(out.size(), 78u) << c.time;
         EXPECT_EQ(out.substr(0, 3), "01 ") << c.time;
         EXPECT_EQ(out.substr(3, 11), c.out) << c.time;
@@ -429,12 +429,12 @@ TEST(DateKeyword, TheLinesOwnYearWins) {
     }
 }
 
-// TKALIN reports the value out of range instead of any record.
+// predict_inverse_line reports the value out of range instead of any record.
 TEST(DateKeyword, TkalinRejectsAnImpossibleDateOfTheLine) {
     kat::SlTimeSearch search;
     std::string LINE = orbit_line("ID01   19890230 182351");
     LINE.resize(78, ' ');
-    const kat::InverseLines il = kat::TKALIN(LINE, 1, 0.0, search);
+    const kat::InverseLines il = kat::predict_inverse_line(LINE, 1, 0.0, search);
     EXPECT_TRUE(il.records.empty());
     ASSERT_TRUE(il.rejected.has_value());
     EXPECT_EQ(u8(kat::out_of_range_message(*il.rejected)), "日の値が範囲外です（1 から 28）: 14-15 カラム \"30\"");
@@ -442,7 +442,7 @@ TEST(DateKeyword, TkalinRejectsAnImpossibleDateOfTheLine) {
     // does not become 1989 February 29 (or the other way round).
     LINE = orbit_line("ID01   19880229 182351");
     LINE.resize(78, ' ');
-    const kat::InverseLines leap = kat::TKALIN(LINE, 1, 1989.0, search);
+    const kat::InverseLines leap = kat::predict_inverse_line(LINE, 1, 1989.0, search);
     EXPECT_FALSE(leap.rejected.has_value());
     EXPECT_EQ(leap.form, kat::InputForm::DateTime);
     EXPECT_EQ(leap.records.size(), 1u);

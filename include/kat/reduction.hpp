@@ -107,6 +107,15 @@ struct ForwardReduction {
 ForwardReduction orbit_from_radiant(const UtInstant& t, const Radiant& radiant, double v_kms, RadiantKind kind,
                                     Equinox equinox, const Site& site);
 
+/* site_on_ellipsoid: the beginning point on the Bessel ellipsoid.
+   Given:     site   east longitude, latitude (degrees), height (km)
+   Returned:  the longitude and latitude in radians, the polar semi-axis
+              b = sqrt((1 - e^2) a^2) and the distance from the centre
+              sqrt((a cos phi)^2 + (b sin phi)^2) + height (km), the latitude
+              taken as geocentric; the distance is 0 for the site {0, 0, 0}
+              exactly (the Earth's centre). */
+SiteStep site_on_ellipsoid(const Site& site);
+
 /* orbit_from_radiant with the values of every step of the reduction (the
    debug trace): `trace` is overwritten; steps not reached keep 0. */
 ForwardReduction orbit_from_radiant(const UtInstant& t, const Radiant& radiant, double v_kms, RadiantKind kind,

@@ -18,7 +18,7 @@
 #include "columns.h"
 #include "forward_records.h"
 #include "layout.h"
-#include "lb_records.h"
+#include "perihelion_mode.h"
 #include "module.h"
 #include "orbit_table.h"
 #include "record.h"
@@ -224,15 +224,15 @@ py::dict read_forward(const std::string& path) {
             const std::string padded = std::string(line) + std::string(kat::kLineWidth - line.size(), ' ');
             const kat::MeteorFields m = kat::read_meteor(padded);
             if (auto bad = kat::check_meteor(padded, m)) raise_range(path, no, *bad);
-            const kat::UtInstant u = m.fraction_form ? kat::UtInstant::from_day_fraction(m.GN, m.GT, m.GH, m.GJ)
-                                                     : kat::UtInstant{m.GN, m.GT, m.GH, m.GJ, m.GF, m.GB};
+            const kat::UtInstant u = m.fraction_form ? kat::UtInstant::from_day_fraction(m.year, m.month, m.day, m.hour)
+                                                     : kat::UtInstant{m.year, m.month, m.day, m.hour, m.minute, m.second};
             t.lines.push_back(static_cast<std::int64_t>(no));
             t.text("id").push_back(text_of(line, IDENTIFIER));
             put_time(t, u.year, u.month, u.day, u.hour, u.minute, u.second);
-            t.real("ra").push_back(m.RPAIN);
-            t.real("dec").push_back(m.RPDIN);
+            t.real("ra").push_back(m.ra_deg);
+            t.real("dec").push_back(m.dec_deg);
             t.text("sd").push_back(text_of(line, SD));
-            t.real("v").push_back(m.VIN);
+            t.real("v").push_back(m.v_kms);
             using namespace kat::element_columns;
             t.real("a").push_back(semi_major_axis(line));
             t.real("e").push_back(number_or_nan(line, E, 3));
@@ -732,7 +732,7 @@ void write_lb(const std::string& path, py::handle table) {
         }
         if (results) {
             std::string result;
-            if (auto bad = kat::PERILB(line, result))
+            if (auto bad = kat::perihelion_line(line, result))
                 throw py::value_error("row " + std::to_string(r) + ": " + kat::sjis::to_utf8(kat::out_of_range_words(bad->what, bad->max_day)));
             line = result;
         }

@@ -1,10 +1,11 @@
-// moid_records: the records of an inverse data line by the closest-approach
-// method (see moid_records.h).
-#include "moid_records.h"
+// close_approach_mode: one inverse data line by the closest-approach method
+// (see close_approach_mode.h).
+#include "close_approach_mode.h"
 
 #include <cmath>
 
 #include "columns.h"
+#include "inverse_records.h"
 #include "layout.h"
 #include "moid.h"
 #include "record.h"
@@ -23,14 +24,13 @@ const KeplerOrbit& earth_2000() {
 
 /* put_moid_radiant: columns 17-43 of a result line for one radiant. */
 void put_moid_radiant(std::string& LINE, const MoidRadiant& r) {
-    using inverse_columns::SOLAR_LONGITUDE;
-    put_columns(LINE, SOLAR_LONGITUDE.first, layout::F(r.slong_deg, SOLAR_LONGITUDE.width, 2));
+    put_solar_longitude(LINE, r.slong_deg);
     put_radiant_columns(LINE, r.ra_deg, r.dec_deg, r.moid_au, r.vg_kms);
 }
 
 }  // namespace
 
-void moid_lines(std::string& LINE, RecordSink& sink) {
+void predict_close_approach_line(std::string& LINE, RecordSink& sink) {
     LINE.resize(kLineWidth, ' ');
     const LineOrbit o = read_orbit(LINE);
     const double E = o.E, Q = o.Q, W = o.W, AN = o.AN, AI = o.AI;

@@ -1,5 +1,6 @@
-// lb_records: the records of the LB pass (see lb_records.h).
-#include "lb_records.h"
+// perihelion_records: the records of the LB pass as values and back (see
+// perihelion_records.h).
+#include "perihelion_records.h"
 
 #include <cmath>
 
@@ -13,12 +14,6 @@ namespace kat {
 
 const std::string& lb_header() {
     return SJ("ID   DATE(UT)  Co.Rad(2000) VG    a    e     q     ω    Ω     i    λ    β");
-}
-
-std::string PERILB(std::string_view LINE) {
-    std::string out;
-    if (PERILB(LINE, out)) out.clear();
-    return out;
 }
 
 namespace {
@@ -46,9 +41,6 @@ std::optional<std::string> next_day_columns(double year, double month, double da
     return s;
 }
 
-}  // namespace
-
-namespace {
 
 /* The columns 1-34 of the result line of the date forms, appended to `out`
    (empty): (A11,F3.2,A12), columns 5-15 of the input (the last three columns
@@ -98,35 +90,30 @@ std::optional<OutOfRange> append_date_form(std::string_view LINE, std::string& o
 
 }  // namespace
 
-std::optional<OutOfRange> PERILB(std::string_view LINE, std::string& out) {
-    // A record shorter than the buffer is read as the buffer holds it,
-    // extended with blanks: every column below then exists.
-    if (LINE.size() < static_cast<size_t>(kLineWidth)) {
-        thread_local std::string extended;
-        extended.assign(LINE);
-        extended.resize(kLineWidth, ' ');
-        return PERILB(std::string_view(extended), out);
-    }
-    using namespace lb_columns;
+PerihelionLineAngles read_perihelion_angles(std::string_view LINE) {
     auto number = [&](FieldColumns f) { return layout::read_F(LINE, f.first, f.width, 0); };
-    const double w = number(element_columns::OMEGA);
-    const double node = number(element_columns::NODE);
-    const double incl = number(element_columns::I);
+    return {number(element_columns::OMEGA), number(element_columns::NODE), number(element_columns::I)};
+}
+
+std::optional<OutOfRange> append_copied_columns(std::string_view LINE, std::string& out) {
+    using namespace lb_columns;
     out.clear();
     out.reserve(kLineWidth);
     if (column_at(LINE, SOLAR_LONGITUDE_POINT) == '.') {
-        // (A6,A20,A40,2F6.1): the solar-longitude form; columns 7-14 are not read.
         layout::append_A(out, field_text(LINE, IDENTIFIER), IDENTIFIER.width);
         layout::append_A(out, field_text(LINE, LONGITUDE_AND_RADIANT), LONGITUDE_AND_RADIANT.width);
     } else if (auto bad = append_date_form(LINE, out)) {
         return bad;
     }
-    // (A40,2F6.1): columns 39-78 of the input, lambda and beta.
+    // (A40): columns 39-78 of the input.
     layout::append_A(out, field_text(LINE, VG_TO_I), VG_TO_I.width);
-    const PerihelionDirection pd = perihelion_direction(w, node, incl);
-    layout::append_F(out, pd.lambda_deg, LAMBDA.width, 1);
-    layout::append_F(out, pd.beta_deg, BETA.width, 1);
     return std::nullopt;
+}
+
+void append_perihelion_direction(std::string& out, double lambda_deg, double beta_deg) {
+    using namespace lb_columns;
+    layout::append_F(out, lambda_deg, LAMBDA.width, 1);
+    layout::append_F(out, beta_deg, BETA.width, 1);
 }
 
 }  // namespace kat

@@ -1,20 +1,22 @@
-// moid_records: the records of an inverse data line by the closest-approach
-// (MOID) method, after a "METHOD=MOID" line of an inverse file.
+// close_approach_mode: one inverse data line by the closest-approach (MOID)
+// method, after a "METHOD=MOID" line of an inverse file: the orbit read, the
+// radiants at the minima of the distance to the Earth's orbit computed, the
+// records written.
 #pragma once
 
 #include <string>
 
-#include "inverse_records.h"
+#include "record_sink.h"
 
 namespace kat {
 
-/* moid_lines: one inverse data line to its records by the closest-approach
+/* predict_close_approach_line: one inverse data line to its records by the closest-approach
    method (moid.h radiants_at_moid).
    Given and returned:
               LINE    the 78-column record buffer; holds the last result line
                       afterwards
               sink    receives the records in order
-   Notes:     1. The orbit is read from columns 49-78 as by TKALIN (e, q, w,
+   Notes:     1. The orbit is read from columns 49-78 as by predict_inverse_line (e, q, w,
                  node, i; ecliptic and equinox J2000.0); the date and time
                  columns are not read: the Earth's orbit is the one fitted to
                  the solar ephemeris over the year centred on J2000.0.
@@ -31,9 +33,9 @@ namespace kat {
                  nothing here.
               3. No minimum within 0.2 AU: one message line (the line's
                  columns 1-22 and the MOID in AU), no result.
-              4. An orbit the methods cannot take: the message of TKALIN.
+              4. An orbit the methods cannot take: the message of predict_inverse_line.
               5. Throws layout::ConversionError for an element field that is
                  not a number, before any record. */
-void moid_lines(std::string& LINE, RecordSink& sink);
+void predict_close_approach_line(std::string& LINE, RecordSink& sink);
 
 }  // namespace kat

@@ -1,0 +1,28 @@
+// forward_mode: one forward data line to its orbit (see forward_mode.h).
+#include "forward_mode.h"
+
+#include <cmath>
+
+namespace kat {
+
+MeteorReduction reduce_meteor(const MeteorFields& m, double ELON, double NLAT, double HGT, RadiantKind kind,
+                              double EQUIN) {
+    const Equinox equinox = std::trunc(EQUIN + 0.5) == epoch_year(Equinox::J2000) ? Equinox::J2000 : Equinox::B1950;
+    MeteorReduction v;
+    v.result = orbit_from_radiant(instant_of(m), Radiant{m.ra_deg, m.dec_deg}, m.v_kms, kind, equinox,
+                                  Site{ELON, NLAT, HGT}, v.trace);
+    return v;
+}
+
+MeteorLine reduce_forward_line(std::string_view LINE, double ELON, double NLAT, double HGT, RadiantKind kind,
+                                double EQUIN) {
+    MeteorLine out;
+    out.fields = read_meteor(LINE);
+    out.rejected = check_meteor(LINE, out.fields);
+    if (out.rejected) return out;
+    out.reduction = reduce_meteor(out.fields, ELON, NLAT, HGT, kind, EQUIN);
+    if (out.reduction.result.status == ReductionStatus::Ok) out.result = result_line(LINE, out.reduction.result);
+    return out;
+}
+
+}  // namespace kat
