@@ -7,10 +7,10 @@
 // 1000000) and KAT_BENCH_SEED (default 1), the same as scripts/bench.sh gives
 // the whole runs, so that "computation" and "whole pass" see the same lines.
 //
-//   SUNEPH/<EQX>            one solar ephemeris, equinox of date (0), 1950, 2000
+//   sun_position/<EQX>            one solar ephemeris, equinox of date (0), 1950, 2000
 //   sun_longitude           the longitude alone, equinox 2000.0
-//   SLTIME                  the plain solar-longitude search
-//   SlTimeSearch            the memoised search over a catalogue's years
+//   solar_date_of_longitude                  the plain solar-longitude search
+//   SolarDateSearch            the memoised search over a catalogue's years
 //   forward_data_line/kind:<1|2> one forward data line (fields, reduction, result line)
 //   reduce_meteor/kind:<k> the reduction's arithmetic alone
 //   result_line             the forward result line alone (layout writer)
@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "../tools/generate.h"
-#include "bunlib.h"
+#include "frames.h"
 #include "columns.h"
 #include "console_io.h"
 #include "kat.h"
@@ -39,7 +39,7 @@
 #include "forward_mode.h"
 #include "reduction.h"
 #include "layout.h"
-#include "tailib.h"
+#include "sun.h"
 #include "inverse_mode.h"
 
 namespace {
@@ -87,14 +87,14 @@ std::string record_buffer(std::string_view rec) {
 struct ForwardLine {
     std::string line;
     double ELON, NLAT, HGT;
-    int IAPCO;
+    int values_kind;
     double EQUIN;
 };
 
 struct InverseLine {
     std::string line;
-    int IFIX;
-    double DATEV;
+    int fixed_orbit;
+    double date_year;
     int form;
 };
 
@@ -112,13 +112,13 @@ double lenient(std::string_view s, int col, int w) {
     }
 }
 
-int inverse_form(std::string_view s, double DATEV) {
+int inverse_form(std::string_view s, double date_year) {
     if (column_at(s, inverse_columns::SOLAR_LONGITUDE_POINT) == '.') return 5;
     if (column_at(s, date_columns::DAY_FRACTION_POINT) == '.') return 4;
     using namespace date_columns;
     double year = lenient(s, YEAR.first, YEAR.width), month = lenient(s, MONTH.first, MONTH.width),
            day = lenient(s, DAY.first, DAY.width);
-    if (DATEV >= 1900 && DATEV <= 2100) year = DATEV;
+    if (date_year >= 1900 && date_year <= 2100) year = date_year;
     if (year < 1900 || year > 2100) return 1;
     if (month <= 0 || month >= 13 || day <= 0 || day >= 32) return 2;
     return 3;
@@ -128,25 +128,25 @@ Data make_data(std::uint64_t lines, std::uint64_t seed) {
     Data d;
     {
         double ELON = 0, NLAT = 0, HGT = 0, EQUIN = 2000.0;
-        int IAPCO = 0;
+        int values_kind = 0;
         gen::generate(gen::Mode::Forward, lines, seed, [&](std::string_view rec) {
             const std::string s = record_buffer(rec);
             if (columns_hold(s, 1, "ENH=")) {
-                const GetNum g = keyword_numbers(s, "ENH=", 3);
+                const FreeNumbers g = keyword_numbers(s, "ENH=", 3);
                 ELON = g.v[0], NLAT = g.v[1], HGT = g.v[2];
             } else if (const std::string_view kind = field_text(s, forward_columns::KIND_MARK);
                        kind == "Ap" || kind == "Co") {
-                IAPCO = kind == "Ap" ? 1 : 2;
+                values_kind = kind == "Ap" ? 1 : 2;
                 const std::string_view equinox = field_text(s, forward_columns::EQUINOX_MARK);
                 if (equinox == "(1950)") EQUIN = 1950.0;
                 else if (equinox == "(2000)") EQUIN = 2000.0;
             }
-            if (is_forward_data_line(s)) d.forward.push_back({s, ELON, NLAT, HGT, IAPCO, EQUIN});
+            if (is_forward_data_line(s)) d.forward.push_back({s, ELON, NLAT, HGT, values_kind, EQUIN});
         });
     }
     {
-        int IFIX = 0;
-        double DATEV = 0;
+        int fixed_orbit = 0;
+        double date_year = 0;
         bool first = true;
         gen::generate(gen::Mode::Inverse, lines, seed, [&](std::string_view rec) {
             const std::string s = record_buffer(rec);
@@ -155,11 +155,11 @@ Data make_data(std::uint64_t lines, std::uint64_t seed) {
                 return;
             }
             if (is_inverse_data_line(s)) {
-                d.inverse.push_back({s, IFIX, DATEV, inverse_form(s, DATEV)});
+                d.inverse.push_back({s, fixed_orbit, date_year, inverse_form(s, date_year)});
                 return;
             }
-            if (columns_hold(s, 1, "ORBIT=FIX")) IFIX = 1;
-            if (columns_hold(s, 1, "DATE=")) DATEV = keyword_numbers(s, "DATE=", 1).v[0];
+            if (columns_hold(s, 1, "ORBIT=FIX")) fixed_orbit = 1;
+            if (columns_hold(s, 1, "DATE=")) date_year = keyword_numbers(s, "DATE=", 1).v[0];
         });
     }
     gen::generate(gen::Mode::Lb, lines, seed, [&](std::string_view rec) {
@@ -209,7 +209,7 @@ void BM_SUNEPH(benchmark::State& state) {
     const auto t = instants();
     size_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SUNEPH(eqx, t[k]));
+        benchmark::DoNotOptimize(sun_position(eqx, t[k]));
         k = (k + 1) & 4095;
     }
 }
@@ -228,14 +228,14 @@ void BM_SLTIME(benchmark::State& state) {
     size_t k = 0;
     for (auto _ : state) {
         const Target& x = t[k];
-        benchmark::DoNotOptimize(SLTIME(Equinox::J2000, 0, int(x.year + 0.5), x.slong, x.year));
+        benchmark::DoNotOptimize(solar_date_of_longitude(Equinox::J2000, 0, int(x.year + 0.5), x.slong, x.year));
         k = (k + 1) & 4095;
     }
 }
 
 void BM_SlTimeSearch(benchmark::State& state) {
     const auto t = search_targets(1 << 20);
-    SlTimeSearch search;
+    SolarDateSearch search;
     size_t k = 0;
     for (auto _ : state) {
         const Target& x = t[k];
@@ -254,8 +254,8 @@ struct NullPass {
 // The pass state of a forward line's file: the beginning point and the kind
 // and equinox of its values known.
 void set_forward_state(PassState& st, const ForwardLine& f) {
-    st.IENH = 1;
-    st.IAPCO = f.IAPCO;
+    st.site_known = 1;
+    st.values_kind = f.values_kind;
     st.ELON = f.ELON;
     st.NLAT = f.NLAT;
     st.HGT = f.HGT;
@@ -266,7 +266,7 @@ void BM_forward_data_line(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::vector<const ForwardLine*> lines;
     for (const ForwardLine& f : data().forward)
-        if (f.IAPCO == kind) lines.push_back(&f);
+        if (f.values_kind == kind) lines.push_back(&f);
     NullPass p;
     size_t k = 0;
     for (auto _ : state) {
@@ -282,7 +282,7 @@ void BM_reduce_meteor(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::vector<std::pair<MeteorFields, const ForwardLine*>> lines;
     for (const ForwardLine& f : data().forward)
-        if (f.IAPCO == kind && lines.size() < 100000) lines.push_back({read_meteor(f.line), &f});
+        if (f.values_kind == kind && lines.size() < 100000) lines.push_back({read_meteor(f.line), &f});
     size_t k = 0;
     for (auto _ : state) {
         const auto& [m, f] = lines[k];
@@ -297,7 +297,7 @@ void BM_result_line(benchmark::State& state) {
     for (const ForwardLine& f : data().forward) {
         if (lines.size() >= 20000) break;
         MeteorReduction v = reduce_meteor(read_meteor(f.line), f.ELON, f.NLAT, f.HGT,
-                                        f.IAPCO == 1 ? RadiantKind::Apparent : RadiantKind::Geocentric, f.EQUIN);
+                                        f.values_kind == 1 ? RadiantKind::Apparent : RadiantKind::Geocentric, f.EQUIN);
         if (v.result.status == ReductionStatus::Ok) lines.push_back({f.line, v.result});
     }
     size_t k = 0;
@@ -321,14 +321,14 @@ void BM_predict_inverse_line(benchmark::State& state, int form) {
     std::vector<const InverseLine*> lines;
     for (const InverseLine& l : data().inverse)
         if (l.form == form) lines.push_back(&l);
-    SlTimeSearch search;
+    SolarDateSearch search;
     NullSink sink;
     std::string LINE;
     size_t k = 0;
     for (auto _ : state) {
         const InverseLine& l = *lines[k];
         LINE = l.line;
-        predict_inverse_line(LINE, l.IFIX, l.DATEV, search, sink);
+        predict_inverse_line(LINE, l.fixed_orbit, l.date_year, search, sink);
         if (++k == lines.size()) k = 0;
     }
     benchmark::DoNotOptimize(sink.bytes);
@@ -343,7 +343,7 @@ void BM_WADJ(benchmark::State& state) {
     size_t k = 0;
     for (auto _ : state) {
         const auto& o = orbits[k];
-        benchmark::DoNotOptimize(WADJ(o[0], o[1], o[2], o[3], o[4]));
+        benchmark::DoNotOptimize(node_crossing_solutions(o[0], o[1], o[2], o[3], o[4]));
         k = (k + 1) & 4095;
     }
 }
@@ -357,7 +357,7 @@ void BM_QADJ(benchmark::State& state) {
     size_t k = 0;
     for (auto _ : state) {
         const auto& o = orbits[k];
-        benchmark::DoNotOptimize(QADJ(o[0], o[1], o[2], o[3], o[4], o[5]));
+        benchmark::DoNotOptimize(solution_at_solar_longitude(o[0], o[1], o[2], o[3], o[4], o[5]));
         k = (k + 1) & 4095;
     }
 }
@@ -424,11 +424,11 @@ void BM_pass_forward(benchmark::State& state) {
 void BM_pass_inverse(benchmark::State& state) {
     std::string LINE;
     for (auto _ : state) {
-        SlTimeSearch search;
+        SolarDateSearch search;
         NullSink sink;
         for (const InverseLine& l : data().inverse) {
             LINE = l.line;
-            predict_inverse_line(LINE, l.IFIX, l.DATEV, search, sink);
+            predict_inverse_line(LINE, l.fixed_orbit, l.date_year, search, sink);
         }
         benchmark::DoNotOptimize(sink.bytes);
     }

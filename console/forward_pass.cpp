@@ -39,7 +39,7 @@ void show(Console& console, const layout::Layout& l, std::span<const layout::Ite
               LINE   the line, 78 columns, blank-padded
    Notes:     1. The first keyword that matches applies: "ENH=" in columns 1-4
                  (beginning point: east longitude, north latitude in degrees,
-                 height in km, by GETNUM from column 5 over 40 columns; a
+                 height in km, by free_numbers from column 5 over 40 columns; a
                  value that is not a number is a conversion error, a missing
                  one is 0),
                  "Ap" or "Co" in columns 24-25 (apparent radiant and observed
@@ -57,8 +57,8 @@ void forward_line(PassContext& ctx, std::string& LINE) {
 
     if (columns_hold(line, 1, "ENH=")) {
         static const layout::Layout msg("(' ENH=',3F6.1)");
-        st.IENH = 1;
-        const GetNum g = keyword_numbers(line, "ENH=", 3);
+        st.site_known = 1;
+        const FreeNumbers g = keyword_numbers(line, "ENH=", 3);
         st.ELON = g.v[0];
         st.NLAT = g.v[1];
         st.HGT = g.v[2];
@@ -66,13 +66,13 @@ void forward_line(PassContext& ctx, std::string& LINE) {
         show(ctx.console, msg, items);
     } else if (field_text(line, KIND_MARK) == "Ap") {
         static const layout::Layout msg(sjis::from_utf8("(' 視輻射点,観測速度 (',F6.1,')')"));
-        st.IAPCO = 1;
+        st.values_kind = 1;
         read_equinox_mark(line, st.EQUIN);
         const std::array<layout::Item, 1> items = {st.EQUIN};
         show(ctx.console, msg, items);
     } else if (field_text(line, KIND_MARK) == "Co") {
         static const layout::Layout msg(sjis::from_utf8("(' 補正輻射点,地心速度 (',F6.1,')')"));
-        st.IAPCO = 2;
+        st.values_kind = 2;
         read_equinox_mark(line, st.EQUIN);
         const std::array<layout::Item, 1> items = {st.EQUIN};
         show(ctx.console, msg, items);
@@ -80,7 +80,7 @@ void forward_line(PassContext& ctx, std::string& LINE) {
 
     if (is_forward_data_line(line)) {
         ++ctx.tally.data_lines;
-        if (st.DEBUG == 1 || st.DEBUG == 2) PUTLIN(ctx, LINE);
+        if (st.DEBUG == 1 || st.DEBUG == 2) copy_line(ctx, LINE);
         forward_data_line(ctx, LINE);
         return;
     }
@@ -89,10 +89,10 @@ void forward_line(PassContext& ctx, std::string& LINE) {
         std::string header = LINE;
         put_columns(header, RADIANT_LABEL.first, "Co.");
         put_columns(header, VELOCITY_LABEL.first, "VG");
-        PUTLIN(ctx, header);
+        copy_line(ctx, header);
         return;
     }
-    PUTLIN(ctx, LINE);
+    copy_line(ctx, LINE);
 }
 
 void forward_data_line(PassContext& ctx, std::string_view LINE) {
@@ -101,8 +101,8 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
     const bool trace = st.DEBUG == 1;
 
     // The beginning point, asked once per pass.
-    if (st.IENH == 0) {
-        st.IENH = 1;
+    if (st.site_known == 0) {
+        st.site_known = 1;
         con.write(SJ(" 流星発光点の東経(ﾟ),北緯(ﾟ),高度(km)が未定義です。 ENH= "));
         std::array<double, 3> enh{};
         read_free_reals(con, enh);
@@ -113,19 +113,19 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
 
     // The kind of values, asked once per pass; any answer but 1 or 2 is asked
     // again. The result lines then get their table header.
-    if (st.IAPCO == 0) {
+    if (st.values_kind == 0) {
         std::array<std::int32_t, 1> answer{};
         do {
             con.write(SJ(" どちらの値か未定義です。 1:視輻射点,観測速度  2:補正輻射点,地心速度  :"));
             read_free_ints(con, answer);
         } while (answer[0] != 1 && answer[0] != 2);
-        st.IAPCO = answer[0];
+        st.values_kind = answer[0];
         ctx.record(corrected_header());
     }
 
     if (trace) con.write(site_trace_record(Site{st.ELON, st.NLAT, st.HGT}) + "\n");
 
-    const RadiantKind kind = st.IAPCO == 1 ? RadiantKind::Apparent : RadiantKind::Geocentric;
+    const RadiantKind kind = st.values_kind == 1 ? RadiantKind::Apparent : RadiantKind::Geocentric;
     const MeteorLine line = reduce_forward_line(LINE, st.ELON, st.NLAT, st.HGT, kind, st.EQUIN);
     if (line.rejected) {
         report_data_line_problem(ctx, out_of_range_message(*line.rejected));

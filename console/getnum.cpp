@@ -1,4 +1,4 @@
-// Free-form numbers: GETNUM for the values behind a keyword of a file line,
+// Free-form numbers: free_numbers for the values behind a keyword of a file line,
 // read_free_reals and read_free_ints for answers typed at the console.
 #include <algorithm>
 #include <array>
@@ -14,8 +14,8 @@ bool is_blank_or_comma(char c) { return c == ' ' || c == ','; }
 
 }  // namespace
 
-GetNum GETNUM(std::string_view text, int n, int first_col, int wanted) {
-    GetNum r;
+FreeNumbers free_numbers(std::string_view text, int n, int first_col, int wanted) {
+    FreeNumbers r;
     auto at = [&](int i) { return column_at(text, i); };  // blank past the end of TEXT
     // Where numbers 1 to 6 start, and whether each was read.
     std::array<int, 6> start_of{};
@@ -63,9 +63,9 @@ GetNum GETNUM(std::string_view text, int n, int first_col, int wanted) {
     return r;
 }
 
-GetNum keyword_numbers(std::string_view LINE, std::string_view keyword, int wanted) {
+FreeNumbers keyword_numbers(std::string_view LINE, std::string_view keyword, int wanted) {
     const int after = static_cast<int>(keyword.size());
-    return GETNUM(LINE.substr(std::min(keyword.size(), LINE.size())), 40, after + 1, wanted);
+    return free_numbers(LINE.substr(std::min(keyword.size(), LINE.size())), 40, after + 1, wanted);
 }
 
 

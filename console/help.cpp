@@ -24,7 +24,7 @@ const std::vector<std::vector<std::string>>& help_pages_sjis() {
 
 }  // namespace help
 
-/* HELP: shows the eight help pages on the console.
+/* show_help_pages: shows the eight help pages on the console.
    Given:     console  the text console (its typed lines answer the pauses)
    Returned:  true after the last page; false when the input ended at a pause
               (the paused line is then ended and nothing else is shown)
@@ -35,7 +35,7 @@ const std::vector<std::vector<std::string>>& help_pages_sjis() {
                  whatever it holds, so that a stray answer (even "0" or "?")
                  only turns the page.
               3. The banner line before page 1 is the dialogue's. */
-bool HELP(Console& console) {
+bool show_help_pages(Console& console) {
     static const std::string& pause = SJ(" Enterで続き :");
     const auto& pages = help::help_pages_sjis();
     for (size_t p = 0; p < pages.size(); ++p) {

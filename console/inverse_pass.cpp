@@ -7,7 +7,7 @@
 #include "inverse_mode.h"
 #include "kat.h"
 #include "orbit_table.h"
-#include "tailib.h"
+#include "sun.h"
 
 namespace kat {
 
@@ -19,7 +19,7 @@ namespace {
 // in tables shared by the threads of a parallel pass.
 struct InverseCache final : ModeCache {
     explicit InverseCache(std::shared_ptr<SharedSunTables> tables) : search(std::move(tables)) {}
-    SlTimeSearch search;
+    SolarDateSearch search;
 };
 
 }  // namespace
@@ -28,7 +28,7 @@ namespace {
 
 /* inverse_data_line: one inverse data line of the pass.
    Given and returned:
-              ctx   the pass (its IFIX and DATEV are read; its cache holds the
+              ctx   the pass (its fixed_orbit and date_year are read; its cache holds the
                     solar-longitude search for the whole pass)
               LINE  the 78-column record buffer; holds the last result line
                     afterwards
@@ -60,7 +60,7 @@ void inverse_data_line(PassContext& ctx, std::string& LINE) {
         cache = fresh.get();
         ctx.cache = std::move(fresh);
     }
-    predict_inverse_line(LINE, ctx.st.IFIX, ctx.st.DATEV, cache->search, to_file);
+    predict_inverse_line(LINE, ctx.st.fixed_orbit, ctx.st.date_year, cache->search, to_file);
 }
 
 }  // namespace
@@ -77,26 +77,26 @@ void inverse_data_line(PassContext& ctx, std::string& LINE) {
                  its keyword has been taken: a header ("  ID     DATE" in
                  columns 1-13), "ORBIT=FIX" (the input elements stay in the
                  results), "DATE=" (a year for the lines without one, by
-                 GETNUM from column 6 over 40 columns), "METHOD=MOID" (the
+                 free_numbers from column 6 over 40 columns), "METHOD=MOID" (the
                  closest-approach method for the data lines below it). */
 void inverse_line(PassContext& ctx, std::string& LINE) {
     if (is_inverse_data_line(LINE)) {
-        if (ctx.st.IHEAD == 0) {
-            ctx.st.IHEAD = 1;
+        if (ctx.st.header_written == 0) {
+            ctx.st.header_written = 1;
             ctx.record(corrected_header());
         }
         ++ctx.tally.data_lines;
         const bool copy = ctx.st.DEBUG == 1 || ctx.st.DEBUG == 2;
-        if (copy) PUTLIN(ctx, LINE);
+        if (copy) copy_line(ctx, LINE);
         inverse_data_line(ctx, LINE);
         if (copy) ctx.record("");
         return;
     }
-    if (columns_hold(LINE, 1, inverse_columns::HEADER_MARK)) ctx.st.IHEAD = 1;
-    if (columns_hold(LINE, 1, "ORBIT=FIX")) ctx.st.IFIX = 1;
+    if (columns_hold(LINE, 1, inverse_columns::HEADER_MARK)) ctx.st.header_written = 1;
+    if (columns_hold(LINE, 1, "ORBIT=FIX")) ctx.st.fixed_orbit = 1;
     if (columns_hold(LINE, 1, "METHOD=MOID")) ctx.st.MOID = 1;
-    if (columns_hold(LINE, 1, "DATE=")) ctx.st.DATEV = keyword_numbers(LINE, "DATE=", 1).v[0];
-    PUTLIN(ctx, LINE);
+    if (columns_hold(LINE, 1, "DATE=")) ctx.st.date_year = keyword_numbers(LINE, "DATE=", 1).v[0];
+    copy_line(ctx, LINE);
 }
 
 }  // namespace kat

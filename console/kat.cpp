@@ -74,7 +74,7 @@ void say(Console& console, std::string_view sjis_text) {
     console.write(s);
 }
 
-void PUTLIN(PassContext& ctx, std::string_view line) {
+void copy_line(PassContext& ctx, std::string_view line) {
     ctx.record(trim_right(line.substr(0, std::min<size_t>(line.size(), kLineWidth))));
 }
 
@@ -232,12 +232,12 @@ void mode_line(PassContext& ctx, std::string& LINE, std::string& lb_result) {
     const bool keyword = c0 == 'T' || c0 == 't' || c0 == 'L' || c0 == 'l';
     if (keyword && (columns_hold(LINE, 1, "TKA") || columns_hold(LINE, 1, "tka"))) {
         st.inverse = 1;
-        PUTLIN(ctx, LINE);
+        copy_line(ctx, LINE);
     } else if (st.inverse) {
         inverse_line(ctx, LINE);
     } else if (keyword && (columns_hold(LINE, 1, "LB ") || columns_hold(LINE, 1, "lb "))) {
         st.lb = 1;
-        PUTLIN(ctx, LINE);
+        copy_line(ctx, LINE);
     } else if (st.lb) {
         lb_line(ctx, LINE, lb_result);
     } else {
@@ -645,7 +645,7 @@ RunStatus run_dialogue(Console& console, FileSystem& files, const PassOptions& o
         if (!answer.empty() && answer[0] == '?') {
             console.write("\n");
             console.write(std::string(banner()) + "\n");
-            if (!HELP(console)) return RunStatus::Ok;
+            if (!show_help_pages(console)) return RunStatus::Ok;
             continue;
         }
         if (answer.empty() || answer[0] == ' ') return RunStatus::Ok;

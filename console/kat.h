@@ -1,6 +1,6 @@
 // kat: the main dialogue and the file passes — the prompt, the classification
 // of an input file by its first line, the output name, the line loop with its
-// keyword lines and the shared helpers GETNUM and PUTLIN. The line handlers
+// keyword lines and the shared helpers free_numbers and copy_line. The line handlers
 // of the three modes live in their own files (forward_pass.cpp,
 // inverse_pass.cpp, lb_pass.cpp) and are declared here.
 #pragma once
@@ -38,15 +38,15 @@ struct PassState {
     int DEBUG = 0;        // trace level, set by "DEBUG=" lines
     int inverse = 0;      // 1 after a line beginning "TKA" or "tka"
     int lb = 0;           // 1 after a line beginning "LB " or "lb "
-    int IHEAD = 0;        // 1 when a table header has been written or found
-    int IFIX = 0;         // 1 after "ORBIT=FIX" (inverse mode)
+    int header_written = 0;        // 1 when a table header has been written or found
+    int fixed_orbit = 0;         // 1 after "ORBIT=FIX" (inverse mode)
     int MOID = 0;         // 1 after "METHOD=MOID" (inverse mode): the closest-approach method
-    double DATEV = 0.0;   // value of the last "DATE=" line (inverse mode)
-    int IENH = 0;         // 1 when the beginning point is known (forward mode)
+    double date_year = 0.0;   // value of the last "DATE=" line (inverse mode)
+    int site_known = 0;         // 1 when the beginning point is known (forward mode)
     double ELON = 0.0;    // east longitude of the beginning point, degrees
     double NLAT = 0.0;    // north latitude of the beginning point, degrees
     double HGT = 0.0;     // height of the beginning point, km
-    int IAPCO = 0;        // 0 unknown, 1 apparent radiant + observed velocity,
+    int values_kind = 0;        // 0 unknown, 1 apparent radiant + observed velocity,
                           // 2 corrected radiant + geocentric velocity
     double EQUIN = 2000.0;  // equinox of the input radiants, 2000.0 or 1950.0
 
@@ -85,7 +85,8 @@ struct PassContext {
     }
 };
 
-/* GETNUM: up to six free-form numbers behind a keyword.
+/* free_numbers: up to six free-form numbers behind a keyword.
+   Historical name: GETNUM.
    Given:     text       the columns behind the keyword
               n          number of columns scanned (the passes use 40)
               first_col  the column of the file line where `text` begins (for
@@ -101,20 +102,21 @@ struct PassContext {
               behind the values) is counted and keeps 0. A number not given at
               all keeps 0. A seventh and later number is counted but has no
               place to go. */
-struct GetNum {
+struct FreeNumbers {
     int count = 0;
     std::array<double, 6> v{};
 };
-GetNum GETNUM(std::string_view text, int n, int first_col = 1, int wanted = 0);
+FreeNumbers free_numbers(std::string_view text, int n, int first_col = 1, int wanted = 0);
 
 /* keyword_numbers: the numbers behind a keyword at the start of a file line
-   ("ENH=", "DATE=", "DEBUG="): GETNUM over the 40 columns that follow the
+   ("ENH=", "DATE=", "DEBUG="): free_numbers over the 40 columns that follow the
    keyword, the columns of a conversion error counted in the line. */
-GetNum keyword_numbers(std::string_view LINE, std::string_view keyword, int wanted);
+FreeNumbers keyword_numbers(std::string_view LINE, std::string_view keyword, int wanted);
 
-/* PUTLIN: appends a 78-column line to the output file without its trailing
+/* copy_line: appends a 78-column line to the output file without its trailing
+   Historical name: PUTLIN.
    blanks (an empty record for a blank line). */
-void PUTLIN(PassContext& ctx, std::string_view line);
+void copy_line(PassContext& ctx, std::string_view line);
 
 
 /* echo_debug_lines: the part of every line's handling that comes before the
@@ -143,12 +145,13 @@ void lb_line(PassContext& ctx, const std::string& LINE, std::string& result);
 void report_data_line_problem(PassContext& ctx, std::string_view sjis_text);
 
 /* forward_data_line: one forward data line of the pass: the dialogue and the
+   Historical name: KATSET.
    messages around reduce_forward_line (modes/forward_mode.h).
    Given:     ctx     the pass (console, output file, pass state)
               LINE    the data line, 78 columns
-   Notes:     1. The beginning point (IENH, ELON, NLAT, HGT of the pass state)
-                 is asked for, and IENH set to 1, when IENH is 0; the kind of
-                 values (IAPCO) when it is 0 (the answer is asked again until
+   Notes:     1. The beginning point (site_known, ELON, NLAT, HGT of the pass state)
+                 is asked for, and site_known set to 1, when site_known is 0; the kind of
+                 values (values_kind) when it is 0 (the answer is asked again until
                  it is 1 or 2), and the table header is written then.
               2. Writes the result line to the output file; at DEBUG 1 the
                  trace and the result line on the console; at DEBUG 1 or 2 an
@@ -220,9 +223,10 @@ RunStatus run_dialogue(Console& console, FileSystem& files, const PassOptions& o
    component (or is appended), the rest is kept; trailing blanks are dropped. */
 std::string output_name(std::string_view input, std::string_view ext4);
 
-/* HELP: the eight help pages with their pauses. Defined in help.cpp. Returns
+/* show_help_pages: the eight help pages with their pauses. Defined in help.cpp. Returns
+   Historical name: HELP.
    false when the input ended at a pause. */
-bool HELP(Console& console);
+bool show_help_pages(Console& console);
 
 /* manual_entry: the questions of the answer "0", writing the file ZKAT. Returns
    the name written. Defined in manual_entry.cpp. */

@@ -12,8 +12,8 @@ namespace kat {
 // for the output line.
 void lb_line(PassContext& ctx, const std::string& LINE, std::string& result) {
     if (is_lb_data_line(LINE)) {
-        if (ctx.st.IHEAD == 0) {
-            ctx.st.IHEAD = 1;
+        if (ctx.st.header_written == 0) {
+            ctx.st.header_written = 1;
             ctx.record(lb_header());
         }
         ++ctx.tally.data_lines;
@@ -22,10 +22,10 @@ void lb_line(PassContext& ctx, const std::string& LINE, std::string& result) {
         else
             ctx.result(result);
     } else if (columns_hold(LINE, 1, lb_columns::HEADER_MARK) || columns_hold(LINE, 1, lb_columns::HEADER_MARK_UT)) {
-        ctx.st.IHEAD = 1;
+        ctx.st.header_written = 1;
         ctx.record(lb_header());
     } else {
-        PUTLIN(ctx, LINE);
+        copy_line(ctx, LINE);
     }
 }
 

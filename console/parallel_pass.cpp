@@ -13,7 +13,7 @@
 
 #include "columns.h"
 #include "orbit_table.h"
-#include "tailib.h"
+#include "sun.h"
 
 namespace kat {
 
@@ -531,9 +531,9 @@ bool ParallelLines::takes(const std::string& LINE) const {
     // A line beginning with D, T, t, L or l may be a keyword of the pass.
     const char c0 = LINE[0];
     if (c0 == 'D' || c0 == 'T' || c0 == 't' || c0 == 'L' || c0 == 'l') return false;
-    if (st.inverse) return st.IHEAD != 0 && is_inverse_data_line(LINE);
-    if (st.lb) return st.IHEAD != 0 && is_lb_data_line(LINE);
-    if (st.IENH == 0 || st.IAPCO == 0 || !is_forward_data_line(LINE)) return false;
+    if (st.inverse) return st.header_written != 0 && is_inverse_data_line(LINE);
+    if (st.lb) return st.header_written != 0 && is_lb_data_line(LINE);
+    if (st.site_known == 0 || st.values_kind == 0 || !is_forward_data_line(LINE)) return false;
     // A data line that is also a keyword line of the forward pass sets state.
     const std::string_view kind = field_text(LINE, forward_columns::KIND_MARK);
     return !columns_hold(LINE, 1, "ENH=") && kind != "Ap" && kind != "Co";

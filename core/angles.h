@@ -1,5 +1,5 @@
 // angles: the angle constants and the small rules of angle arithmetic that the
-// core's computations share (the frames of bunlib, the inverse methods, the
+// core's computations share (the frames of frames.h, the inverse methods, the
 // perihelion direction).
 //
 // Each rule is written once here and evaluated exactly as the formulas of the

@@ -1,5 +1,5 @@
 // The inverse prediction of the public API (kat/inverse.hpp) over the two
-// methods of inverse.h (WADJ, QADJ, EARTHR, check_orbit).
+// methods of inverse.h (node_crossing_solutions, solution_at_solar_longitude, distance_to_earth_orbit, check_orbit).
 #include "kat/inverse.hpp"
 
 #include "inverse.h"
@@ -27,7 +27,7 @@ NodeCrossingPrediction radiants_at_node_crossing(const Orbit& o) {
     NodeCrossingPrediction r;
     r.defect = defect_of(o);
     if (r.defect) return r;
-    const NodeCrossing nc = WADJ(o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg);
+    const NodeCrossing nc = node_crossing_solutions(o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg);
     r.after = prediction_of(nc.sol[0]);
     r.before = prediction_of(nc.sol[1]);
     r.converged = {!nc.notes[0].exhausted, !nc.notes[1].exhausted};
@@ -35,7 +35,7 @@ NodeCrossingPrediction radiants_at_node_crossing(const Orbit& o) {
     r.crossing = nc.IEXT == 1    ? EarthOrbitCrossing::PerihelionOutside
                  : nc.IEXT == -1 ? EarthOrbitCrossing::AphelionInside
                                  : EarthOrbitCrossing::Crosses;
-    if (nc.IEXT != 0) r.third = prediction_of(QADJ(o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg, nc.SLEXT));
+    if (nc.IEXT != 0) r.third = prediction_of(solution_at_solar_longitude(o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg, nc.SLEXT));
     return r;
 }
 
@@ -43,7 +43,7 @@ PerihelionDistancePrediction radiant_at_solar_longitude(const Orbit& o, double s
     PerihelionDistancePrediction r;
     r.defect = defect_of(o);
     if (r.defect) return r;
-    r.prediction = prediction_of(QADJ(o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg, solar_longitude_deg));
+    r.prediction = prediction_of(solution_at_solar_longitude(o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg, solar_longitude_deg));
     return r;
 }
 
@@ -52,7 +52,7 @@ PerihelionDistancePrediction radiant_at_instant(const Orbit& o, const UtInstant&
 }
 
 double earth_orbit_distance_au(const Orbit& o, double solar_longitude_deg) {
-    return EARTHR(o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg, solar_longitude_deg);
+    return distance_to_earth_orbit(o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg, solar_longitude_deg);
 }
 
 }  // namespace kat

@@ -1,8 +1,8 @@
-// The Sun of the public API (kat/sun.hpp) over tailib's SUNEPH and SLTIME.
+// The Sun of the public API (kat/sun.hpp) over sun.h's sun_position and solar_date_of_longitude.
 #include "kat/sun.hpp"
 
-#include "bunlib.h"
-#include "tailib.h"
+#include "frames.h"
+#include "sun.h"
 
 namespace kat {
 
@@ -10,7 +10,7 @@ namespace {
 
 DateTime date_time_of(const UtInstant& t) { return DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second}; }
 
-// The instant of a search result: SLTIME gives the month, day, hour, minute
+// The instant of a search result: solar_date_of_longitude gives the month, day, hour, minute
 // and second in the zone asked (0: UT).
 UtInstant instant_of(int year, const SolarTime& s) {
     return UtInstant{static_cast<double>(year), s.month, s.day, s.hour, s.minute, s.second};
@@ -21,13 +21,13 @@ UtInstant instant_of(int year, const SolarTime& s) {
 double sun_longitude_deg(const UtInstant& t, Equinox equinox) { return sun_longitude(equinox, date_time_of(t)); }
 
 UtInstant instant_of_solar_longitude(int year, double longitude_deg) {
-    return instant_of(year, SLTIME(Equinox::J2000, 0, year, longitude_deg, static_cast<double>(year)));
+    return instant_of(year, solar_date_of_longitude(Equinox::J2000, 0, year, longitude_deg, static_cast<double>(year)));
 }
 
-// The caller's search object owns its tables: one SlTimeSearch each.
+// The caller's search object owns its tables: one SolarDateSearch each.
 class SolarLongitudeSearch::Tables {
 public:
-    SlTimeSearch search;
+    SolarDateSearch search;
 };
 
 SolarLongitudeSearch::SolarLongitudeSearch() : tables_(std::make_unique<Tables>()) {}

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "angles.h"
-#include "bunlib.h"
+#include "frames.h"
 #include "perihelion.h"
 
 namespace kat {
 
 namespace {
 
-using namespace tka_const;
+using namespace inverse_const;
 
 using namespace angles;
 
@@ -60,7 +60,7 @@ void declination_and_speed(const Vec3& R, InverseSolution& s) {
 
 /* ---------------------------------------------------------------------------
    The Earth on its fixed ellipse, and its direction seen on the orbit plane
-   (EARTHR and QADJ).
+   (distance_to_earth_orbit and solution_at_solar_longitude).
    --------------------------------------------------------------------------- */
 
 /* The Earth's distance from the Sun, AU, when the Sun stands at longitude SL
@@ -114,7 +114,7 @@ double squared_gap_to_earth(double r, const Tilt& ai, double u, double RE) {
     return sq(r * sqrt_or_zero(1 - b * b) - RE) + sq(r * b);
 }
 
-/* earth_gap: EARTHR, the distance, AU, between the Earth at solar longitude
+/* earth_gap: distance_to_earth_orbit, the distance, AU, between the Earth at solar longitude
    SL (degrees) and the orbit (e, q AU, w and node degrees, inclination ai)
    in the Earth's direction projected on the orbit plane. */
 double earth_gap(double E, double Q, double W, double AN, const Tilt& ai, double SL) {
@@ -124,7 +124,7 @@ double earth_gap(double E, double Q, double W, double AN, const Tilt& ai, double
 }
 
 /* ---------------------------------------------------------------------------
-   The steps of WADJ, the node-crossing method (angles in radians).
+   The steps of node_crossing_solutions, the node-crossing method (angles in radians).
    --------------------------------------------------------------------------- */
 
 // Where one solution's crossing iteration ended.
@@ -177,7 +177,7 @@ Crossing iterate_crossing(bool before_perihelion, double SP, double ec, double w
 
 /* note_no_crossing: the orbit never comes to the Earth's distance (cos v left
    [-1, 1]): the notes of the solution, and IEXT and SLEXT, the solar longitude
-   at which QADJ is to be run instead.
+   at which solution_at_solar_longitude is to be run instead.
    Given:     c      the ended iteration; SP  semi-latus rectum, AU
               LPD    ecliptic longitude of the perihelion, degrees
    Returned:  notes.no_crossing with SP, R1 and cos v; out.IEXT = +1 and SLEXT
@@ -216,7 +216,7 @@ struct Orientation {
                       4.71239): the point is then the ascending node (node' = L)
                       or the descending one (node' = L + pi);
               incl'   asin|sin i cos(L - node)|, mirrored to pi - incl' for a
-                      retrograde orbit (cos i < 0); QADJ's turn uses the same
+                      retrograde orbit (cos i < 0); solution_at_solar_longitude's turn uses the same
                       formula, with the Earth's longitude for L. */
 Orientation turn_point_to_node(const Crossing& c, double an, const Tilt& ai) {
     Orientation o;
@@ -249,8 +249,8 @@ Vec3 comet_velocity_at_crossing(double r, double v, double ac, double ec, const 
             C2 * cosE * Q.z - C1 * sinE * P.z};
 }
 
-/* The radiant vector of WADJ, AU/day, equatorial: the Earth's velocity, with
-   the Earth at heliocentric longitude L (radians) on the equator of WADJ's
+/* The radiant vector of node_crossing_solutions, AU/day, equatorial: the Earth's velocity, with
+   the Earth at heliocentric longitude L (radians) on the equator of node_crossing_solutions's
    constants, minus the comet's velocity Vc. */
 Vec3 radiant_from_heliocentric_longitude(double L, const MethodConstants& C, const Vec3& Vc) {
     return {-EARTH_VX_AMP * std::sin(L) - EARTH_VX_OFFSET - Vc.x,
@@ -258,14 +258,14 @@ Vec3 radiant_from_heliocentric_longitude(double L, const MethodConstants& C, con
             EARTH_VZ_AMP * std::cos(L) - C.earth_vz_offset - Vc.z};
 }
 
-/* solution_at_crossing: one solution of WADJ from its crossing.
+/* solution_at_crossing: one solution of node_crossing_solutions from its crossing.
    Given:     c                  the crossing
               E, Q, W, AN        the input orbit (degrees)
               ec, ac             eccentricity and semi-major axis of the geometry
               an, ai             node (radians) and inclination
    Returned:  the radiant, velocity and solar longitude of the point, the
               turned orientation, and the distance of the input orbit from the
-              Earth at that solar longitude (EARTHR with the input e). */
+              Earth at that solar longitude (distance_to_earth_orbit with the input e). */
 InverseSolution solution_at_crossing(const Crossing& c, double E, double Q, double W, double AN, double ec,
                                      double ac, double an, const Tilt& ai) {
     const MethodConstants& C = WADJ_CONST;
@@ -293,7 +293,7 @@ InverseSolution solution_at_crossing(const Crossing& c, double E, double Q, doub
 }
 
 /* ---------------------------------------------------------------------------
-   The steps of QADJ, the perihelion-distance method (angles in degrees).
+   The steps of solution_at_solar_longitude, the perihelion-distance method (angles in degrees).
    --------------------------------------------------------------------------- */
 
 /* turn_earth_point_to_node: the orbit turned so that the point in the Earth's
@@ -305,7 +305,7 @@ InverseSolution solution_at_crossing(const Crossing& c, double E, double Q, doub
    Returned:  degrees: on the ascending side (-90 < u < 90) w' = -v and
               node' = SL + 180 (at most 360), otherwise w' = 180 - v and node'
               = SL; w' brought below 360 but not yet above 0 (the velocity is
-              computed with it so, and QADJ adds the turn afterwards);
+              computed with it so, and solution_at_solar_longitude adds the turn afterwards);
               incl' = asin|cos x sin i|, mirrored to 180 - incl' when i > 90. */
 Orientation turn_earth_point_to_node(const EarthOnPlane& e, double v, double SL, double AI, const Tilt& ai) {
     Orientation o;
@@ -328,11 +328,11 @@ Orientation turn_earth_point_to_node(const EarthOnPlane& e, double v, double SL,
    Given:     qp, ec  adjusted perihelion distance (AU), eccentricity
               o       adjusted orientation, degrees
               v       true anomaly of the point, degrees; RE its distance, AU
-              sin_eps QADJ's sine of the obliquity
+              sin_eps solution_at_solar_longitude's sine of the obliquity
    Returned:  k / (sqrt(a') RE) (cos E b' Q - sin E a' P) with a' = q'/(1 - e),
               b' = sqrt(1 - e^2) a', cos E = (1 - RE/a')/e and sin E = sin v RE /
-              (sqrt(1 - e^2) a'): the same motion as in WADJ, in the grouping of
-              QADJ's published form. */
+              (sqrt(1 - e^2) a'): the same motion as in node_crossing_solutions, in the grouping of
+              solution_at_solar_longitude's published form. */
 Vec3 comet_velocity_at_earth(double qp, double ec, const Orientation& o, double v, double RE, double sin_eps) {
     double ap = qp / (1 - ec);
     double bp = sqrt_or_zero(1 - ec * ec) * ap;
@@ -346,7 +346,7 @@ Vec3 comet_velocity_at_earth(double qp, double ec, const Orientation& o, double 
     return {K * (cosE * bQ.x - sinE * aP.x), K * (cosE * bQ.y - sinE * aP.y), K * (cosE * bQ.z - sinE * aP.z)};
 }
 
-/* The radiant vector of QADJ, AU/day, equatorial: the Earth's velocity,
+/* The radiant vector of solution_at_solar_longitude, AU/day, equatorial: the Earth's velocity,
    written with the solar longitude sl (radians; the Earth stands at sl + pi),
    minus the comet's velocity Vc. */
 Vec3 radiant_from_solar_longitude(double sl, const MethodConstants& C, const Vec3& Vc) {
@@ -359,11 +359,11 @@ Vec3 radiant_from_solar_longitude(double sl, const MethodConstants& C, const Vec
 
 // ---------------------------------------------------------------------------
 
-double EARTHR(double E, double Q, double W, double AN, double AI, double SL) {
+double distance_to_earth_orbit(double E, double Q, double W, double AN, double AI, double SL) {
     return earth_gap(E, Q, W, AN, tilt_of(AI), SL);
 }
 
-NodeCrossing WADJ(double E, double Q, double W, double AN, double AI) {
+NodeCrossing node_crossing_solutions(double E, double Q, double W, double AN, double AI) {
     NodeCrossing out;
     // The geometry's eccentricity, semi-major axis and semi-latus rectum.
     double ec = geometric_eccentricity(E);
@@ -385,7 +385,7 @@ NodeCrossing WADJ(double E, double Q, double W, double AN, double AI) {
     return out;
 }
 
-InverseSolution QADJ(double E, double Q, double W, double AN, double AI, double SL) {
+InverseSolution solution_at_solar_longitude(double E, double Q, double W, double AN, double AI, double SL) {
     const MethodConstants& C = QADJ_CONST;
     double ec = geometric_eccentricity(E);
     const Tilt ai = tilt_of(AI);
@@ -406,7 +406,7 @@ InverseSolution QADJ(double E, double Q, double W, double AN, double AI, double 
     s.RADA = full_turn_deg(R.y, R.x);
     declination_and_speed(R, s);
     if (o.w < 0) o.w = o.w + 360;
-    // Distance between the Earth and the unadjusted orbit (EARTHR with e_c).
+    // Distance between the Earth and the unadjusted orbit (distance_to_earth_orbit with e_c).
     s.DELTAO = sqrt_or_zero(squared_gap_to_earth(r, ai, e.u, e.RE));
     s.SLONG = SL;
     s.AO = semi_major_axis(qp, E);

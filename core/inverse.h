@@ -4,11 +4,11 @@
 // and the orbit.
 //
 // Two methods make the orbit meet the Earth's orbit:
-//   - WADJ, the node-crossing method (argument-of-perihelion adjustment), when
+//   - node_crossing_solutions, the node-crossing method (argument-of-perihelion adjustment), when
 //     no date is given: it finds the points of the orbit at the Earth's
 //     distance from the Sun and turns the orbit about the Sun so that each
 //     becomes a node;
-//   - QADJ, the perihelion-distance method, when a solar longitude is given:
+//   - solution_at_solar_longitude, the perihelion-distance method, when a solar longitude is given:
 //     it changes q so that the orbit passes through the Earth's place.
 // Pure computation: the result lines are made in formats/inverse_records.
 //
@@ -32,16 +32,16 @@ namespace kat {
    derived numbers differently, and each method's printed results were computed
    with its own set:
      - sin e of the ecliptic-to-equator rotation: sin 23.4393 deg = 0.3977772,
-       rounded to 0.39778 in WADJ and cut to 0.39777 in QADJ;
+       rounded to 0.39778 in node_crossing_solutions and cut to 0.39777 in solution_at_solar_longitude;
      - the constant y and z terms of the Earth's heliocentric velocity,
        k e cos(perihelion) turned to the equator = -0.0000589 and -0.0000255
-       AU/day, rounded to -0.00006 and -0.00003 in WADJ and cut to -0.00005
-       and -0.00002 in QADJ.
+       AU/day, rounded to -0.00006 and -0.00003 in node_crossing_solutions and cut to -0.00005
+       and -0.00002 in solution_at_solar_longitude.
    So the two sets are kept apart (MethodConstants below) and neither is
    "corrected" to the other: the difference moves radiants by up to about
    0.01 degree, which shows in the last printed digit.
    --------------------------------------------------------------------------- */
-namespace tka_const {
+namespace inverse_const {
 
 // Eccentricities at or above this are replaced by it in the geometry (a
 // parabola or hyperbola is treated as a very long ellipse); the results keep
@@ -53,7 +53,7 @@ inline constexpr double ECC_CAP = 0.9999;
 // far less than its printed 0.1 degree. Not part of the published methods.
 inline constexpr double ECC_FLOOR = 1e-6;
 
-// WADJ's iteration for the crossing distance R1 (AU).
+// node_crossing_solutions's iteration for the crossing distance R1 (AU).
 inline constexpr double CROSSING_START_AU = 1.0;   // first guess of R1
 inline constexpr double CROSSING_TOL_AU = 0.0001;  // |R1 - R2| below this ends the iteration
 inline constexpr int CROSSING_PASSES = 10;         // passes per solution
@@ -65,7 +65,7 @@ inline constexpr double EARTH_PERI_RAD = 1.7962;    // heliocentric longitude of
                                                     // radians (as used; 102.914 deg)
 inline constexpr double EARTH_PERI_SL_DEG = 282.9;  // the same as a solar longitude, degrees
 
-// WADJ's test of the side of the node: 1.5708 < u < 4.71239 rad is the
+// node_crossing_solutions's test of the side of the node: 1.5708 < u < 4.71239 rad is the
 // descending side (u = 90 deg exactly, 1.570796 rad, counts as ascending).
 inline constexpr double DESCENDING_FROM_RAD = 1.5708;
 inline constexpr double DESCENDING_TO_RAD = 4.71239;
@@ -96,9 +96,10 @@ struct MethodConstants {
 inline constexpr MethodConstants WADJ_CONST = {0.39778, 0.00006, 0.00003};  // rounded
 inline constexpr MethodConstants QADJ_CONST = {0.39777, 0.00005, 0.00002};  // cut
 
-}  // namespace tka_const
+}  // namespace inverse_const
 
-/* EARTHR: distance between the Earth and an orbit, at a solar longitude.
+/* distance_to_earth_orbit: distance between the Earth and an orbit, at a solar longitude.
+   Historical name: EARTHR.
    Given:     E, Q       eccentricity, perihelion distance (AU)
               W, AN, AI  argument of perihelion, ascending node, inclination,
                          degrees, ecliptic and equinox 2000.0
@@ -114,7 +115,7 @@ inline constexpr MethodConstants QADJ_CONST = {0.39777, 0.00005, 0.00002};  // c
               2. E is used as given (no cap). For e >= 1 a direction beyond the
                  asymptote gives a negative or infinite r; the caller writes
                  such a distance as asterisks. */
-double EARTHR(double E, double Q, double W, double AN, double AI, double SL);
+double distance_to_earth_orbit(double E, double Q, double W, double AN, double AI, double SL);
 
 // One predicted radiant: an element of the result arrays of the methods.
 struct InverseSolution {
@@ -131,14 +132,14 @@ struct InverseSolution {
     double AIO = 0;     // adjusted inclination, degrees
 };
 
-// What WADJ returns.
+// What node_crossing_solutions returns.
 struct NodeCrossing {
     // [0] the solution after perihelion (true anomaly +v), [1] the one before (-v).
     std::array<InverseSolution, 2> sol{};
     // +1 when the perihelion lies outside the Earth's orbit, -1 when the
     // aphelion lies inside it (no crossing); 0 otherwise.
     int IEXT = 0;
-    // Solar longitude (degrees) at which QADJ is to be run instead; set with IEXT.
+    // Solar longitude (degrees) at which solution_at_solar_longitude is to be run instead; set with IEXT.
     double SLEXT = 0;
     // The pass J at which each solution's iteration ended (11 after ten passes
     // without convergence).
@@ -153,7 +154,8 @@ struct NodeCrossing {
     std::array<Notes, 2> notes{};
 };
 
-/* WADJ: the node-crossing method (adjustment of the argument of perihelion).
+/* node_crossing_solutions: the node-crossing method (adjustment of the argument of perihelion).
+   Historical name: WADJ.
    Given:     E          eccentricity
               Q          perihelion distance, AU
               W, AN, AI  argument of perihelion, node, inclination, degrees,
@@ -174,17 +176,18 @@ struct NodeCrossing {
                  L or L + 180, i' = asin|sin i cos(L - node)|, mirrored for a
                  retrograde orbit); the radiant is the Earth's velocity minus the
                  comet's on the equator (sin e 0.39778).
-              4. DELTAO is EARTHR of the input orbit (input e) at SLONG; AO =
+              4. DELTAO is distance_to_earth_orbit of the input orbit (input e) at SLONG; AO =
                  q/(1 - e) with the input e, EO = e, QO = q.
               5. Preconditions (predict_inverse_line checks them): q > 0, e >= 0, finite
                  angles. */
-NodeCrossing WADJ(double E, double Q, double W, double AN, double AI);
+NodeCrossing node_crossing_solutions(double E, double Q, double W, double AN, double AI);
 
-/* QADJ: the perihelion-distance method (adjustment of q).
-   Given:     E, Q, W, AN, AI  the orbit as for WADJ
+/* solution_at_solar_longitude: the perihelion-distance method (adjustment of q).
+   Historical name: QADJ.
+   Given:     E, Q, W, AN, AI  the orbit as for node_crossing_solutions
               SL               the Sun's longitude, degrees, equinox 2000.0
    Returned:  InverseSolution with SLONG = SL
-   Notes:     1. e_c as in WADJ. The Earth at SL (distance R_E, heliocentric
+   Notes:     1. e_c as in node_crossing_solutions. The Earth at SL (distance R_E, heliocentric
                  longitude SL + 180) is projected on the orbit plane: argument
                  of latitude u, true anomaly v = u - w.
               2. q' = R_E (1 + e_c cos v)/(1 + e_c) puts the orbit through the
@@ -192,11 +195,11 @@ NodeCrossing WADJ(double E, double Q, double W, double AN, double AI);
                  a node at the Earth (w' = -v, node SL + 180 on the ascending
                  side; w' = 180 - v, node SL on the descending side);
                  i' = asin|cos x sin i|, mirrored when i > 90.
-              3. Radiant as in WADJ with the comet at distance R_E and QADJ's
+              3. Radiant as in node_crossing_solutions with the comet at distance R_E and solution_at_solar_longitude's
                  own constants (sin e 0.39777).
-              4. DELTAO is the EARTHR formula with e_c, computed in place.
+              4. DELTAO is the distance_to_earth_orbit formula with e_c, computed in place.
                  AO = q'/(1 - e) with the input e (0 for e = 1 exactly). */
-InverseSolution QADJ(double E, double Q, double W, double AN, double AI, double SL);
+InverseSolution solution_at_solar_longitude(double E, double Q, double W, double AN, double AI, double SL);
 
 // Why an orbit cannot be computed: OrbitDefect of kat/orbit.hpp.
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tailib.h"
+#include "sun.h"
 
 namespace kat {
 
@@ -42,7 +42,7 @@ inline double wrap_360(double x) {
 }
 
 /* The ecliptic J2000.0 <-> mean equator J2000.0 rotation about the x axis by
-   the obliquity of J2000.0 (bunlib astro::OBLIQUITY_2000_DEG).
+   the obliquity of J2000.0 (frames.h astro::OBLIQUITY_2000_DEG).
    equator_of: ecliptic vector -> equatorial;  ecliptic_of: the inverse. */
 struct Obliquity2000 {
     double c, s;
@@ -314,7 +314,7 @@ EarthOrbit earth_orbit_from_ephemeris(double epoch_year) {
     constexpr int N = EARTH_FIT_SAMPLES;
 
     // The instants: the Julian year centred on the epoch, as a day count from
-    // January 0.0 of the nearest calendar year (SUNEPH takes any day number:
+    // January 0.0 of the nearest calendar year (sun_position takes any day number:
     // the day of the date enters linearly).
     const double mjd_mid = J2000_MJD + (epoch_year - J2000_YEAR) * JULIAN_YEAR_DAYS;
     const double year = std::round(epoch_year);
@@ -327,7 +327,7 @@ EarthOrbit earth_orbit_from_ephemeris(double epoch_year) {
         t.year = year;
         t.month = 1.0;
         t.day = mjd - mjd_jan0;
-        const SunPosition s = SUNEPH(J2000_YEAR, t);
+        const SunPosition s = sun_position(J2000_YEAR, t);
         r[k] = obl.ecliptic_of(Vec3{-s.XQ, -s.YQ, -s.ZQ});
     }
 

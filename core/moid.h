@@ -23,7 +23,7 @@
 
 #include <vector>
 
-#include "bunlib.h"
+#include "frames.h"
 
 namespace kat {
 
@@ -31,9 +31,9 @@ namespace kat {
    Constants of the closest-approach computations.
 
    The inverse methods (inverse.h) carry their own rounded forms of two of
-   these (tka_const::GAUSS_K = 0.0172, tka_const::KMS_PER_AU_DAY = 1731.5), and
+   these (inverse_const::GAUSS_K = 0.0172, inverse_const::KMS_PER_AU_DAY = 1731.5), and
    the forward reduction (reduction.h) its own astronomical unit
-   (katset_const::AU_KM =
+   (reduction_const::AU_KM =
    149600000 km): those reproduce their methods' printed results and are kept
    with them. The closest-approach method has no printed results to match, so
    it uses the defining values below; the difference is about 1e-4 of a
@@ -141,11 +141,11 @@ struct EarthOrbit {
    Returned:  EarthOrbit: the ellipse (q, e, i, omega, node on the ecliptic and
               equinox J2000.0), the epoch and the residuals of the fit;
               status BadEpoch (and a zero orbit) when the epoch is not finite
-   Notes:     1. SUNEPH (tailib.h, equinox selector 2000) gives the Sun's
+   Notes:     1. sun_position (sun.h, equinox selector 2000) gives the Sun's
                  geocentric position on the mean equator J2000.0 at
                  EARTH_FIT_SAMPLES instants spread evenly over the Julian year
                  centred on the epoch; the Earth is opposite the Sun, and
-                 turning by the obliquity of J2000.0 (bunlib,
+                 turning by the obliquity of J2000.0 (frames.h,
                  astro::OBLIQUITY_2000_DEG) gives its heliocentric ecliptic
                  position.
               2. The plane is the mean of the planes of successive positions
@@ -155,11 +155,11 @@ struct EarthOrbit {
                  positions by least squares. No time enters: only the shape
                  and place of the orbit matter for the closest approach, and
                  the speed follows from them with k.
-              3. Why a fit and not the series' own mean elements (bunlib.h,
+              3. Why a fit and not the series' own mean elements (frames.h,
                  SUN_E, SUN_MEAN_LONGITUDE_*, SUN_DAT[0]): those refer to the
                  fixed ecliptic and equinox of 1950.0 and would need the
                  series' own frame change re-derived by hand; the fit goes
-                 through SUNEPH itself, so the orbit is the one the rest of
+                 through sun_position itself, so the orbit is the one the rest of
                  the system uses for the Sun, in the frame of the comets'
                  elements, with the periodic terms (Moon, planets) averaged
                  out over the year. The residuals (rms about 2e-5 AU, at most
@@ -271,7 +271,7 @@ struct MoidRadiants {
    close approach of the orbit to the Earth's.
    Given:     comet        the parent's (or a stream's) orbit, ecliptic and
                            equinox J2000.0 (elements of 1950.0 are carried
-                           over first, bunlib elements_1950_to_2000)
+                           over first, frames.h elements_1950_to_2000)
               earth        the Earth's orbit (earth_orbit_from_ephemeris, or
                            the caller's own)
               max_moid_au  largest distance of a minimum that gets a radiant,
@@ -283,7 +283,7 @@ struct MoidRadiants {
                  own point of the minimum; the radiant is the direction of
                  -V_g (where the meteors come from), in ecliptic longitude and
                  latitude and, turned by the obliquity of J2000.0, in right
-                 ascension and declination J2000.0 (bunlib radec_of_vector).
+                 ascension and declination J2000.0 (frames.h radec_of_vector).
                  The solar longitude is the Earth's heliocentric ecliptic
                  longitude at its point plus 180 degrees.
               2. The simplification of the method: the meteoroid is given the

@@ -11,13 +11,13 @@
 #include <cmath>
 
 #include "angles.h"
-#include "tailib.h"
+#include "sun.h"
 
 namespace kat {
 
 namespace {
 
-using namespace katset_const;
+using namespace reduction_const;
 
 // arccos and arcsin of an argument that rounding may carry just past +-1; a
 // NaN argument (0/0 of a degenerate geometry) is taken as 1.
@@ -67,11 +67,11 @@ SunStep sun_at(const DateTime& t) {
     // The longitude of the mean equinox of date, then distance and geocentric
     // position on the equator of 1950.0 (the longitude of the second call is
     // not used; ET - UT is the same in both).
-    const SunPosition of_date = SUNEPH(Equinox::OfDate, t);
-    const SunPosition of_1950 = SUNEPH(Equinox::B1950, t);
+    const SunPosition of_date = sun_position(Equinox::OfDate, t);
+    const SunPosition of_1950 = sun_position(Equinox::B1950, t);
     SunStep s;
-    s.et_minus_ut_s = of_1950.ETUT;
-    s.longitude_of_date_deg = of_date.TAIYO;
+    s.et_minus_ut_s = of_1950.et_minus_ut_s;
+    s.longitude_of_date_deg = of_date.longitude_deg;
     s.distance_au = of_1950.TR;
     s.x_au = of_1950.XQ;
     s.y_au = of_1950.YQ;
@@ -211,12 +211,12 @@ GeocentricVelocityStep geocentric_velocity(double vg_kms, double x, double y, do
 EarthVelocityStep earth_velocity(const SunStep& sun, const TimeStep& time) {
     EarthVelocityStep s;
     const double T2000 = time.centuries_since_j2000;
-    const double TAIYO = sun.longitude_of_date_deg;
+    const double longitude_deg = sun.longitude_of_date_deg;
 
     // The Earth's direction of motion: 90 degrees behind the Sun, corrected
     // for the eccentricity of the Earth's orbit.
     s.perihelion_longitude_deg = EARTH_PERIHELION_DEG + EARTH_PERIHELION_RATE_DEG * T2000;
-    s.direction_deg = TAIYO - 90.0 + EARTH_MOTION_CORRECTION_DEG * std::sin((TAIYO - s.perihelion_longitude_deg) * RAD);
+    s.direction_deg = longitude_deg - 90.0 + EARTH_MOTION_CORRECTION_DEG * std::sin((longitude_deg - s.perihelion_longitude_deg) * RAD);
     const double AL = s.direction_deg * RAD;
 
     // True obliquity of date.

@@ -14,7 +14,7 @@
 // distances in km or AU as named.
 #pragma once
 
-#include "bunlib.h"
+#include "frames.h"
 #include "kat/reduction.hpp"
 
 namespace kat {
@@ -23,7 +23,7 @@ namespace kat {
    Constants of the forward reduction. Every number that the reduction uses is named
    here with what it is and where it comes from.
    --------------------------------------------------------------------------- */
-namespace katset_const {
+namespace reduction_const {
 
 // ---- The Earth model (Bessel ellipsoid) ----------------------------------------
 // Equatorial radius of the Bessel ellipsoid, km.
@@ -74,7 +74,7 @@ inline constexpr double EARTH_ORBITAL_SPEED_KMS = 29.766;
 // ---- The frame of the elements -----------------------------------------------------
 // Obliquity of 1950.0, degrees, taking the heliocentric vectors from the
 // equator to the ecliptic of 1950.0. Rounded to four decimals; the element
-// change of bunlib (elements_1950_to_pq) uses the fuller 23.445788, and the two are kept
+// change of frames.h (elements_1950_to_pq) uses the fuller 23.445788, and the two are kept
 // apart because the reduction was fitted with this one.
 inline constexpr double OBLIQUITY_1950_DEG = 23.4458;
 // The astronomical unit, km.
@@ -95,7 +95,7 @@ inline constexpr double HOURS_PER_CENTURY = 876600.0;
 inline constexpr double EPOCH_1950 = 1950.0;
 inline constexpr double EPOCH_2000 = 2000.0;
 
-}  // namespace katset_const
+}  // namespace reduction_const
 
 /* ---------------------------------------------------------------------------
    The steps of the chain, in order. Each takes the values of the steps before
@@ -105,8 +105,8 @@ inline constexpr double EPOCH_2000 = 2000.0;
 /* sun_at: the Sun at the instant.
    Given:     t   the instant, UT
    Returned:  ET - UT (s); the Sun's geometric longitude on the mean equinox of
-              date (SUNEPH, equinox of date); its distance (AU) and geocentric
-              position on the equator and equinox of 1950.0 (SUNEPH, 1950.0). */
+              date (sun_position, equinox of date); its distance (AU) and geocentric
+              position on the equator and equinox of 1950.0 (sun_position, 1950.0). */
 SunStep sun_at(const DateTime& t);
 
 /* time_arguments: the time arguments of the reduction.

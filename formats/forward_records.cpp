@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "bunlib.h"
+#include "frames.h"
 #include "reduction.h"
 #include "columns.h"
 #include "layout.h"
@@ -16,7 +16,7 @@ namespace kat {
 
 namespace {
 
-using namespace katset_const;
+using namespace reduction_const;
 
 }  // namespace
 
@@ -74,7 +74,7 @@ std::string result_line(std::string_view LINE, const ForwardReduction& v) {
                                                field_text(line, SD), v.vg_kms};
     std::string OLINE = layout::write_record(coarse ? one_decimal : two_decimals, items);
     OLINE.resize(kLineWidth, ' ');
-    PUTELM(OLINE, v.orbit.a_au, v.orbit.e, v.orbit.q_au, v.orbit.peri_deg, v.orbit.node_deg, v.orbit.incl_deg);
+    put_element_columns(OLINE, v.orbit.a_au, v.orbit.e, v.orbit.q_au, v.orbit.peri_deg, v.orbit.node_deg, v.orbit.incl_deg);
     return OLINE;
 }
 

@@ -66,8 +66,8 @@ std::optional<OutOfRange> check_meteor(std::string_view LINE, const MeteorFields
                     copied; columns 29, 35, 44 all blank choose the one-decimal
                     layout)
               v     the result of a reduction with status Ok
-   Notes:     one decimal:  (A22,F6.1,F6.1,1X,A3,F5.1,1X) then PUTELM
-              two decimals: (A22,1X,F6.2,F6.2,A3,F6.2) then PUTELM
+   Notes:     one decimal:  (A22,F6.1,F6.1,1X,A3,F5.1,1X) then put_element_columns
+              two decimals: (A22,1X,F6.2,F6.2,A3,F6.2) then put_element_columns
               (columns 45-78: a, e, q, omega, node, i). */
 std::string result_line(std::string_view LINE, const ForwardReduction& v);
 

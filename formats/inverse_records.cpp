@@ -12,7 +12,7 @@ namespace kat {
 
 namespace {
 
-using namespace tka_const;
+using namespace inverse_const;
 
 /* The date and time of day of a line of forms 1 to 3, each field read by
    itself (year 8-11, month 12-13, day 14-15, hour 17-18, minute 19-20, second
@@ -107,8 +107,8 @@ void put_radiant(std::string& LINE, const InverseSolution& s) {
     put_radiant_columns(LINE, s.RADA, s.RADD, std::fabs(s.DELTAO), s.VGO);
 }
 
-void put_elements(std::string& LINE, const InverseSolution& s, int IFIX) {
-    if (IFIX == 0) PUTELM(LINE, s.AO, s.EO, s.QO, s.WO, s.ANO, s.AIO);
+void put_elements(std::string& LINE, const InverseSolution& s, int fixed_orbit) {
+    if (fixed_orbit == 0) put_element_columns(LINE, s.AO, s.EO, s.QO, s.WO, s.ANO, s.AIO);
 }
 
 void put_predicted_date(std::string& LINE, const SolarDate& t) {
@@ -146,7 +146,7 @@ void put_radiant_columns(std::string& LINE, double ra_deg, double dec_deg, doubl
     zero_if_blank(LINE, SD.first + 2);
 }
 
-LineTime read_line_time(std::string_view LINE, double DATEV) {
+LineTime read_line_time(std::string_view LINE, double date_year) {
     LineTime t;
     if (column_at(LINE, inverse_columns::SOLAR_LONGITUDE_POINT) == '.') {
         using inverse_columns::SOLAR_LONGITUDE;
@@ -163,7 +163,7 @@ LineTime read_line_time(std::string_view LINE, double DATEV) {
         t.date = inverse_date(LINE);
         // DATE= gives the year of a line without one (blank, 0 or a remark);
         // a line's own year wins, so that the date printed is the date computed.
-        if (t.date.year == 0 && DATEV >= 1900 && DATEV <= 2100) t.date.year = DATEV;
+        if (t.date.year == 0 && date_year >= 1900 && date_year <= 2100) t.date.year = date_year;
         if (t.date.year < 1900 || t.date.year > 2100) {
             t.form = InputForm::ElementsOnly;
         } else if (t.date.month == 0 || t.date.day == 0) {

@@ -13,7 +13,7 @@
 
 #include "inverse.h"
 #include "orbit_table.h"
-#include "tailib.h"
+#include "sun.h"
 #include "value_checks.h"
 
 namespace kat {
@@ -65,7 +65,7 @@ void put_radiant_columns(std::string& LINE, double ra_deg, double dec_deg, doubl
 /* LineTime, read_line_time: the input form of an inverse data line and its
    time as read.
    Given:     LINE   the 78-column record
-              DATEV  the value of the last "DATE=" line: a year from 1900 to
+              date_year  the value of the last "DATE=" line: a year from 1900 to
                      2100 is the year of a line of forms 1 to 3 that has no
                      year of its own (the line's own year always wins)
    Returned:  the form, the date and time of day (forms 2-4), the fraction of
@@ -78,7 +78,7 @@ void put_radiant_columns(std::string& LINE, double ra_deg, double dec_deg, doubl
                  and no month or no day (blank or 0), form 1 otherwise.
               2. The date columns of forms 1 to 3 may hold a remark instead of
                  a date: when columns 8-11 are not a number, the line has no
-                 date of its own (form 1, or form 2 with DATEV), unless the
+                 date of its own (form 1, or form 2 with date_year), unless the
                  other date fields are all numbers and one is given, which is
                  a date with a mistyped year. A field holding a digit that is
                  not a number ("1989O505", the letter O) is a mistyped number;
@@ -92,7 +92,7 @@ struct LineTime {
     double day_fraction = 0;
     double solar_longitude = 0;
 };
-LineTime read_line_time(std::string_view LINE, double DATEV);
+LineTime read_line_time(std::string_view LINE, double date_year);
 
 /* check_line_time: the first value of the line's time outside its range
    (value_checks.h), or nothing: form 4 needs a whole date; in forms 2 and 3 a
@@ -105,9 +105,9 @@ std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime&
    RADA, RADD, |DELTAO|, VGO). */
 void put_radiant(std::string& LINE, const InverseSolution& s);
 
-/* put_elements: the element columns 45-78 of a prediction (PUTELM), unless
-   IFIX is 1 ("ORBIT=FIX": the input elements stay). */
-void put_elements(std::string& LINE, const InverseSolution& s, int IFIX);
+/* put_elements: the element columns 45-78 of a prediction (put_element_columns), unless
+   fixed_orbit is 1 ("ORBIT=FIX": the input elements stay). */
+void put_elements(std::string& LINE, const InverseSolution& s, int fixed_orbit);
 
 /* put_predicted_date: columns 12-18 of a form-2 result line, (2I2,I3): the
    month, the day and the hour rounded to the whole hour of the predicted

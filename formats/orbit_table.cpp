@@ -55,7 +55,7 @@ std::string semi_major_axis_text(double a_au) {
     return "   -";  // beyond 9999.5 in magnitude, or not a number
 }
 
-void PUTELM(std::string& LINE, double a, double e, double q, double w, double an, double ai) {
+void put_element_columns(std::string& LINE, double a, double e, double q, double w, double an, double ai) {
     using namespace element_columns;
     thread_local std::string cols;  // kept from call to call: no allocation per line
     cols.clear();

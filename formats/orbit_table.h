@@ -26,13 +26,14 @@ const std::string& corrected_header();
               negative a keeps one decimal fewer for its sign. */
 std::string semi_major_axis_text(double a_au);
 
-/* PUTELM: the element columns 45-78 of a result line.
+/* put_element_columns: the element columns 45-78 of a result line.
+   Historical name: PUTELM.
    Given:     a (AU, may be negative or 0), e, q (AU), w, node, i (degrees)
    Given and returned:
               LINE  the 78-column record buffer; only columns 45-78 change
    Notes:     (A4,2F6.3,3F6.1) with a from semi_major_axis_text; a blank in
               column 50 or 56 (the digit before the point of e and q) becomes
               "0". */
-void PUTELM(std::string& LINE, double a, double e, double q, double w, double an, double ai);
+void put_element_columns(std::string& LINE, double a, double e, double q, double w, double an, double ai);
 
 }  // namespace kat

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "bunlib.h"
+#include "frames.h"
 #include "layout.h"
 #include "sjis.h"
 

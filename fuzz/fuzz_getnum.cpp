@@ -1,4 +1,4 @@
-// Fuzz target: GETNUM on arbitrary text: a count within the scanned columns,
+// Fuzz target: free_numbers on arbitrary text: a count within the scanned columns,
 // six values that are numbers (never NaN or infinity).
 #include <cmath>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    kat::GetNum g = kat::GETNUM(text, 40);
+    kat::FreeNumbers g = kat::free_numbers(text, 40);
     if (g.count < 0 || g.count > 40) std::abort();
     for (double v : g.v)
         if (!std::isfinite(v)) std::abort();

@@ -36,7 +36,7 @@
 #include "layout.h"
 #include "memory_io.h"
 #include "sjis.h"
-#include "tailib.h"
+#include "sun.h"
 #include "test_support.h"
 #include "inverse_mode.h"
 
@@ -182,11 +182,11 @@ void inverse_line_scenario(std::string_view bytes, bool fix) {
         const double W = kat::layout::read_F(line, 61, 6, 0), AN = kat::layout::read_F(line, 67, 6, 0);
         const double AI = kat::layout::read_F(line, 73, 6, 0);
         if (!kat::check_orbit(E, Q, W, AN, AI)) {
-            const kat::NodeCrossing nc = kat::WADJ(E, Q, W, AN, AI);
+            const kat::NodeCrossing nc = kat::node_crossing_solutions(E, Q, W, AN, AI);
             for (const kat::InverseSolution& s : nc.sol)
                 for (double x : {s.RADA, s.RADD, s.VGO, s.SLONG, s.AO, s.QO, s.WO, s.ANO, s.AIO})
                     if (!std::isfinite(x)) fault("WADJ value not finite");
-            const kat::InverseSolution s = kat::QADJ(E, Q, W, AN, AI, nc.sol[0].SLONG);
+            const kat::InverseSolution s = kat::solution_at_solar_longitude(E, Q, W, AN, AI, nc.sol[0].SLONG);
             for (double x : {s.RADA, s.RADD, s.VGO, s.AO, s.QO, s.WO, s.ANO, s.AIO})
                 if (!std::isfinite(x)) fault("QADJ value not finite");
         }

@@ -9,7 +9,7 @@
 
 #include "inverse_records.h"
 #include "record_sink.h"
-#include "tailib.h"
+#include "sun.h"
 
 namespace kat {
 
@@ -25,8 +25,9 @@ struct InverseLines {
 };
 
 /* predict_inverse_line: one inverse data line to its records.
-   Given:     IFIX    1 after "ORBIT=FIX": the input elements stay in the result
-              DATEV   the value of the last "DATE=" line (read_line_time)
+   Historical name: TKALIN.
+   Given:     fixed_orbit    1 after "ORBIT=FIX": the input elements stay in the result
+              date_year   the value of the last "DATE=" line (read_line_time)
               search  the solar-longitude search (a cache kept for the pass)
    Given and returned:
               LINE    the 78-column record buffer; holds the last result line
@@ -41,16 +42,16 @@ struct InverseLines {
                  the sink's rejected() is called.
               3. An orbit the methods cannot take: one message line behind the
                  line's identifier and time columns.
-              4. Forms 3-5: the perihelion-distance method (QADJ) at the solar
-                 longitude (SUNEPH, equinox 2000.0, for a date), one line.
-                 Forms 1-2: the node-crossing method (WADJ), its message lines,
-                 two lines, and a third from QADJ when there is no crossing;
-                 form 2 adds the date (SLTIME in the given year), form 1 the
+              4. Forms 3-5: the perihelion-distance method (solution_at_solar_longitude) at the solar
+                 longitude (sun_position, equinox 2000.0, for a date), one line.
+                 Forms 1-2: the node-crossing method (node_crossing_solutions), its message lines,
+                 two lines, and a third from solution_at_solar_longitude when there is no crossing;
+                 form 2 adds the date (solar_date_of_longitude in the given year), form 1 the
                  solar longitude. */
-InputForm predict_inverse_line(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& search, RecordSink& sink);
+InputForm predict_inverse_line(std::string& LINE, int fixed_orbit, double date_year, SolarDateSearch& search, RecordSink& sink);
 
 /* predict_inverse_line collecting the records: the form, the records in
    order, or the value outside its range. */
-InverseLines predict_inverse_line(std::string& LINE, int IFIX, double DATEV, SlTimeSearch& search);
+InverseLines predict_inverse_line(std::string& LINE, int fixed_orbit, double date_year, SolarDateSearch& search);
 
 }  // namespace kat

@@ -11,6 +11,7 @@
 namespace kat {
 
 /* perihelion_line: ecliptic longitude and latitude of the perihelion
+   Historical name: PERILB.
    direction of the orbit on an LB data line, and the LB output line.
    Given:     LINE  the record: omega, node, i (degrees) in columns 61-78
                     (3F6.0) and the time (append_copied_columns). A shorter

@@ -1,5 +1,5 @@
 // The main dialogue, the classification of input files, output names, the
-// keyword helpers GETNUM and PUTLIN, and the perihelion-direction pass.
+// keyword helpers free_numbers and copy_line, and the perihelion-direction pass.
 #include <gtest/gtest.h>
 
 #include "kat.h"
@@ -37,7 +37,7 @@ const std::vector<std::string> kLbOutput = {
 
 }  // namespace
 
-TEST(Getnum, ScansBlankOrCommaSeparatedNumbers) {
+TEST(FreeNumbers, ScansBlankOrCommaSeparatedNumbers) {
     struct Case {
         const char* text;
         int count;
@@ -53,12 +53,12 @@ TEST(Getnum, ScansBlankOrCommaSeparatedNumbers) {
         {"-1.5 +2", 2, {-1.5, 2, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
-        kat::GetNum g = kat::GETNUM(c.text, 40);
+        kat::FreeNumbers g = kat::free_numbers(c.text, 40);
         EXPECT_EQ(g.count, c.count) << c.text;
         for (size_t k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(g.v[k], c.v[k]) << c.text << " value " << k + 1;
     }
     // A number that runs past the scanned columns is counted but keeps 0.
-    kat::GetNum cut = kat::GETNUM(std::string(38, ' ') + "12345", 40);
+    kat::FreeNumbers cut = kat::free_numbers(std::string(38, ' ') + "12345", 40);
     EXPECT_EQ(cut.count, 1);
     EXPECT_EQ(cut.v[0], 0.0);
 }
@@ -84,7 +84,7 @@ TEST(OutputName, ExtensionRule) {
     for (const auto& c : cases) EXPECT_EQ(kat::output_name(c.in, c.ext), c.want) << c.in;
 }
 
-TEST(Perilb, PerihelionDirection) {
+TEST(PerihelionLine, PerihelionDirection) {
     struct Case {
         double w, node, i, lambda, beta;
     } cases[] = {
@@ -98,7 +98,7 @@ TEST(Perilb, PerihelionDirection) {
     }
 }
 
-TEST(Perilb, OutputLines) {
+TEST(PerihelionLine, OutputLines) {
     struct Case {
         const char* in;
         const char* want;

@@ -275,21 +275,21 @@ TEST(Help, QuestionMarkShowsAllPagesAndReturnsToThePrompt) {
 // per pause.
 TEST(Help, TextTypedAtAPauseIsIgnored) {
     MemoryConsole console({"0", "?", "abc def", "   ", "ZKAT", "1 2 3", "", "left for the prompt"});
-    EXPECT_TRUE(kat::HELP(console));
+    EXPECT_TRUE(kat::show_help_pages(console));
     expect_same_screen(console.shown, expected_pages());
     ASSERT_EQ(console.input.size(), 1u);
     EXPECT_EQ(console.input.front(), "left for the prompt");
 }
 
 // End of input at any pause ends the help at once: the paused line is ended,
-// nothing more is shown, nothing more is read, and HELP reports it.
+// nothing more is shown, nothing more is read, and show_help_pages reports it.
 TEST(Help, EndOfInputAtAPauseEndsTheHelp) {
     const std::string all = expected_pages();
     const std::string pause = SJ(" Enterで続き :");
     for (int answered = 0; answered < 7; ++answered) {
         SCOPED_TRACE("pauses answered before the input ends: " + std::to_string(answered));
         MemoryConsole console(std::vector<std::string>(static_cast<size_t>(answered), ""));
-        EXPECT_FALSE(kat::HELP(console));
+        EXPECT_FALSE(kat::show_help_pages(console));
         EXPECT_EQ(console.reads_after_end, 1);
         // The screen is the pages up to and including pause number answered+1.
         size_t end = 0;

@@ -19,7 +19,7 @@
 #include "layout.h"
 #include "memory_io.h"
 #include "sjis.h"
-#include "tailib.h"
+#include "sun.h"
 #include "inverse_mode.h"
 
 using kat::testing::MemoryConsole;
@@ -268,10 +268,10 @@ TEST(InversePass, NoCrossing) {
         // Both solutions describe the perihelion point: the same line twice.
         EXPECT_EQ(rec[5], rec[6]);
         for (size_t k = 5; k < 8; ++k) EXPECT_EQ(rec[k].size(), 78u);
-        kat::NodeCrossing nc = kat::WADJ(0.5, c.q, 98.9, 45.4, 164.2);
+        kat::NodeCrossing nc = kat::node_crossing_solutions(0.5, c.q, 98.9, 45.4, 164.2);
         if (c.form2) {
             // The third line's date is the instant of SLEXT in 1989.
-            kat::SolarTime t = kat::SLTIME(kat::Equinox::J2000, 0, 1989, nc.SLEXT, 1989.0);
+            kat::SolarTime t = kat::solar_date_of_longitude(kat::Equinox::J2000, 0, 1989, nc.SLEXT, 1989.0);
             char date[8];
             std::snprintf(date, sizeof date, "%02d%02d", static_cast<int>(t.month), static_cast<int>(t.day));
             EXPECT_EQ(rec[7].substr(11, 4), date);
@@ -290,8 +290,8 @@ TEST(InversePass, NoCrossing) {
 // A predicted time at 23:30 UT or later is written as hour 24 of the same day.
 TEST(InversePass, Hour24OnTheSameDay) {
     // The aphelion-inside orbit: SLEXT falls on 1989 January 25 after 23:30 UT.
-    kat::NodeCrossing nc = kat::WADJ(0.5, 0.3, 98.9, 45.4, 164.2);
-    kat::SolarTime t = kat::SLTIME(kat::Equinox::J2000, 0, 1989, nc.SLEXT, 1989.0);
+    kat::NodeCrossing nc = kat::node_crossing_solutions(0.5, 0.3, 98.9, 45.4, 164.2);
+    kat::SolarTime t = kat::solar_date_of_longitude(kat::Equinox::J2000, 0, 1989, nc.SLEXT, 1989.0);
     ASSERT_EQ(t.month, 1);
     ASSERT_EQ(t.day, 25);
     ASSERT_EQ(t.hour, 23);

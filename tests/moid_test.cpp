@@ -99,7 +99,7 @@ std::string orbit_text(const KeplerOrbit& o) {
 
 TEST(EarthOrbitFromEphemeris, AgreesWithPublishedMeanElements) {
     // Standish's mean elements (see the header) at each epoch, against the
-    // ellipse fitted to SUNEPH. The tolerances are what a year's fit of a
+    // ellipse fitted to sun_position. The tolerances are what a year's fit of a
     // perturbed orbit can be expected to hold: 2e-5 AU in a, 5e-5 in e, 0.1
     // degree in the longitude of perihelion (0.1 degree moves the Earth by
     // 3e-5 AU), 0.01 degree in i.

@@ -28,7 +28,7 @@
 #include "reduction.h"
 #include "memory_io.h"
 #include "sjis.h"
-#include "tailib.h"
+#include "sun.h"
 #include "test_support.h"
 #include "inverse_mode.h"
 
@@ -331,7 +331,7 @@ InverseTime result_time(kat::InputForm form) {
 TEST(Property, InverseLinesGiveNumbersWithTheirPointsInPlace) {
     Draw d(19890505);
     const int kLines = 10000;
-    kat::SlTimeSearch search;
+    kat::SolarDateSearch search;
     std::vector<std::string> lines;
     std::vector<std::string> expected;  // every record, in order
     int results = 0, out_of_range = 0;
@@ -349,11 +349,11 @@ TEST(Property, InverseLinesGiveNumbersWithTheirPointsInPlace) {
         const bool computable = !kat::check_orbit(E, Q, W, AN, AI);
         // The methods themselves, on every computable orbit.
         if (computable) {
-            const kat::NodeCrossing nc = kat::WADJ(E, Q, W, AN, AI);
+            const kat::NodeCrossing nc = kat::node_crossing_solutions(E, Q, W, AN, AI);
             for (const auto& s : nc.sol) ASSERT_EQ(nan_in(s), "") << "WADJ " << line;
             ASSERT_TRUE(std::isfinite(nc.SLEXT)) << line;
             const double SL = d.real(0.0, 360.0);
-            ASSERT_EQ(nan_in(kat::QADJ(E, Q, W, AN, AI, SL)), "") << "QADJ at " << SL << " " << line;
+            ASSERT_EQ(nan_in(kat::solution_at_solar_longitude(E, Q, W, AN, AI, SL)), "") << "QADJ at " << SL << " " << line;
         }
         // A date or time outside its range (form 4 always, form 3 with a
         // year of 1900-2100) gives no records at all.

@@ -197,7 +197,7 @@ std::string expected_columns(const kat::RadiantPrediction& p) {
         if (sd[k] == ' ') sd[k] = '0';
     cols += sd + kat::layout::F(p.vg_kms, 5, 1);
     std::string elements(kat::kLineWidth, ' ');
-    kat::PUTELM(elements, p.orbit.a_au, p.orbit.e, p.orbit.q_au, p.orbit.peri_deg, p.orbit.node_deg,
+    kat::put_element_columns(elements, p.orbit.a_au, p.orbit.e, p.orbit.q_au, p.orbit.peri_deg, p.orbit.node_deg,
                 p.orbit.incl_deg);
     return cols + "|" + elements.substr(44);
 }
@@ -217,7 +217,7 @@ int int_at(const std::string& line, int first_col, int width) {
 // method at the instant or at the solar longitude for the others.
 TEST(PublicApi, InversePredictionGivesThePassResults) {
     kat::gen::Rng rng(19890505);
-    kat::SlTimeSearch pass_search;
+    kat::SolarDateSearch pass_search;
     kat::SolarLongitudeSearch api_search;
     size_t lines = 0, misses = 0, defects = 0;
     std::vector<std::string> sources = lines_of(generated(kat::gen::Mode::Inverse, 3000, 77));

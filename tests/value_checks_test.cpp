@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bunlib.h"
+#include "frames.h"
 #include "kat.h"
 #include "perihelion_mode.h"
 #include "memory_io.h"
@@ -85,7 +85,7 @@ std::string orbit_line(const std::string& cols1_22) {
 // ---------------------------------------------------------------------------
 // Typos read as numbers
 
-// GETNUM: the numbers a keyword's caller takes must be numbers; the columns of
+// free_numbers: the numbers a keyword's caller takes must be numbers; the columns of
 // the error are those of the file line; numbers behind them are remarks.
 TEST(TyposReadAsZero, KeywordNumbers) {
     struct Case {
@@ -113,14 +113,14 @@ TEST(TyposReadAsZero, KeywordNumbers) {
     for (const auto& c : cases) {
         if (c.error) {
             try {
-                kat::GETNUM(c.text, 40, c.first_col, c.wanted);
+                kat::free_numbers(c.text, 40, c.first_col, c.wanted);
                 ADD_FAILURE() << "no conversion error for \"" << c.text << "\"";
             } catch (const kat::layout::ConversionError& e) {
                 EXPECT_EQ(std::to_string(e.first_col) + "-" + std::to_string(e.last_col) + " " + e.text, *c.error)
                     << c.text;
             }
         } else {
-            const kat::GetNum g = kat::GETNUM(c.text, 40, c.first_col, c.wanted);
+            const kat::FreeNumbers g = kat::free_numbers(c.text, 40, c.first_col, c.wanted);
             for (size_t k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(g.v[k], c.v[k]) << c.text << " value " << k + 1;
         }
     }
@@ -431,7 +431,7 @@ TEST(DateKeyword, TheLinesOwnYearWins) {
 
 // predict_inverse_line reports the value out of range instead of any record.
 TEST(DateKeyword, TkalinRejectsAnImpossibleDateOfTheLine) {
-    kat::SlTimeSearch search;
+    kat::SolarDateSearch search;
     std::string LINE = orbit_line("ID01   19890230 182351");
     LINE.resize(78, ' ');
     const kat::InverseLines il = kat::predict_inverse_line(LINE, 1, 0.0, search);

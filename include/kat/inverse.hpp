@@ -72,7 +72,7 @@ struct NodeCrossingPrediction {
 };
 
 /* radiants_at_node_crossing: the node-crossing method (adjustment of the
-   argument of perihelion; WADJ).
+   argument of perihelion; node_crossing_solutions).
 
    Given:     orbit   e, q (AU), peri, node, incl (degrees), J2000; a is not
                       read
@@ -104,7 +104,7 @@ struct PerihelionDistancePrediction {
 };
 
 /* radiant_at_solar_longitude: the perihelion-distance method (adjustment of
-   q; QADJ) at a solar longitude.
+   q; solution_at_solar_longitude) at a solar longitude.
 
    Given:     orbit                e, q (AU), peri, node, incl (degrees), J2000
               solar_longitude_deg  the Sun's longitude, degrees, J2000
@@ -131,7 +131,7 @@ PerihelionDistancePrediction radiant_at_solar_longitude(const Orbit& orbit, doub
 PerihelionDistancePrediction radiant_at_instant(const Orbit& orbit, const UtInstant& t);
 
 /* earth_orbit_distance_au: the distance between the Earth and an orbit at a
-   solar longitude (EARTHR).
+   solar longitude (distance_to_earth_orbit).
    Given:     orbit                e, q, peri, node, incl, J2000 (e as given)
               solar_longitude_deg  degrees, J2000
    Returned:  AU: the Earth's place compared with the orbit's point in the

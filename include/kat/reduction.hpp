@@ -62,7 +62,7 @@ struct ForwardReduction {
 };
 
 /* orbit_from_radiant: the heliocentric orbit of a meteor from its radiant and
-   velocity (the reduction of each data line of the forward pass, KATSET).
+   velocity (the reduction of each data line of the forward pass, forward_data_line).
 
    Given:     t        the instant, UT (the beginning of the meteor)
               radiant  right ascension and declination, degrees, equator and

@@ -585,7 +585,7 @@ void put_elements(std::string& line, double a, double e, double q, double w, dou
         return;
     }
     if (std::isnan(a)) a = e == 1 ? kInf : q / (1 - e);
-    kat::PUTELM(line, a, e, q, w, n, i);
+    kat::put_element_columns(line, a, e, q, w, n, i);
     const std::string_view cols = kat::field_text(line, kat::element_columns::ALL).substr(4);
     if (cols.find('*') != std::string_view::npos)
         throw py::value_error("row " + std::to_string(row) + ": an element does not fit its columns (e, q F6.3; "

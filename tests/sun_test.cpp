@@ -1,6 +1,6 @@
-// tailib: ET - UT (DELTAT), the solar ephemeris SUNEPH for each equinox
-// selector, and the solar-longitude search SLTIME with its memoising form
-// SlTimeSearch, which must give bit-identical results.
+// sun: ET - UT (et_minus_ut_seconds), the solar ephemeris sun_position for each equinox
+// selector, and the solar-longitude search solar_date_of_longitude with its memoising form
+// SolarDateSearch, which must give bit-identical results.
 //
 // Reference values are the published check values of these routines, given to
 // a fixed number of digits; they are compared with a tolerance of half a unit
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bunlib.h"
-#include "tailib.h"
+#include "frames.h"
+#include "sun.h"
 
 using namespace kat;
 
@@ -31,7 +31,7 @@ std::string str(const DateTime& t) {
 bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 bool same_bits(const SunPosition& a, const SunPosition& b) {
-    return same_bits(a.ETUT, b.ETUT) && same_bits(a.TAIYO, b.TAIYO) && same_bits(a.TR, b.TR) &&
+    return same_bits(a.et_minus_ut_s, b.et_minus_ut_s) && same_bits(a.longitude_deg, b.longitude_deg) && same_bits(a.TR, b.TR) &&
            same_bits(a.XQ, b.XQ) && same_bits(a.YQ, b.YQ) && same_bits(a.ZQ, b.ZQ);
 }
 
@@ -41,7 +41,7 @@ double general_precession_deg(double t) {
 }
 
 // ---------------------------------------------------------------------------
-// DELTAT
+// et_minus_ut_seconds
 // ---------------------------------------------------------------------------
 
 TEST(DeltaT, KnownDates) {
@@ -56,19 +56,19 @@ TEST(DeltaT, KnownDates) {
         {2013, 3, 20, 76.5778},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(DELTAT(c.y, c.m, c.d), c.etut, 0.5e-4)
+        EXPECT_NEAR(et_minus_ut_seconds(c.y, c.m, c.d), c.etut, 0.5e-4)
             << "DELTAT (s) of " << c.y << "-" << c.m << "-" << c.d;
     }
     // Day 31 counts as 31/360 of a year: December 31 lies beyond the year's end.
-    EXPECT_NEAR(DELTAT(2005, 12, 31) - DELTAT(2006, 1, 0), 0.8 * (31.0 / 360.0 + 11.0 / 12.0 - 1.0), 1e-9)
+    EXPECT_NEAR(et_minus_ut_seconds(2005, 12, 31) - et_minus_ut_seconds(2006, 1, 0), 0.8 * (31.0 / 360.0 + 11.0 / 12.0 - 1.0), 1e-9)
         << "DELTAT: December 31 is t = year + 1.0028";
 }
 
 // ---------------------------------------------------------------------------
-// SUNEPH
+// sun_position
 // ---------------------------------------------------------------------------
 
-// Published values, to six decimals (ETUT to four).
+// Published values, to six decimals (et_minus_ut_s to four).
 TEST(SolarEphemeris, KnownPositions) {
     const double NA = std::nan("");
     struct Case {
@@ -86,12 +86,12 @@ TEST(SolarEphemeris, KnownPositions) {
     };
     for (const Case& c : cases) {
         const DateTime before = c.t;
-        const SunPosition s = SUNEPH(c.eqx, c.t);
+        const SunPosition s = sun_position(c.eqx, c.t);
         const std::string w = "EQX " + std::to_string(c.eqx) + ", " + str(c.t);
         if (!std::isnan(c.etut)) {
-            EXPECT_NEAR(s.ETUT, c.etut, 0.5e-4) << "SUNEPH ETUT (s), " << w;
+            EXPECT_NEAR(s.et_minus_ut_s, c.etut, 0.5e-4) << "SUNEPH ETUT (s), " << w;
         }
-        EXPECT_NEAR(s.TAIYO, c.taiyo, 0.5e-6) << "SUNEPH TAIYO (deg), " << w;
+        EXPECT_NEAR(s.longitude_deg, c.taiyo, 0.5e-6) << "SUNEPH TAIYO (deg), " << w;
         if (!std::isnan(c.tr)) {
             EXPECT_NEAR(s.TR, c.tr, 0.5e-6) << "SUNEPH TR (AU), " << w;
         }
@@ -115,14 +115,14 @@ TEST(SolarEphemeris, KnownPositions) {
 TEST(SolarEphemeris, SelectorRounding) {
     const DateTime dates[] = {{2000, 1, 1, 12, 0, 0}, {1983, 1, 3, 17, 21, 35}, {2013, 2, 14, 3, 0, 0}};
     for (const DateTime& t : dates) {
-        EXPECT_TRUE(same_bits(SUNEPH(1949.6, t), SUNEPH(1950.0, t))) << "SUNEPH EQX 1949.6 = 1950, " << str(t);
-        EXPECT_TRUE(same_bits(SUNEPH(1950.49, t), SUNEPH(1950.0, t))) << "SUNEPH EQX 1950.49 = 1950, " << str(t);
-        EXPECT_TRUE(same_bits(SUNEPH(0.4, t), SUNEPH(0.0, t))) << "SUNEPH EQX 0.4 = date, " << str(t);
-        EXPECT_TRUE(same_bits(SUNEPH(-0.4, t), SUNEPH(0.0, t))) << "SUNEPH EQX -0.4 = date, " << str(t);
+        EXPECT_TRUE(same_bits(sun_position(1949.6, t), sun_position(1950.0, t))) << "SUNEPH EQX 1949.6 = 1950, " << str(t);
+        EXPECT_TRUE(same_bits(sun_position(1950.49, t), sun_position(1950.0, t))) << "SUNEPH EQX 1950.49 = 1950, " << str(t);
+        EXPECT_TRUE(same_bits(sun_position(0.4, t), sun_position(0.0, t))) << "SUNEPH EQX 0.4 = date, " << str(t);
+        EXPECT_TRUE(same_bits(sun_position(-0.4, t), sun_position(0.0, t))) << "SUNEPH EQX -0.4 = date, " << str(t);
 
-        const SunPosition s50 = SUNEPH(1950.0, t);
-        const SunPosition s = SUNEPH(1999.7, t);
-        EXPECT_NEAR(s.TAIYO - s50.TAIYO, general_precession_deg(49.7), 1e-9)
+        const SunPosition s50 = sun_position(1950.0, t);
+        const SunPosition s = sun_position(1999.7, t);
+        EXPECT_NEAR(s.longitude_deg - s50.longitude_deg, general_precession_deg(49.7), 1e-9)
             << "SUNEPH EQX 1999.7: TAIYO carries 49.7 years of precession (deg), " << str(t);
         Vec3 v{s50.XQ, s50.YQ, s50.ZQ};
         precess_vector(1950.0, 1999.7, v);
@@ -130,20 +130,20 @@ TEST(SolarEphemeris, SelectorRounding) {
         EXPECT_NEAR(s.YQ, v.y, 1e-15) << "SUNEPH EQX 1999.7: YQ (AU), " << str(t);
         EXPECT_NEAR(s.ZQ, v.z, 1e-15) << "SUNEPH EQX 1999.7: ZQ (AU), " << str(t);
     }
-    EXPECT_NEAR(SUNEPH(1999.7, {2000, 1, 1, 12, 0, 0}).TAIYO, 279.679763 + general_precession_deg(49.7), 1e-6)
+    EXPECT_NEAR(sun_position(1999.7, {2000, 1, 1, 12, 0, 0}).longitude_deg, 279.679763 + general_precession_deg(49.7), 1e-6)
         << "SUNEPH EQX 1999.7 TAIYO (deg)";
 }
 
-// The distance and ETUT do not depend on the selector; the position keeps the
+// The distance and et_minus_ut_s do not depend on the selector; the position keeps the
 // length of the 1950.0 vector (rotations only), and its direction agrees with
-// TAIYO to the size of the small terms that were left out of TAIYO.
+// longitude_deg to the size of the small terms that were left out of longitude_deg.
 TEST(SolarEphemeris, SelectorsShareDistanceAndGeometry) {
     for (int k = 0; k < 60; ++k) {
         const DateTime t{1950.0 + 2.5 * k, 1.0 + k % 12, 1.0 + (7 * k) % 28, double(k % 24), 13, 7};
-        const SunPosition a = SUNEPH(1950.0, t), b = SUNEPH(2000.0, t), c = SUNEPH(0.0, t);
+        const SunPosition a = sun_position(1950.0, t), b = sun_position(2000.0, t), c = sun_position(0.0, t);
         EXPECT_EQ(a.TR, b.TR) << "SUNEPH TR independent of EQX, " << str(t);
         EXPECT_EQ(a.TR, c.TR) << "SUNEPH TR independent of EQX, " << str(t);
-        EXPECT_EQ(a.ETUT, c.ETUT) << "SUNEPH ETUT independent of EQX, " << str(t);
+        EXPECT_EQ(a.et_minus_ut_s, c.et_minus_ut_s) << "SUNEPH ETUT independent of EQX, " << str(t);
         const double ra = std::sqrt(a.XQ * a.XQ + a.YQ * a.YQ + a.ZQ * a.ZQ);
         const double rb = std::sqrt(b.XQ * b.XQ + b.YQ * b.YQ + b.ZQ * b.ZQ);
         EXPECT_NEAR(rb, ra, 1e-15) << "SUNEPH EQX 2000: length of the 1950.0 vector (AU), " << str(t);
@@ -151,18 +151,18 @@ TEST(SolarEphemeris, SelectorsShareDistanceAndGeometry) {
         // Ecliptic longitude of the 1950.0 position, obliquity of 1950.0.
         const double e = astro::OBLIQUITY_B1950_NEWCOMB_DEG * RAD;
         const double lon = std::atan2(a.YQ * std::cos(e) + a.ZQ * std::sin(e), a.XQ) / RAD;
-        double d = std::fmod(lon - a.TAIYO + 540.0, 360.0) - 180.0;
+        double d = std::fmod(lon - a.longitude_deg + 540.0, 360.0) - 180.0;
         EXPECT_LT(std::fabs(d) / ARCSEC_DEG, 1.0) << "SUNEPH EQX 1950: direction vs TAIYO (arcsec), " << str(t);
         // Apparent place for the equinox of date: longitude + nutation - aberration.
         const Nutation n = nutation_of(t);
         const double et = (n.eps_deg + n.deps_arcsec / 3600.0) * RAD;
         const double lonc = std::atan2(c.YQ * std::cos(et) + c.ZQ * std::sin(et), c.XQ) / RAD;
-        d = std::fmod(lonc - (c.TAIYO + n.dpsi_arcsec / 3600.0 - 20.4955 / 3600.0) + 540.0, 360.0) - 180.0;
+        d = std::fmod(lonc - (c.longitude_deg + n.dpsi_arcsec / 3600.0 - 20.4955 / 3600.0) + 540.0, 360.0) - 180.0;
         EXPECT_LT(std::fabs(d) / ARCSEC_DEG, 1.0) << "SUNEPH EQX 0: apparent direction (arcsec), " << str(t);
     }
 }
 
-// TAIYO lies in [0, 360]; sun_longitude gives exactly SUNEPH's TAIYO.
+// longitude_deg lies in [0, 360]; sun_longitude gives exactly sun_position's longitude_deg.
 TEST(SolarEphemeris, LongitudeRangeAndLongitudeOnlyRoad) {
     const double selectors[] = {0.0, 0.4, 1950.0, 1949.6, 2000.0, 1999.7, 1983.2};
     for (double eqx : selectors) {
@@ -170,28 +170,28 @@ TEST(SolarEphemeris, LongitudeRangeAndLongitudeOnlyRoad) {
             // Hours around the year boundary, where the longitude passes 0/360
             // in spring and the reductions by 360 happen.
             const DateTime t{1900.0 + (k % 201), 3.0 + (k % 3) * 9.0, 18.0 + k % 5, -30.0 + (k * 7) % 97, 0, 0};
-            const SunPosition s = SUNEPH(eqx, t);
-            EXPECT_TRUE(s.TAIYO >= 0.0 && s.TAIYO <= 360.0) << "SUNEPH TAIYO range, EQX " << eqx << ", " << str(t);
-            EXPECT_TRUE(same_bits(sun_longitude(eqx, t), s.TAIYO))
+            const SunPosition s = sun_position(eqx, t);
+            EXPECT_TRUE(s.longitude_deg >= 0.0 && s.longitude_deg <= 360.0) << "SUNEPH TAIYO range, EQX " << eqx << ", " << str(t);
+            EXPECT_TRUE(same_bits(sun_longitude(eqx, t), s.longitude_deg))
                 << "sun_longitude = SUNEPH TAIYO bit for bit, EQX " << eqx << ", " << str(t);
         }
     }
 }
 
-// For the equinox of date a day fraction moves the series (TAIYO, TR) but not
+// For the equinox of date a day fraction moves the series (longitude_deg, TR) but not
 // the precession epoch, the nutation or the aberration, whose day counts drop
 // it. Day 1.5 at 0h is the same instant as day 1 at 12h for the series; the
 // precession then differs by half a day of general precession.
 TEST(SolarEphemeris, DayFractionForEquinoxOfDate) {
     const DateTime frac{2013, 8, 1.5, 0, 0, 0}, noon{2013, 8, 1, 12, 0, 0}, midnight{2013, 8, 1, 0, 0, 0};
-    const SunPosition a = SUNEPH(0.0, frac), b = SUNEPH(0.0, noon), c = SUNEPH(0.0, midnight);
+    const SunPosition a = sun_position(0.0, frac), b = sun_position(0.0, noon), c = sun_position(0.0, midnight);
     const double half_day_of_precession = general_precession_deg(0.5 / 365.242194 + 63.58) -
                                           general_precession_deg(63.58);
-    // ETUT differs by 0.5/360 year * 0.8 s/yr; the Sun moves 1.3e-8 deg in that time.
-    EXPECT_NEAR(a.TAIYO - b.TAIYO, -half_day_of_precession, 1e-7)
+    // et_minus_ut_s differs by 0.5/360 year * 0.8 s/yr; the Sun moves 1.3e-8 deg in that time.
+    EXPECT_NEAR(a.longitude_deg - b.longitude_deg, -half_day_of_precession, 1e-7)
         << "SUNEPH EQX 0: day 1.5 vs day 1 12h, TAIYO (deg)";
     EXPECT_NEAR(a.TR, b.TR, 1e-10) << "SUNEPH EQX 0: day 1.5 vs day 1 12h, TR (AU)";
-    EXPECT_GT(a.TAIYO - c.TAIYO, 0.45) << "SUNEPH EQX 0: the fraction moves TAIYO (deg)";
+    EXPECT_GT(a.longitude_deg - c.longitude_deg, 0.45) << "SUNEPH EQX 0: the fraction moves TAIYO (deg)";
     EXPECT_EQ(years_from_1950(frac), years_from_1950(midnight)) << "precession epoch ignores the fraction";
     const Nutation na = nutation_of(frac), nc = nutation_of(midnight);
     EXPECT_EQ(na.dpsi_arcsec, nc.dpsi_arcsec) << "nutation ignores the day fraction";
@@ -199,7 +199,7 @@ TEST(SolarEphemeris, DayFractionForEquinoxOfDate) {
 }
 
 // ---------------------------------------------------------------------------
-// SLTIME
+// solar_date_of_longitude
 // ---------------------------------------------------------------------------
 
 struct Instant {
@@ -231,7 +231,7 @@ TEST(SolarLongitudeSearch, KnownInstants2013) {
         {Equinox::J2000, 0, 281.0, {1, 1, 10, 36, 26.35}},
     };
     for (const Case& c : cases) {
-        const SolarTime r = SLTIME(c.eqx, c.izone, 2013, c.slong, 2013.0);
+        const SolarTime r = solar_date_of_longitude(c.eqx, c.izone, 2013, c.slong, 2013.0);
         expect_instant(r, c.at, 0.005,
                        "EQX " + std::to_string(epoch_year(c.eqx)) + " zone " + std::to_string(c.izone) + " SLONG " +
                            std::to_string(c.slong));
@@ -246,13 +246,13 @@ TEST(SolarLongitudeSearch, KnownInstants2013) {
 // f = 4.0968306, which no reading of the interpolation reproduces). The test
 // checks the formulas' value.
 TEST(SolarLongitudeSearch, YearEndGap) {
-    const double jan1 = SUNEPH(2000.0, {2013, 1, 1, 0, 0, 0}).TAIYO;
-    const double dec31_end = SUNEPH(2000.0, {2013, 12, 31, 24, 0, 0}).TAIYO;
+    const double jan1 = sun_position(2000.0, {2013, 1, 1, 0, 0, 0}).longitude_deg;
+    const double dec31_end = sun_position(2000.0, {2013, 12, 31, 24, 0, 0}).longitude_deg;
     EXPECT_NEAR(jan1 - dec31_end, 0.26, 0.01) << "SLTIME: size of the year-end gap in 2013 (deg)";
-    const SolarTime r = SLTIME(Equinox::J2000, 0, 2013, 280.418, 2013.0);
+    const SolarTime r = solar_date_of_longitude(Equinox::J2000, 0, 2013, 280.418, 2013.0);
     expect_instant(r, {12, 31, 23, 245, 40.384}, 0.0005, "SLONG 280.418 in the year-end gap");
     for (double target = dec31_end + 0.001; target < jan1; target += 0.02) {
-        const SolarTime g = SLTIME(Equinox::J2000, 0, 2013, target, 2013.0);
+        const SolarTime g = solar_date_of_longitude(Equinox::J2000, 0, 2013, target, 2013.0);
         EXPECT_EQ(g.month, 12) << "SLTIME gap month, SLONG " << target;
         EXPECT_EQ(g.day, 31) << "SLTIME gap day, SLONG " << target;
         EXPECT_EQ(g.hour, 23) << "SLTIME gap hour, SLONG " << target;
@@ -263,19 +263,19 @@ TEST(SolarLongitudeSearch, YearEndGap) {
 TEST(SolarLongitudeSearch, StartOfYearAndZones) {
     for (int zone : {0, 9, -5}) {
         for (Equinox eqx : {Equinox::J2000, Equinox::OfDate}) {
-            const double start = SUNEPH(eqx, {2013, 1, 1, double(-zone), 0, 0}).TAIYO;
-            const SolarTime r = SLTIME(eqx, zone, 2013, start, 2013.0);
+            const double start = sun_position(eqx, {2013, 1, 1, double(-zone), 0, 0}).longitude_deg;
+            const SolarTime r = solar_date_of_longitude(eqx, zone, 2013, start, 2013.0);
             expect_instant(r, {1, 1, 0, 0, 0.0}, 0.0,
                            "target = longitude of local Jan 1 0h, zone " + std::to_string(zone));
         }
     }
     // A zone shifts the clock reading, not the instant. When the local date
     // differs from the UT date, the ephemeris is called with the other day
-    // number, and DELTAT (day/360 of a year at 0.8 s/yr) moves by 2.2 ms: the
+    // number, and et_minus_ut_seconds (day/360 of a year at 0.8 s/yr) moves by 2.2 ms: the
     // instants agree to that.
     for (double slong : {0.0, 45.5, 139.99, 250.0}) {
-        const SolarTime u = SLTIME(Equinox::J2000, 0, 2013, slong, 2013.0);
-        const SolarTime l = SLTIME(Equinox::J2000, 9, 2013, slong, 2013.0);
+        const SolarTime u = solar_date_of_longitude(Equinox::J2000, 0, 2013, slong, 2013.0);
+        const SolarTime l = solar_date_of_longitude(Equinox::J2000, 9, 2013, slong, 2013.0);
         const double ut_hours = ((u.day - 1) * 24 + u.hour) * 60 + u.minute + u.second / 60.0;
         const double lt_hours = ((l.day - 1) * 24 + l.hour - 9) * 60 + l.minute + l.second / 60.0;
         EXPECT_EQ(l.month, u.month) << "SLTIME zone 9 month, SLONG " << slong;
@@ -289,7 +289,7 @@ TEST(SolarLongitudeSearch, StartOfYearAndZones) {
 TEST(SolarLongitudeSearch, FoundInstantReachesTarget) {
     for (Equinox eqx : {Equinox::J2000, Equinox::OfDate}) {
         for (double slong = 0.5; slong < 360.0; slong += 7.3) {
-            const SolarTime r = SLTIME(eqx, 0, 1995, slong, 1995.0);
+            const SolarTime r = solar_date_of_longitude(eqx, 0, 1995, slong, 1995.0);
             const double lam = sun_longitude(eqx, {1995, r.month, r.day, r.hour, r.minute, r.second});
             double d = std::fmod(lam - slong + 540.0, 360.0) - 180.0;
             EXPECT_LT(std::fabs(d) / ARCSEC_DEG, 0.01) << "SLTIME: Sun's longitude at the result (arcsec), EQX "
@@ -306,10 +306,10 @@ TEST(SolarLongitudeSearch, FoundInstantReachesTarget) {
 // with minute >= 60.
 TEST(SolarLongitudeSearch, LeapYearTestOnIyearAlone) {
     EXPECT_EQ(modified_julian_date(2100, 2, 29), modified_julian_date(2100, 3, 1)) << "2100 February 29 is March 1";
-    const double feb28_noon = SUNEPH(2000.0, {2100, 2, 28, 12, 0, 0}).TAIYO;
-    const double mar1 = SUNEPH(2000.0, {2100, 3, 1, 0, 0, 0}).TAIYO;
+    const double feb28_noon = sun_position(2000.0, {2100, 2, 28, 12, 0, 0}).longitude_deg;
+    const double mar1 = sun_position(2000.0, {2100, 3, 1, 0, 0, 0}).longitude_deg;
     for (double slong : {feb28_noon, mar1 - 1e-6, mar1}) {
-        SlTimeSearch leap, common;
+        SolarDateSearch leap, common;
         const SolarTime a = leap.find(Equinox::J2000, 0, 2100, slong, 2100.0);
         const SolarTime b = common.find(Equinox::J2000, 0, 2099, slong, 2100.0);
         EXPECT_TRUE(same_bits(a.month, b.month) && same_bits(a.day, b.day) && same_bits(a.hour, b.hour) &&
@@ -321,20 +321,20 @@ TEST(SolarLongitudeSearch, LeapYearTestOnIyearAlone) {
                 << "SLTIME 2100: February 29 of IYEAR 2100 costs the day step one evaluation at most";
         }
     }
-    const SolarTime noon = SLTIME(Equinox::J2000, 0, 2100, feb28_noon, 2100.0);
+    const SolarTime noon = solar_date_of_longitude(Equinox::J2000, 0, 2100, feb28_noon, 2100.0);
     expect_instant(noon, {2, 28, 12, 0, 0.0}, 1e-6, "2100 February 28, 12h");
 
-    const double feb29_2012 = SUNEPH(2000.0, {2012, 2, 29, 6, 0, 0}).TAIYO;
-    expect_instant(SLTIME(Equinox::J2000, 0, 2012, feb29_2012, 2012.0), {2, 29, 6, 0, 0.0}, 1e-6,
+    const double feb29_2012 = sun_position(2000.0, {2012, 2, 29, 6, 0, 0}).longitude_deg;
+    expect_instant(solar_date_of_longitude(Equinox::J2000, 0, 2012, feb29_2012, 2012.0), {2, 29, 6, 0, 0.0}, 1e-6,
                    "2012 February 29, IYEAR 2012");
-    const SolarTime odd = SLTIME(Equinox::J2000, 0, 2011, feb29_2012, 2012.0);
+    const SolarTime odd = solar_date_of_longitude(Equinox::J2000, 0, 2011, feb29_2012, 2012.0);
     EXPECT_EQ(odd.month, 2) << "SLTIME 2012 with IYEAR 2011: month";
     EXPECT_EQ(odd.day, 28) << "SLTIME 2012 with IYEAR 2011: day";
     EXPECT_EQ(odd.hour, 23) << "SLTIME 2012 with IYEAR 2011: hour";
     EXPECT_GE(odd.minute, 60) << "SLTIME 2012 with IYEAR 2011: minute runs on past the day";
 }
 
-// SlTimeSearch must give SLTIME's five outputs bit for bit: targets every 0.37
+// SolarDateSearch must give solar_date_of_longitude's five outputs bit for bit: targets every 0.37
 // degrees and the edge targets, over many years, two zones and two selectors.
 // One object serves all of them, so its tables are filled, reused, evicted
 // and refilled along the way; the first combination is searched again at the
@@ -355,13 +355,13 @@ TEST(SolarLongitudeSearch, MemoisedSearchIsBitIdentical) {
             for (Equinox eqx : {Equinox::J2000, Equinox::OfDate}) combos.push_back({eqx, zone, year});
     combos.push_back(combos.front());
 
-    SlTimeSearch fast;
+    SolarDateSearch fast;
     long mismatches = 0;
     std::uint64_t searches = 0;
     for (const Combo& c : combos) {
         const int iyear = static_cast<int>(c.year + 0.5);
         for (double slong : targets) {
-            const SolarTime p = SLTIME(c.eqx, c.zone, iyear, slong, c.year);
+            const SolarTime p = solar_date_of_longitude(c.eqx, c.zone, iyear, slong, c.year);
             const SolarTime f = fast.find(c.eqx, c.zone, iyear, slong, c.year);
             ++searches;
             const bool same = same_bits(p.month, f.month) && same_bits(p.day, f.day) &&
@@ -384,15 +384,15 @@ TEST(SolarLongitudeSearch, MemoisedSearchIsBitIdentical) {
 
 // A second pass over the same year takes every longitude from the table.
 TEST(SolarLongitudeSearch, MemoisedSearchReusesTable) {
-    SlTimeSearch s;
+    SolarDateSearch s;
     for (double slong = 0.0; slong < 360.0; slong += 1.1) s.find(Equinox::J2000, 0, 2013, slong, 2013.0);
     const auto misses = s.misses();
-    EXPECT_LE(misses, std::uint64_t(SlTimeSearch::kMonths * SlTimeSearch::kDays * SlTimeSearch::kHours))
+    EXPECT_LE(misses, std::uint64_t(SolarDateSearch::kMonths * SolarDateSearch::kDays * SolarDateSearch::kHours))
         << "SlTimeSearch: at most one evaluation per slot";
     for (double slong = 0.0; slong < 360.0; slong += 1.1) s.find(Equinox::J2000, 0, 2013, slong, 2013.0);
     EXPECT_EQ(s.misses(), misses) << "SlTimeSearch: repeated searches need no new evaluation";
     // Other combinations beyond the table count push the first one out.
-    for (int y = 0; y < SlTimeSearch::kTables; ++y) s.find(Equinox::J2000, 0, 2013, 10.0, 2020.0 + y);
+    for (int y = 0; y < SolarDateSearch::kTables; ++y) s.find(Equinox::J2000, 0, 2013, 10.0, 2020.0 + y);
     const auto before = s.misses();
     s.find(Equinox::J2000, 0, 2013, 0.0, 2013.0);
     EXPECT_GT(s.misses(), before) << "SlTimeSearch: least recently used table replaced";

@@ -1,4 +1,4 @@
-// bunlib: calendar rules (modified_julian_date, day_number and the time
+// frames: calendar rules (modified_julian_date, day_number and the time
 // arguments), nutation and aberration, Newcomb's precession of vectors and of
 // right ascension and declination, and the change of orbital elements from
 // 1950.0 to 2000.0 (elements_1950_to_pq, rotate_b1950_to_j2000,
@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "bunlib.h"
+#include "frames.h"
 
 using namespace kat;
 
@@ -125,7 +125,7 @@ TEST(Calendar, DaynumEqualsMjdPlusConstantOverFourCenturies) {
 }
 
 TEST(Calendar, TimeArguments) {
-    // d1900 counts from 1900 January 0.5 (JD 2415020.0), UT, no ETUT.
+    // d1900 counts from 1900 January 0.5 (JD 2415020.0), UT, no et_minus_ut_s.
     EXPECT_DOUBLE_EQ(days_from_1900({1900, 1, 0, 12, 0, 0}), 0.0) << "d1900 at its origin";
     EXPECT_DOUBLE_EQ(days_from_1900({2000, 1, 1, 12, 0, 0}), 36525.0) << "d1900 at J2000.0";
     EXPECT_NEAR(days_from_1900({2000, 1, 1, 0, 30, 36}), 36524.5 + 1836.0 / 86400.0, 1e-9)

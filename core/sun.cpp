@@ -1,7 +1,7 @@
-// tailib: DELTAT, the solar ephemeris SUNEPH and the solar-longitude search
-// SLTIME (with its memoising form SlTimeSearch). See tailib.h; the constants
-// live in kat::astro (bunlib.h).
-#include "tailib.h"
+// sun: et_minus_ut_seconds, the solar ephemeris sun_position and the solar-longitude search
+// solar_date_of_longitude (with its memoising form SolarDateSearch). See sun.h; the constants
+// live in kat::astro (frames.h).
+#include "sun.h"
 
 #include <atomic>
 #include <bit>
@@ -16,10 +16,10 @@ using namespace astro;
 
 inline double lin(const Lin& c, double x) { return c.a + c.b * x; }
 
-/* The series part of SUNEPH, shared by SUNEPH and sun_longitude so that the
+/* The series part of sun_position, shared by sun_position and sun_longitude so that the
    longitude is the same number on both roads.
    Given:     t          instant, UT
-   Returned:  ETUT       ET - UT, s
+   Returned:  et_minus_ut_s       ET - UT, s
               Y          Julian years of ET from JD 2440000.0
               lambda     the Sun's longitude on the fixed mean equinox of
                          1950.0, degrees, not reduced into [0, 360]
@@ -31,16 +31,16 @@ inline double lin(const Lin& c, double x) { return c.a + c.b * x; }
               non-zero partial sum leaves it unchanged bit for bit, and the
               first term, 54 cos A, is never zero. */
 struct SunSeries {
-    double ETUT, Y, lambda, TR, F;
+    double et_minus_ut_s, Y, lambda, TR, F;
 };
 
 template <bool kWithPosition>
 inline SunSeries sun_series(const DateTime& t) {
     SunSeries s{};
-    s.ETUT = DELTAT(t.year, t.month, t.day);
+    s.et_minus_ut_s = et_minus_ut_seconds(t.year, t.month, t.day);
     // Instant in Ephemeris Time as an MJD, then days from JD 2440000.0.
     const double MJD = modified_julian_date(t.year, t.month, t.day) + t.hour / 24.0 + t.minute / 24.0 / 60.0 +
-                       (t.second + s.ETUT) / 24.0 / 60.0 / 60.0;
+                       (t.second + s.et_minus_ut_s) / 24.0 / 60.0 / 60.0;
     const double d = MJD - SUN_EPOCH_MJD;
     const double Y = d / JULIAN_YEAR_DAYS;
     const double T = Y / 100.0;
@@ -92,7 +92,7 @@ inline SunSeries sun_series(const DateTime& t) {
    under "any other epoch"). */
 inline double selector(double EQX) { return std::trunc(EQX + 0.5); }
 
-/* The longitude of 1950.0 carried to the selected equinox: TAIYO.
+/* The longitude of 1950.0 carried to the selected equinox: longitude_deg.
    For n = 1950 it is reduced into [0, 360]; otherwise the general precession
    in longitude over tprec years is added, then 360 is added once if negative
    and subtracted once if beyond 360. tprec (years from 1950.0) is returned for
@@ -126,13 +126,13 @@ constexpr int MONTH_DAYS[12][2] = {{31, 31}, {28, 29}, {31, 31}, {30, 30}, {31, 
 // IYEAR is divisible by 4 (no century rule).
 constexpr int days_of_search_month(int IYEAR, int m) { return MONTH_DAYS[m - 1][IYEAR % 4 == 0 ? 1 : 0]; }
 
-// The bracket test of SLTIME on two successive longitudes (see tailib.h).
+// The bracket test of solar_date_of_longitude on two successive longitudes (see sun.h).
 inline bool bracket(double L0, double L1, double SLONG) {
     if (L0 > L1) L0 = L0 - 360.0;  // passage through 360 between L0 and L1
     return (L0 <= SLONG && SLONG < L1) || (L0 <= SLONG - 360.0 && SLONG - 360.0 < L1);
 }
 
-/* One calendar step of SLTIME as it scans: the values V(lo), ..., V(hi) in
+/* One calendar step of solar_date_of_longitude as it scans: the values V(lo), ..., V(hi) in
    order; the first pair (k - 1, k) that brackets the target gives k - 1, and
    `none` is kept when no pair brackets. */
 template <class V>
@@ -146,7 +146,7 @@ int scan_step(V&& value, int lo, int hi, double SLONG, int none) {
     return none;
 }
 
-/* The same step in the ordered domain (see SlTimeSearch in tailib.h), found
+/* The same step in the ordered domain (see SolarDateSearch in sun.h), found
    from a guess instead of a scan.
    Given:     value   V(k), the longitudes of the step (the hours of a day)
               lo, hi  the first and last index of the scan
@@ -156,7 +156,7 @@ int scan_step(V&& value, int lo, int hi, double SLONG, int none) {
               none    the result when no pair brackets
    Returned:  what scan_step returns
    Notes:     1. The pair at the guessed index (and up to two neighbours) is
-                 tested with SLTIME's bracket test; by the ordering of the
+                 tested with solar_date_of_longitude's bracket test; by the ordering of the
                  values a bracketing pair is the only one, so it is the first.
               2. When no pair near the guess brackets: if the pair (lo, hi)
                  does not bracket the target, no pair does (for 0 <= SLONG <=
@@ -189,7 +189,7 @@ int guess_step(V&& value, int lo, int hi, double SLONG, double rate, double reac
 constexpr double SUN_MEAN_MOTION_DEG_PER_DAY = 360.0 / 365.2422;
 constexpr double SUN_MEAN_MOTION_DEG_PER_HOUR = SUN_MEAN_MOTION_DEG_PER_DAY / 24.0;
 
-/* The month and day steps of SLTIME, with the Sun's longitude at local
+/* The month and day steps of solar_date_of_longitude, with the Sun's longitude at local
    midnight of day d of month m of IYEAR supplied by `midnight(m, d)`. The
    month is scanned; the day is scanned too, except in the ordered domain
    (`ordered`), where the midnights of a month are one increasing run of
@@ -208,7 +208,7 @@ void month_and_day(int IYEAR, double SLONG, Midnight& midnight, int& month, int&
                   : scan_step(day_value, 1, n, SLONG, n);
 }
 
-/* The hour step and the interpolation of SLTIME for the day found, in the
+/* The hour step and the interpolation of solar_date_of_longitude for the day found, in the
    ordered domain (`ordered`, IZONE 0) with the guessed hour step. */
 template <class Lam>
 SolarTime hour_and_fraction(int Z, double SLONG, Lam& lam, int month, int day, bool ordered) {
@@ -237,7 +237,7 @@ SolarTime hour_and_fraction(int Z, double SLONG, Lam& lam, int month, int day, b
     return r;
 }
 
-/* The search of SLTIME. SLTIME and SlTimeSearch::find both run this one
+/* The search of solar_date_of_longitude. solar_date_of_longitude and SolarDateSearch::find both run this one
    body, so they differ only in where a longitude comes from and, in the
    ordered domain, in how the bracketing hour is found. */
 template <class Lam>
@@ -248,7 +248,7 @@ SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam, bool orde
     return hour_and_fraction(IZONE, SLONG, lam, month, day, ordered);
 }
 
-// The hour of a day on which SLTIME's instant falls, rounded to the nearest
+// The hour of a day on which solar_date_of_longitude's instant falls, rounded to the nearest
 // whole hour as the inverse prediction writes it: INT(hour + minute/60 +
 // second/3600 + 0.5).
 double rounded_hour(const SolarTime& t) { return std::trunc(t.hour + t.minute / 60 + t.second / 3600 + 0.5); }
@@ -256,17 +256,17 @@ double rounded_hour(const SolarTime& t) { return std::trunc(t.hour + t.minute / 
 }  // namespace
 
 /* ------------------------------------------------------------------------- */
-double DELTAT(double year, double month, double day) {
+double et_minus_ut_seconds(double year, double month, double day) {
     const double t = year + (month - 1.0) / 12.0 + day / 360.0;
     if (year < DELTAT_SWITCH_YEAR) return (t + DELTAT_OLD_OFFSET_S) - DELTAT_OLD_EPOCH;
     return (t - DELTAT_SWITCH_YEAR) * DELTAT_NEW_RATE_S_PER_YEAR + DELTAT_NEW_AT_1990_S;
 }
 
 /* ------------------------------------------------------------------------- */
-SunPosition SUNEPH(double EQX, const DateTime& t) {
+SunPosition sun_position(double EQX, const DateTime& t) {
     const SunSeries s = sun_series<true>(t);
     SunPosition r;
-    r.ETUT = s.ETUT;
+    r.et_minus_ut_s = s.et_minus_ut_s;
     r.TR = s.TR;
 
     // Position on the mean equator and equinox of 1950.0, with the Sun's small
@@ -283,14 +283,14 @@ SunPosition SUNEPH(double EQX, const DateTime& t) {
 
     const double n = selector(EQX);
     double tprec = 0.0;
-    r.TAIYO = taiyo_of(s.lambda, n, EQX, t, tprec);
+    r.longitude_deg = taiyo_of(s.lambda, n, EQX, t, tprec);
     if (n != EQX_1950) {
         const double Rp = std::sqrt(XQ * XQ + YQ * YQ + ZQ * ZQ);
         Vec3 u{XQ / Rp, YQ / Rp, ZQ / Rp};
         if (n == EQX_OF_DATE) {
             precess_vector(EPOCH_1950, EPOCH_1950 + tprec, u);
             nutate_vector(1, t, u);
-            aberrate_vector(1, t, u, r.TAIYO);
+            aberrate_vector(1, t, u, r.longitude_deg);
         } else {
             precess_vector(EPOCH_1950, EQX, u);
         }
@@ -304,7 +304,7 @@ SunPosition SUNEPH(double EQX, const DateTime& t) {
     return r;
 }
 
-SunPosition SUNEPH(Equinox eq, const DateTime& t) { return SUNEPH(epoch_year(eq), t); }
+SunPosition sun_position(Equinox eq, const DateTime& t) { return sun_position(epoch_year(eq), t); }
 
 /* ------------------------------------------------------------------------- */
 double sun_longitude(double EQX, const DateTime& t) {
@@ -316,7 +316,7 @@ double sun_longitude(double EQX, const DateTime& t) {
 double sun_longitude(Equinox eq, const DateTime& t) { return sun_longitude(epoch_year(eq), t); }
 
 /* ------------------------------------------------------------------------- */
-void ABERRD(int flag, const DateTime& t, double& ra_deg, double& dec_deg) {
+void aberrate_radec(int flag, const DateTime& t, double& ra_deg, double& dec_deg) {
     const double lambda = sun_longitude(EQX_OF_DATE, t);
     Vec3 u = unit_vector_radec(ra_deg, dec_deg);
     aberrate_vector(flag, t, u, lambda);
@@ -324,23 +324,23 @@ void ABERRD(int flag, const DateTime& t, double& ra_deg, double& dec_deg) {
 }
 
 /* ------------------------------------------------------------------------- */
-SolarTime SLTIME(Equinox eq, int IZONE, int IYEAR, double SLONG, double year) {
+SolarTime solar_date_of_longitude(Equinox eq, int IZONE, int IYEAR, double SLONG, double year) {
     const double EQX = epoch_year(eq);
     auto lam = [&](int m, int d, int h) {
-        return SUNEPH(EQX, DateTime{year, double(m), double(d), double(h), 0.0, 0.0}).TAIYO;
+        return sun_position(EQX, DateTime{year, double(m), double(d), double(h), 0.0, 0.0}).longitude_deg;
     };
     return sltime_search(IZONE, IYEAR, SLONG, lam, false);
 }
 
 /* ------------------------------------------------------------------------- */
-std::size_t SlTimeSearch::KeyHash::operator()(const Key& k) const {
+std::size_t SolarDateSearch::KeyHash::operator()(const Key& k) const {
     std::uint64_t h = k.eqx_bits * 0x9E3779B97F4A7C15ull;
     h ^= (k.year_bits + 0xBF58476D1CE4E5B9ull) * 0x94D049BB133111EBull;
     h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.izone)) * 0xD6E8FEB86659FD93ull;
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-SlTimeSearch::SlTimeSearch(std::shared_ptr<SharedSunTables> shared) : tables_(kTables), shared_(std::move(shared)) {
+SolarDateSearch::SolarDateSearch(std::shared_ptr<SharedSunTables> shared) : tables_(kTables), shared_(std::move(shared)) {
     index_.reserve(2 * kTables);
     ordered_index_.fill(-1);
 }
@@ -382,7 +382,7 @@ int ordered_slot(double EQX, int IZONE, double year) {
 
 }  // namespace
 
-SlTimeSearch::Table& SlTimeSearch::table_for(double EQX, int IZONE, double year) {
+SolarDateSearch::Table& SolarDateSearch::table_for(double EQX, int IZONE, double year) {
     // Keys compare bit patterns: the exact arguments, nothing rounded.
     const Key key{std::bit_cast<std::uint64_t>(EQX), std::bit_cast<std::uint64_t>(year), IZONE};
     ++clock_;
@@ -443,7 +443,7 @@ void store_slot(double& slot, double v) { std::atomic_ref<double>(slot).store(v,
 
 }  // namespace
 
-double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int m, int d, int h) {
+double SolarDateSearch::lambda(Table& tab, double EQX, int IZONE, double year, int m, int d, int h) {
     const long long hs = static_cast<long long>(h) + IZONE;  // 0 at local midnight
     const bool in_table = m >= 1 && m <= kMonths && d >= 0 && d < kDays && hs >= 0 && hs < kHours;
     double* slot = nullptr;
@@ -467,7 +467,7 @@ double SlTimeSearch::lambda(Table& tab, double EQX, int IZONE, double year, int 
 
 // lambda(m, d, -IZONE) for 1 <= m <= 12, 1 <= d <= 31 (the month and day
 // steps): the same slots as lambda(), reached without its general checks.
-inline double SlTimeSearch::midnight(Table& tab, double EQX, int IZONE, double year, int m, int d) {
+inline double SolarDateSearch::midnight(Table& tab, double EQX, int IZONE, double year, int m, int d) {
     double& slot = d == 1 ? tab.month_start[static_cast<std::size_t>(m - 1)]
                           : tab.midnight[static_cast<std::size_t>(m - 1) * kDays + static_cast<std::size_t>(d)];
     const double known = load_slot(slot);
@@ -481,7 +481,7 @@ inline double SlTimeSearch::midnight(Table& tab, double EQX, int IZONE, double y
     return v;
 }
 
-SolarDate SlTimeSearch::find_date(Equinox eq, int IZONE, int IYEAR, double SLONG, double year) {
+SolarDate SolarDateSearch::find_date(Equinox eq, int IZONE, int IYEAR, double SLONG, double year) {
     const double EQX = epoch_year(eq);
     Table& tab = table_for(EQX, IZONE, year);
     auto lam = [&](int m, int d, int h) { return lambda(tab, EQX, IZONE, year, m, d, h); };
@@ -511,7 +511,7 @@ SolarDate SlTimeSearch::find_date(Equinox eq, int IZONE, int IYEAR, double SLONG
             const double a = u - k * hour_len;  // beyond the line's hour k
             // Clear of both hours' longitudes: the bracketing pair is (k, k+1).
             if (a > kHourLineDeviation && a < hour_len - kHourLineDeviation) {
-                // The fraction of the hour, within kFractionMargin of SLTIME's
+                // The fraction of the hour, within kFractionMargin of solar_date_of_longitude's
                 // (each of the pair's longitudes is off the line by at most
                 // the deviation): clear of one half, the rounding is decided.
                 const double f = a / hour_len;
@@ -524,13 +524,13 @@ SolarDate SlTimeSearch::find_date(Equinox eq, int IZONE, int IYEAR, double SLONG
     return {t.month, t.day, rounded_hour(t)};
 }
 
-SolarTime SlTimeSearch::find(Equinox eq, int IZONE, int IYEAR, double SLONG, double year) {
+SolarTime SolarDateSearch::find(Equinox eq, int IZONE, int IYEAR, double SLONG, double year) {
     const double EQX = epoch_year(eq);
     Table& tab = table_for(EQX, IZONE, year);
     auto lam = [&](int m, int d, int h) {
         return h == -IZONE ? midnight(tab, EQX, IZONE, year, m, d) : lambda(tab, EQX, IZONE, year, m, d, h);
     };
-    // The ordered domain of the hour step (tailib.h): the inverse prediction's
+    // The ordered domain of the hour step (sun.h): the inverse prediction's
     // equinox and zone, and the whole years of its range.
     const bool ordered = EQX == 2000.0 && IZONE == 0 && year >= 1900.0 && year <= 2100.0 &&
                          year == std::trunc(year);
@@ -542,7 +542,7 @@ SolarTime SlTimeSearch::find(Equinox eq, int IZONE, int IYEAR, double SLONG, dou
    probably falls (from the longitude of January 1 and the Sun's mean motion)
    are requested from memory while the month and day steps run, so that the
    hour step finds them in the cache. It changes no value. */
-void SlTimeSearch::prefetch_hours(Table& tab, double SLONG) {
+void SolarDateSearch::prefetch_hours(Table& tab, double SLONG) {
     const double jan1 = load_slot(tab.month_start[0]);
     if (std::isnan(jan1) || !(SLONG >= 0.0 && SLONG <= 360.0)) return;
     double u = SLONG - jan1;

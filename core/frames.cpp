@@ -1,7 +1,7 @@
-// bunlib: calendar, nutation, aberration, precession and the change of orbital
-// elements between the frames of 1950.0 and 2000.0. See bunlib.h for the
-// conventions; the constants live in kat::astro (bunlib.h).
-#include "bunlib.h"
+// frames: calendar, nutation, aberration, precession and the change of orbital
+// elements between the frames of 1950.0 and 2000.0. See frames.h for the
+// conventions; the constants live in kat::astro (frames.h).
+#include "frames.h"
 
 #include <cmath>
 

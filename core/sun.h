@@ -1,7 +1,7 @@
-// tailib: the Sun's position (SUNEPH), the instant at which the Sun reaches a
-// longitude (SLTIME) and the estimate of Ephemeris Time minus Universal Time
-// (DELTAT). Pure functions over the conventions of bunlib.h; the one object
-// with memory, SlTimeSearch, is a cache that gives exactly SLTIME's results.
+// sun: the Sun's position (sun_position), the instant at which the Sun reaches a
+// longitude (solar_date_of_longitude) and the estimate of Ephemeris Time minus Universal Time
+// (et_minus_ut_seconds). Pure functions over the conventions of frames.h; the one object
+// with memory, SolarDateSearch, is a cache that gives exactly solar_date_of_longitude's results.
 #pragma once
 
 #include <array>
@@ -11,12 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bunlib.h"
+#include "frames.h"
 #include "kat/time.hpp"
 
 namespace kat {
 
-/* DELTAT: Ephemeris Time minus Universal Time.
+/* et_minus_ut_seconds: Ephemeris Time minus Universal Time.
+   Historical name: DELTAT.
    Given:     year, month, day   UT date (doubles)
    Returned:  ET - UT in seconds
    Notes:     1. t = year + (month - 1)/12 + day/360; before the year 1990
@@ -24,17 +25,18 @@ namespace kat {
                  afterwards (t - 1990) * 0.8 + 58.0.
               2. A rough linear estimate: it jumps by about -2.1 s at 1990.0,
                  and day 31 lies beyond the month's twelfth of the year. */
-double DELTAT(double year, double month, double day);
+double et_minus_ut_seconds(double year, double month, double day);
 
-// What SUNEPH returns.
+// What sun_position returns.
 struct SunPosition {
-    double ETUT = 0;   // ET - UT, seconds
-    double TAIYO = 0;  // the Sun's geometric ecliptic longitude, degrees, [0, 360]
+    double et_minus_ut_s = 0;   // ET - UT, seconds
+    double longitude_deg = 0;  // the Sun's geometric ecliptic longitude, degrees, [0, 360]
     double TR = 0;     // Earth-Sun distance, AU
     double XQ = 0, YQ = 0, ZQ = 0;  // the Sun's geocentric equatorial position, AU
 };
 
-/* SUNEPH: the Sun's longitude, distance and geocentric equatorial position.
+/* sun_position: the Sun's longitude, distance and geocentric equatorial position.
+   Historical name: SUNEPH.
    Given:     EQX  equinox selector, tested as n = INT(EQX + 0.5):
                    1950 -> mean equinox (and equator) of 1950.0;
                    0    -> longitude on the mean equinox of date, position on
@@ -42,13 +44,13 @@ struct SunPosition {
                            aberration (apparent direction);
                    other-> mean equinox and equator of the epoch EQX itself
               t    instant, UT, Gregorian calendar
-   Returned:  SunPosition (ETUT s, TAIYO deg, TR AU, XQ YQ ZQ AU)
-   Notes:     1. Series with epoch JD 2440000.0 in Ephemeris Time (ETUT from
-                 DELTAT): mean longitude on the fixed equinox of 1950.0,
+   Returned:  SunPosition (et_minus_ut_s s, longitude_deg deg, TR AU, XQ YQ ZQ AU)
+   Notes:     1. Series with epoch JD 2440000.0 in Ephemeris Time (et_minus_ut_s from
+                 et_minus_ut_seconds): mean longitude on the fixed equinox of 1950.0,
                  equation of the centre, twenty periodic terms (planetary
                  perturbations), three lunar terms, and small terms that put
                  the Sun off the fixed ecliptic of 1950.0.
-              2. TAIYO is geometric (no aberration, no nutation). For n = 1950
+              2. longitude_deg is geometric (no aberration, no nutation). For n = 1950
                  it is reduced into [0, 360]; otherwise the general precession
                  in longitude from 1950.0 is added (interval EQX - 1950 years,
                  or for the equinox of date the tropical years from 1950
@@ -58,36 +60,37 @@ struct SunPosition {
                  followed by nutate_vector and aberrate_vector for n = 0); its length is the
                  1950.0 length, and after nutation and aberration the
                  direction is not renormalised.
-              4. Up to 69 calls per SLTIME search: see sun_longitude. */
-SunPosition SUNEPH(double EQX, const DateTime& t);
+              4. Up to 69 calls per solar_date_of_longitude search: see sun_longitude. */
+SunPosition sun_position(double EQX, const DateTime& t);
 
-/* SUNEPH for one of the three frames the system uses: Equinox::OfDate is the
+/* sun_position for one of the three frames the system uses: Equinox::OfDate is the
    selector 0, B1950 1950, J2000 2000 (bit for bit the same numbers). */
-SunPosition SUNEPH(Equinox eq, const DateTime& t);
+SunPosition sun_position(Equinox eq, const DateTime& t);
 
-/* sun_longitude: TAIYO of SUNEPH(EQX, t) alone, bit for bit, without the
+/* sun_longitude: longitude_deg of sun_position(EQX, t) alone, bit for bit, without the
    distance, the position and its rotations (what a solar-longitude search
-   needs). SUNEPH computes its longitude through the same code. */
+   needs). sun_position computes its longitude through the same code. */
 double sun_longitude(double EQX, const DateTime& t);
 double sun_longitude(Equinox eq, const DateTime& t);
 
-/* ABERRD: the right ascension and declination companion of aberrate_vector.
+/* aberrate_radec: the right ascension and declination companion of aberrate_vector.
+   Historical name: ABERRD.
    Given:     flag   +1 geometric to apparent, -1 back
-              t      instant, UT; the Sun's longitude is TAIYO of SUNEPH for
+              t      instant, UT; the Sun's longitude is longitude_deg of sun_position for
                      the equinox of date
    Given and returned:
               ra_deg, dec_deg   degrees, equator and equinox of date; ra comes
                                 back in [0, 360] */
-void ABERRD(int flag, const DateTime& t, double& ra_deg, double& dec_deg);
+void aberrate_radec(int flag, const DateTime& t, double& ra_deg, double& dec_deg);
 
-// The date of an instant found by SLTIME, as the inverse prediction writes it.
+// The date of an instant found by solar_date_of_longitude, as the inverse prediction writes it.
 struct SolarDate {
     double month = 0;  // whole value 1..12
     double day = 0;    // whole value
     double hour = 0;   // INT(hour + minute/60 + second/3600 + 0.5): the hour rounded, 24 possible
 };
 
-// The instant found by SLTIME (local time of the zone IZONE).
+// The instant found by solar_date_of_longitude (local time of the zone IZONE).
 struct SolarTime {
     double month = 0;   // whole value 1..12
     double day = 0;     // whole value 1..month length
@@ -96,16 +99,17 @@ struct SolarTime {
     double second = 0;  // with fraction
 };
 
-/* SLTIME: the instant within a year at which TAIYO of SUNEPH(EQX, ...) reaches
+/* solar_date_of_longitude: the instant within a year at which longitude_deg of sun_position(EQX, ...) reaches
+   Historical name: SLTIME.
    the longitude SLONG.
-   Given:     EQX    the equinox of the longitudes, passed to every SUNEPH call
+   Given:     EQX    the equinox of the longitudes, passed to every sun_position call
               IZONE  time zone, whole hours, local = UT + IZONE
               IYEAR  the year used for the leap-year test only (divisible by 4,
                      no century rule)
-              SLONG  target longitude, degrees, on the scale of TAIYO
-              year   the year searched, passed to SUNEPH
+              SLONG  target longitude, degrees, on the scale of longitude_deg
+              year   the year searched, passed to sun_position
    Returned:  SolarTime, local time
-   Notes:     1. With lambda(m, d, h) = TAIYO of SUNEPH(EQX, year, m, d, h, 0, 0)
+   Notes:     1. With lambda(m, d, h) = longitude_deg of sun_position(EQX, year, m, d, h, 0, 0)
                  (h in UT hours, local midnight h = -IZONE), calendar steps find
                  the month (first days), the day and the hour whose bracket
                  B(L0, L1) holds: L0 - 360 replaces L0 when L0 > L1 (passage
@@ -115,7 +119,7 @@ struct SolarTime {
               2. Then linear interpolation within the hour: f = (SLONG - L0) /
                  (L2 - L0), each difference plus 360 if negative; minute =
                  INT(60 f), second = (f - minute/60) * 3600.
-              3. No tolerance, at most 69 SUNEPH calls. The odd results are
+              3. No tolerance, at most 69 sun_position calls. The odd results are
                  kept: a target in the year-end gap of a common year (the Sun
                  at December 31, 24h local has not yet come back to its
                  longitude of January 1, 0h) fails every bracket and gives
@@ -123,12 +127,12 @@ struct SolarTime {
                  hour + minute/60 rounds to 24 or beyond); February has 29
                  days whenever IYEAR is divisible by 4 (2100 too, whose
                  February 29 is March 1 by the calendar rule). */
-SolarTime SLTIME(Equinox EQX, int IZONE, int IYEAR, double SLONG, double year);
+SolarTime solar_date_of_longitude(Equinox EQX, int IZONE, int IYEAR, double SLONG, double year);
 
-/* SlTimeSearch: SLTIME with the longitudes it has computed remembered, for
+/* SolarDateSearch: solar_date_of_longitude with the longitudes it has computed remembered, for
    the many searches of one pass.
-   find() gives SLTIME's five outputs bit for bit. The month and day steps make
-   exactly SLTIME's comparisons on exactly the same longitudes, taken from a
+   find() gives solar_date_of_longitude's five outputs bit for bit. The month and day steps make
+   exactly solar_date_of_longitude's comparisons on exactly the same longitudes, taken from a
    table when that exact (EQX, IZONE, year, m, d, h) has been evaluated before.
    The hour step either scans the same way or, in the ordered domain below,
    goes straight to the hour that brackets the target:
@@ -136,21 +140,21 @@ SolarTime SLTIME(Equinox EQX, int IZONE, int IYEAR, double SLONG, double year);
                  1900 to 2100 (what the inverse prediction asks). There the 24
                  longitudes lambda(m, d, 0..23) of every day (m = 1..12,
                  d = 1..31) increase strictly, passing 360 at most once, over
-                 far less than 180 degrees (tests/tailib_test.cpp checks every
+                 far less than 180 degrees (tests/sun_test.cpp checks every
                  one of them). Then at most one hour pair satisfies the bracket
                  test, because the pairs cover disjoint stretches of one
                  monotonic run of longitudes shorter than 180 degrees, and the
                  target and the target - 360 cannot both fall in it. So the
-                 first bracketing pair of SLTIME's scan is the only one, and
+                 first bracketing pair of solar_date_of_longitude's scan is the only one, and
                  any bracketing pair found is it. find() guesses the hour from
                  the day's first longitude and the Sun's mean hourly motion,
                  evaluates the pair there (one or two neighbours if the guess
-                 was off) and checks it with SLTIME's own bracket test; when no
-                 pair near the guess brackets, it scans all hours as SLTIME
+                 was off) and checks it with solar_date_of_longitude's own bracket test; when no
+                 pair near the guess brackets, it scans all hours as solar_date_of_longitude
                  does. A search then costs about two evaluations instead of
                  up to 25 in the hour step.
               2. The interpolation uses the longitudes of the bracketing pair,
-                 the same two values SLTIME evaluates there.
+                 the same two values solar_date_of_longitude evaluates there.
               3. Tables: one per (EQX, IZONE, year), 12 months x 32 days x 26
                  hour slots (81 KB with the midnights), filled lazily; the last kTables
                  combinations are kept, the least recently used replaced, so
@@ -189,7 +193,7 @@ struct SunLongitudeTable {
     void reset(const SunTableKey& k);
 };
 
-class SlTimeSearch {
+class SolarDateSearch {
 public:
     static constexpr int kTables = 256;
     static constexpr int kMonths = SunLongitudeTable::kMonths, kDays = SunLongitudeTable::kDays,
@@ -198,7 +202,7 @@ public:
     /* Given:  shared  the tables of the ordered domain, shared with the
                        searches of other threads; none: every table is this
                        object's own. */
-    explicit SlTimeSearch(std::shared_ptr<SharedSunTables> shared = nullptr);
+    explicit SolarDateSearch(std::shared_ptr<SharedSunTables> shared = nullptr);
     SolarTime find(Equinox EQX, int IZONE, int IYEAR, double SLONG, double year);
 
     /* find_date: the month, the day and the rounded hour of find()'s instant,
@@ -207,11 +211,11 @@ public:
                the hour step: the day's longitudes lie within
                kHourLineDeviation of the straight line through those of 0h and
                the next day's 0h (24h for the last day of a month) at every
-               whole hour (tests/sltime_search_test.cpp measures every day of
+               whole hour (tests/solar_date_search_test.cpp measures every day of
                1900-2100). When the target lies farther than that
                from the line's value at each whole hour, the bracketing pair is
                the line's; and the fraction of the hour then differs from
-               SLTIME's by less than kFractionMargin, so a fraction farther than
+               solar_date_of_longitude's by less than kFractionMargin, so a fraction farther than
                that from one half rounds the same way. Otherwise find() is run.
                The longitudes of 0h and 24h are kept with the day's; the
                next day's 0h is mostly one the day step has computed. */

@@ -1,4 +1,4 @@
-// bunlib: calendar day numbers, nutation, aberration, precession and the change
+// frames: calendar day numbers, nutation, aberration, precession and the change
 // of orbital elements from the ecliptic and equinox of 1950.0 to 2000.0.
 //
 // Conventions of the whole library:
@@ -38,7 +38,7 @@ namespace kat {
                  date) and drops where they say it does (the serial day
                  number).
               3. Universal Time throughout; Ephemeris Time, where a series
-                 needs it, is formed from it by adding DELTAT (tailib). */
+                 needs it, is formed from it by adding et_minus_ut_seconds (sun.h). */
 struct DateTime {
     double year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
@@ -49,7 +49,7 @@ struct Vec3 {
 };
 
 /* ---------------------------------------------------------------------------
-   Constants of the time and reference-frame library (bunlib and tailib).
+   Constants of the time and reference-frame library (frames and sun).
    Every number that the routines use is named here, with where it comes from.
    Polynomials are stored as {c0, c1, c2, c3} and evaluated as
    c0 + c1*x + c2*(x*x) + c3*(x*x*x), left to right; a negative coefficient
@@ -81,7 +81,7 @@ inline constexpr double DAYS_PER_JULIAN_CENTURY = 36525.0;
 inline constexpr double TROPICAL_YEAR_DAYS = 365.242194;
 
 // ---- Ephemeris Time minus Universal Time (a linear estimate) --------------------
-// Before 1990: ETUT = (t + 45.1) - 1975 seconds, i.e. 45.1 s at 1975.0 growing by
+// Before 1990: et_minus_ut_s = (t + 45.1) - 1975 seconds, i.e. 45.1 s at 1975.0 growing by
 // one second per year; from 1990 on: (t - 1990)*0.8 + 58.0 seconds.
 inline constexpr double DELTAT_SWITCH_YEAR = 1990.0;
 inline constexpr double DELTAT_OLD_OFFSET_S = 45.1;
@@ -96,7 +96,7 @@ inline constexpr double DELTAT_NEW_AT_1990_S = 58.0;
 inline constexpr Poly3 OBLIQUITY_1900_DEG = {23.452294, -0.0130125, -0.00000164, 0.000000503};
 // Newcomb's mean obliquity of the ecliptic at B1950.0, 23 deg 26' 44.84", in
 // degrees to six decimals (elements_1950_to_pq: ecliptic of 1950.0 to
-// equator). The forward reduction's katset_const::OBLIQUITY_1950_DEG,
+// equator). The forward reduction's reduction_const::OBLIQUITY_1950_DEG,
 // 23.4458, is the same angle rounded to four decimals (0.04" larger): the
 // reduction's orbits are computed with that rounding and the element change
 // with this value, and each is kept, so that both agree with their established
@@ -104,10 +104,10 @@ inline constexpr Poly3 OBLIQUITY_1900_DEG = {23.452294, -0.0130125, -0.00000164,
 inline constexpr double OBLIQUITY_B1950_NEWCOMB_DEG = 23.445788;
 // Mean obliquity of J2000.0 (IAU 1976, 23 deg 26' 21.448"), degrees
 // (pq_to_elements_2000: equator to ecliptic of 2000.0). Not the forward reduction's
-// katset_const::OBLIQUITY_J2000_DEG, 23.43928, the constant term of its own
+// reduction_const::OBLIQUITY_J2000_DEG, 23.43928, the constant term of its own
 // polynomial of date.
 inline constexpr double OBLIQUITY_2000_DEG = 23.43929111;
-// cos and sin of the obliquity of 1950.0 rounded to seven digits, as SUNEPH's
+// cos and sin of the obliquity of 1950.0 rounded to seven digits, as sun_position's
 // series uses them to put the Sun on the equator of 1950.0. They differ from
 // cos/sin(OBLIQUITY_B1950_NEWCOMB_DEG) in the seventh digit; the series was
 // fitted with these rounded values, so they are kept apart from the elements_1950_to_pq
@@ -156,11 +156,11 @@ inline constexpr double NEWCOMB_THETA_0 = 2004.682, NEWCOMB_THETA_T0 = -0.853,
 // Epoch from which T0 counts, years.
 inline constexpr double NEWCOMB_EPOCH = 1900.0;
 // General precession in longitude, arcseconds, t in years from 1950.0:
-// p = 50.26754 t + 0.000111 t^2 + 0.000000202 t^3 (SUNEPH).
+// p = 50.26754 t + 0.000111 t^2 + 0.000000202 t^3 (sun_position).
 inline constexpr double GENERAL_PRECESSION_1 = 50.26754, GENERAL_PRECESSION_2 = 0.000111,
                         GENERAL_PRECESSION_3 = 0.000000202;
 
-// ---- Solar ephemeris (SUNEPH) ---------------------------------------------------
+// ---- Solar ephemeris (sun_position) ---------------------------------------------------
 // A series for the Sun with its epoch at JD 2440000.0 (1968 May 23, 12h ET),
 // referred to the fixed mean ecliptic and equinox of 1950.0. d is days of
 // Ephemeris Time from the epoch, Y = d/365.25 Julian years, T = Y/100.
@@ -222,7 +222,7 @@ inline constexpr Lin SUN_LAT_Y = {17, 0.9};
 inline constexpr Lin SUN_LAT_Z = {39, 2.1};
 inline constexpr double SUN_LAT_Z_F = 3;
 inline constexpr double SUN_LAT_PHASE_DEG = 6;
-// Equinox selectors of SUNEPH, after rounding INT(EQX + 0.5).
+// Equinox selectors of sun_position, after rounding INT(EQX + 0.5).
 inline constexpr double EQX_1950 = 1950.0;  // mean equinox and equator of 1950.0
 inline constexpr double EQX_OF_DATE = 0.0;  // equinox of date (apparent position)
 // The fixed epoch of the series' frame, years.
@@ -280,7 +280,7 @@ double day_number(double year, double month, double day);
    Returned:  28 to 31; 0 for a month outside 1 to 12
    Notes:     the calendar of the data lines, against which their dates are
               checked and carried to the next day. (The solar-longitude search
-              of tailib keeps its own month table with its own leap rule.) */
+              of sun.h keeps its own month table with its own leap rule.) */
 int days_in_month(int year, int month);
 
 /* day_number_int: the integer core of day_number, for year, month, day already
@@ -370,15 +370,15 @@ Vec3 unit_vector_radec(double ra_deg, double dec_deg);
    negative, dec = atan2(z, sqrt(x^2 + y^2)). */
 void radec_of_vector(const Vec3& v, double& ra_deg, double& dec_deg);
 
-/* nutate_radec (NUTRD) / ABERRD: the thin right ascension and declination
+/* nutate_radec (NUTRD) / aberrate_radec: the thin right ascension and declination
    companions of nutate_vector and aberrate_vector (no caller in the
    reductions; kept for completeness).
    Given:     flag, t          as nutate_vector / aberrate_vector
    Given and returned:
               ra_deg, dec_deg  degrees; ra comes back in [0, 360] (360 added
                                once when negative)
-   Notes:     ABERRD takes lambda from SUNEPH for the equinox of date, so it
-              lives in tailib (see tailib.h). */
+   Notes:     aberrate_radec takes lambda from sun_position for the equinox of date, so it
+              lives in sun.h (see sun.h). */
 void nutate_radec(int flag, const DateTime& t, double& ra_deg, double& dec_deg);
 
 // Newcomb's three precession angles between two epochs, arcseconds.

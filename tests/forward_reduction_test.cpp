@@ -1,4 +1,4 @@
-// The forward reduction KATSET called directly: the fields of a data line, the
+// The forward reduction forward_data_line called directly: the fields of a data line, the
 // intermediate quantities of the worked example, the failures, degenerate
 // meteors, the four columns of a, the result line and the trace records.
 //
@@ -14,7 +14,7 @@
 #include <limits>
 #include <string>
 
-#include "bunlib.h"
+#include "frames.h"
 #include "forward_mode.h"
 #include "kat.h"
 #include "reduction.h"
@@ -95,7 +95,7 @@ TEST(ReadMeteor, BothTimeFormsAndTheFields) {
     }
 }
 
-TEST(KatsetCompute, DayFractionIsHoursOfTheSameInstant) {
+TEST(ReduceMeteor, DayFractionIsHoursOfTheSameInstant) {
     // 19830103.723322 is 17.359728 h; 19951001.750000 is exactly 18h and gives
     // the same reduction as 19951001 180000.
     MeteorReduction f = kat::reduce_meteor(fields("NQAP01 19830103.723322 227.80 48.16 .3 46.45"), kElon,
@@ -111,7 +111,7 @@ TEST(KatsetCompute, DayFractionIsHoursOfTheSameInstant) {
     EXPECT_EQ(a.result.orbit.peri_deg, b.result.orbit.peri_deg);
 }
 
-TEST(KatsetCompute, EarthModelAndLeastSpeed) {
+TEST(ReduceMeteor, EarthModelAndLeastSpeed) {
     kat::SiteStep p = kat::site_on_ellipsoid({kElon, kNlat, kHgt});
     expect_quoted("BB", p.polar_radius_km, 6356.079, 3);
     expect_quoted("RAP", p.geocentric_distance_km, 6469.756, 3);
@@ -132,7 +132,7 @@ TEST(KatsetCompute, EarthModelAndLeastSpeed) {
     expect_quoted("least speed", slow.result.least_speed_kms, 11.10, 2);
 }
 
-TEST(KatsetCompute, WorkedExampleIntermediateValues) {
+TEST(ReduceMeteor, WorkedExampleIntermediateValues) {
     MeteorReduction v = kat::reduce_meteor(example_meteor(227.80, 48.16, 46.45), kElon, kNlat, kHgt,
                                          RadiantKind::Apparent, 2000.0);
     ASSERT_EQ(v.result.status, ReductionStatus::Ok);
@@ -188,7 +188,7 @@ TEST(KatsetCompute, WorkedExampleIntermediateValues) {
     EXPECT_NEAR(v.trace.elements.h_squared, v.result.orbit.a_au * (1 - v.result.orbit.e * v.result.orbit.e), 1e-12);
 }
 
-TEST(KatsetCompute, KindTwoTakesTheValuesAsTheyAre) {
+TEST(ReduceMeteor, KindTwoTakesTheValuesAsTheyAre) {
     MeteorReduction v = kat::reduce_meteor(example_meteor(229.10, 48.11, 44.85), kElon, kNlat, kHgt,
                                          RadiantKind::Geocentric, 2000.0);
     ASSERT_EQ(v.result.status, ReductionStatus::Ok);
@@ -201,7 +201,7 @@ TEST(KatsetCompute, KindTwoTakesTheValuesAsTheyAre) {
     expect_quoted("OBE", v.result.orbit.e, 0.851, 3);
 }
 
-TEST(KatsetCompute, FailuresOfTheApparentKind) {
+TEST(ReduceMeteor, FailuresOfTheApparentKind) {
     struct Case {
         const char* what;
         RadiantKind kind;
@@ -230,7 +230,7 @@ TEST(KatsetCompute, FailuresOfTheApparentKind) {
     }
 }
 
-TEST(KatsetCompute, SpeedJustAtTheEscapeLimit) {
+TEST(ReduceMeteor, SpeedJustAtTheEscapeLimit) {
     // Find the two neighbouring doubles of the observed speed between which
     // the meteor stops being too slow; just above, VG is nearly 0 and the
     // zenith attraction nearly doubles the zenith distance, still a result.
@@ -260,7 +260,7 @@ TEST(KatsetCompute, SpeedJustAtTheEscapeLimit) {
     EXPECT_EQ(line.find('*'), std::string::npos) << line;
 }
 
-TEST(KatsetCompute, DegenerateMeteorsGiveFiniteResults) {
+TEST(ReduceMeteor, DegenerateMeteorsGiveFiniteResults) {
     struct Case {
         const char* what;
         RadiantKind kind;
@@ -364,7 +364,7 @@ TEST(Trace, KindOneRecordsOfTheWorkedExample) {
     }
     // The widths of the fields after the labels (record 30: 5F9.5, F10.6, F8.4).
     EXPECT_EQ(t[29].size(), std::string(" A,B,C,D,H,R,VH=").size() + 5 * 9 + 10 + 8);
-    // From record 2 on, as KATSET shows them after record 1.
+    // From record 2 on, as forward_data_line shows them after record 1.
     std::vector<std::string> rest = kat::reduction_trace_records(m, v, 2000.0, 2);
     ASSERT_EQ(rest.size(), 30u);
     EXPECT_EQ(rest.front(), t[1]);

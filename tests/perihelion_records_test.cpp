@@ -43,7 +43,7 @@ LbOutcome outcome_of(std::string_view record) {
 // extended with blanks gives; so does the whole line with text beyond column
 // 78. The short records are copied into storage of their own length, so that
 // a read beyond the end is a read beyond the storage.
-TEST(Perilb, AnyRecordIsReadAsExtendedWithBlanks) {
+TEST(PerihelionLine, AnyRecordIsReadAsExtendedWithBlanks) {
     const std::vector<std::string> lines = {
         "NQAP01 19830103 172135 229.1  48.1  .3 44.8 6.58 0.851 0.978 171.2 283.0  76.5",
         "NQAP01 19830103.723322 229.1  48.1  .3 44.8 6.58 0.851 0.978 171.2 283.0  76.5",

@@ -1,5 +1,5 @@
-// The solar-longitude search of a pass (SlTimeSearch) against the plain search
-// SLTIME: every output bit for bit, over every year the inverse prediction can
+// The solar-longitude search of a pass (SolarDateSearch) against the plain search
+// solar_date_of_longitude: every output bit for bit, over every year the inverse prediction can
 // search and many targets, and the ordering of the longitudes that lets its
 // hour step go straight to the bracketing hour.
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <limits>
 #include <vector>
 
-#include "bunlib.h"
-#include "tailib.h"
+#include "frames.h"
+#include "sun.h"
 #include "test_support.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ using kat::testing::Rng;
 //   - increase strictly, passing 360 at most once (from a value of at least
 //     180, so that subtracting 360 is exact), over far less than 180 degrees
 //     (find(): a bracketing pair of hours is the only one);
-//   - lie within SlTimeSearch::kHourLineDeviation of the straight line through
+//   - lie within SolarDateSearch::kHourLineDeviation of the straight line through
 //     those of 0h and 24h, and of the line through 0h and the next day's
 //     midnight, and the shortest hour's motion leaves the fraction
 //     of the hour taken from that line within kFractionMargin (find_date()).
@@ -93,10 +93,10 @@ TEST(SolarLongitudeSearch, HoursOfEveryDayAreOrdered) {
     }
     EXPECT_EQ(bad, 0) << "days whose hourly longitudes are not ordered";
     EXPECT_LT(widest, 1.1) << "the widest day spans " << widest << " deg";
-    EXPECT_LE(deviation, SlTimeSearch::kHourLineDeviation)
+    EXPECT_LE(deviation, SolarDateSearch::kHourLineDeviation)
         << "largest distance of an hour's longitude from the day's straight line, deg";
-    const double D = SlTimeSearch::kHourLineDeviation;
-    EXPECT_LT(3.0 * D / (shortest_hour - 2.0 * D), SlTimeSearch::kFractionMargin)
+    const double D = SolarDateSearch::kHourLineDeviation;
+    EXPECT_LT(3.0 * D / (shortest_hour - 2.0 * D), SolarDateSearch::kFractionMargin)
         << "the shortest hour moves " << shortest_hour << " deg";
 }
 
@@ -131,19 +131,19 @@ TEST(SolarLongitudeSearch, MidnightsOfEveryMonthAreOrdered) {
     EXPECT_LT(widest, 32.0) << "the widest month spans " << widest << " deg";
 }
 
-// find() against SLTIME for every year from 1900 to 2100: random targets,
+// find() against solar_date_of_longitude for every year from 1900 to 2100: random targets,
 // targets on the hourly longitudes of random days and one unit in the last
 // place either side of them (each bracket test then decides on equality),
 // the hour 23 and 24 longitudes (no bracketing pair in the day), 0, 360, and
 // the year-end gap. One object serves the whole run, as in a pass.
 TEST(SolarLongitudeSearch, SearchOfAPassIsBitIdenticalOverAllYears) {
-    SlTimeSearch fast;
+    SolarDateSearch fast;
     Rng rng{20240611};
     long mismatches = 0;
     std::uint64_t searches = 0;
     auto check = [&](double year, double slong) {
         const int iyear = static_cast<int>(year + 0.5);
-        const SolarTime p = SLTIME(Equinox::J2000, 0, iyear, slong, year);
+        const SolarTime p = solar_date_of_longitude(Equinox::J2000, 0, iyear, slong, year);
         const SolarTime f = fast.find(Equinox::J2000, 0, iyear, slong, year);
         ++searches;
         if (!same(p, f) && ++mismatches <= 5) {
@@ -177,20 +177,20 @@ TEST(SolarLongitudeSearch, SearchOfAPassIsBitIdenticalOverAllYears) {
     EXPECT_EQ(mismatches, 0) << "of " << searches << " searches";
 }
 
-// find_date() against SLTIME's instant rounded as the inverse prediction
+// find_date() against solar_date_of_longitude's instant rounded as the inverse prediction
 // writes it (month, day, INT(hour + minute/60 + second/3600 + 0.5)), for
 // every year from 1900 to 2100: random targets, the longitudes of whole hours
 // and of half hours (where the rounding turns) and one unit in the last place
 // either side, the last hour and the year-end gap, 0 and 360, the day of the
 // March equinox (where the longitude passes 360).
 TEST(SolarLongitudeSearch, FoundDateIsBitIdenticalOverAllYears) {
-    SlTimeSearch fast;
+    SolarDateSearch fast;
     Rng rng{4242};
     long mismatches = 0;
     std::uint64_t searches = 0;
     auto check = [&](double year, double slong) {
         const int iyear = static_cast<int>(year + 0.5);
-        const SolarTime p = SLTIME(Equinox::J2000, 0, iyear, slong, year);
+        const SolarTime p = solar_date_of_longitude(Equinox::J2000, 0, iyear, slong, year);
         const double hour = std::trunc(p.hour + p.minute / 60 + p.second / 3600 + 0.5);
         const SolarDate f = fast.find_date(Equinox::J2000, 0, iyear, slong, year);
         ++searches;
@@ -233,7 +233,7 @@ TEST(SolarLongitudeSearch, FoundDateIsBitIdenticalOverAllYears) {
 // What find_date() saves: once a year's days are known, most dates need no
 // longitude of the hour step at all.
 TEST(SolarLongitudeSearch, FoundDateRarelyEvaluatesHours) {
-    SlTimeSearch s;
+    SolarDateSearch s;
     Rng rng{17};
     for (double slong = 0.0; slong < 360.0; slong += 0.25) s.find_date(Equinox::J2000, 0, 2013, slong, 2013.0);
     const std::uint64_t before = s.misses();
@@ -243,7 +243,7 @@ TEST(SolarLongitudeSearch, FoundDateRarelyEvaluatesHours) {
 }
 
 // Outside the ordered domain (a year with a fraction, as "DATE=" can give,
-// another zone or equinox) the hour step scans as SLTIME does; the results
+// another zone or equinox) the hour step scans as solar_date_of_longitude does; the results
 // are the same.
 TEST(SolarLongitudeSearch, SearchOutsideTheOrderedDomainIsBitIdentical) {
     struct Combo {
@@ -254,12 +254,12 @@ TEST(SolarLongitudeSearch, SearchOutsideTheOrderedDomainIsBitIdentical) {
     const Combo combos[] = {{Equinox::J2000, 0, 1989.5}, {Equinox::J2000, 0, 1899.0},
                             {Equinox::J2000, 0, 2101.0},  {Equinox::J2000, -5, 2013.0},
                             {Equinox::B1950, 0, 2013.0},  {Equinox::OfDate, 9, 1995.25}};
-    SlTimeSearch fast;
+    SolarDateSearch fast;
     long mismatches = 0;
     for (const Combo& c : combos) {
         const int iyear = static_cast<int>(c.year + 0.5);
         for (double slong = 0.0; slong <= 360.0; slong += 2.9) {
-            if (!same(SLTIME(c.eqx, c.zone, iyear, slong, c.year), fast.find(c.eqx, c.zone, iyear, slong, c.year)) &&
+            if (!same(solar_date_of_longitude(c.eqx, c.zone, iyear, slong, c.year), fast.find(c.eqx, c.zone, iyear, slong, c.year)) &&
                 ++mismatches <= 5) {
                 ADD_FAILURE() << "SlTimeSearch differs from SLTIME: EQX " << epoch_year(c.eqx) << " zone " << c.zone << " year "
                               << c.year << " SLONG " << slong;
@@ -271,9 +271,9 @@ TEST(SolarLongitudeSearch, SearchOutsideTheOrderedDomainIsBitIdentical) {
 
 // What the direct hour step saves: once the month and day longitudes of a
 // year are in the table, a search evaluates about two hourly longitudes (the
-// bracketing pair), where the scan of SLTIME evaluates up to 24.
+// bracketing pair), where the scan of solar_date_of_longitude evaluates up to 24.
 TEST(SolarLongitudeSearch, HourStepEvaluatesAboutTwoLongitudes) {
-    SlTimeSearch s;
+    SolarDateSearch s;
     Rng rng{7};
     // Fill the month and day longitudes of 2013.
     for (double slong = 0.0; slong < 360.0; slong += 0.5) s.find(Equinox::J2000, 0, 2013, slong, 2013.0);
@@ -285,7 +285,7 @@ TEST(SolarLongitudeSearch, HourStepEvaluatesAboutTwoLongitudes) {
 }
 
 // Searches on two threads sharing the tables of the ordered domain: every
-// result the same bits as SLTIME's, and a longitude computed by one is not
+// result the same bits as solar_date_of_longitude's, and a longitude computed by one is not
 // computed again by the other (the second pass over the same targets computes
 // none). Years outside the domain (a fraction of a year) stay each search's own.
 TEST(SolarLongitudeSearch, SharedTablesServeSeveralThreads) {
@@ -296,11 +296,11 @@ TEST(SolarLongitudeSearch, SharedTablesServeSeveralThreads) {
     targets.push_back({1990.5, 100.0});
     long mismatches[2] = {0, 0};
     auto run = [&](int t) {
-        SlTimeSearch s(shared);
+        SolarDateSearch s(shared);
         for (std::size_t k = static_cast<std::size_t>(t); k < targets.size(); k += 2) {
             const auto [year, slong] = targets[k];
             const int iyear = static_cast<int>(year + 0.5);
-            const SolarTime p = SLTIME(Equinox::J2000, 0, iyear, slong, year);
+            const SolarTime p = solar_date_of_longitude(Equinox::J2000, 0, iyear, slong, year);
             if (!same(p, s.find(Equinox::J2000, 0, iyear, slong, year))) ++mismatches[t];
         }
     };
@@ -308,7 +308,7 @@ TEST(SolarLongitudeSearch, SharedTablesServeSeveralThreads) {
     a.join();
     b.join();
     EXPECT_EQ(mismatches[0] + mismatches[1], 0);
-    SlTimeSearch again(shared);
+    SolarDateSearch again(shared);
     for (const auto& [year, slong] : targets)
         if (year == std::trunc(year)) again.find(Equinox::J2000, 0, static_cast<int>(year), slong, year);
     EXPECT_EQ(again.misses(), 0u) << "longitudes computed again although another search had them";

@@ -1,5 +1,5 @@
-// The inverse prediction: the node-crossing method WADJ, the
-// perihelion-distance method QADJ, EARTHR, PUTELM and the guards of the
+// The inverse prediction: the node-crossing method node_crossing_solutions, the
+// perihelion-distance method solution_at_solar_longitude, distance_to_earth_orbit, put_element_columns and the guards of the
 // line driver (check_orbit, whole_part).
 //
 // Reference orbit: e 0.971, q 0.589 AU, w 98.9, node 45.4, i 164.2 degrees
@@ -15,7 +15,7 @@
 #include "test_support.h"
 #include "layout.h"
 #include "sjis.h"
-#include "tailib.h"
+#include "sun.h"
 #include "inverse_mode.h"
 
 namespace {
@@ -63,8 +63,8 @@ TEST(WholePart, TruncatesAndNeverOverflows) {
 }
 
 // The two solutions of the reference orbit at the published precision.
-TEST(Wadj, ReferenceOrbitBothSolutions) {
-    kat::NodeCrossing r = kat::WADJ(kE, kQ, kW, kN, kI);
+TEST(NodeCrossing, ReferenceOrbitBothSolutions) {
+    kat::NodeCrossing r = kat::node_crossing_solutions(kE, kQ, kW, kN, kI);
     struct Want {
         const char *slong, *rada, *radd, *sd, *vgo, *w, *node, *incl;
     } want[2] = {{" 45.43", " 337.7", "  -1.3", "   0", " 66.1", "  98.9", "  45.4", " 164.2"},
@@ -95,13 +95,13 @@ TEST(Wadj, ReferenceOrbitBothSolutions) {
 // The crossing point lies at the Earth's distance: the distance of the orbit
 // from the Sun at the solution's true anomaly equals the Earth's distance at
 // the solution's solar longitude, within the iteration tolerance.
-TEST(Wadj, CrossingPointsLieAtTheEarthsDistance) {
+TEST(NodeCrossing, CrossingPointsLieAtTheEarthsDistance) {
     struct Orbit {
         double e, q, w, node, incl;
     } orbits[] = {{kE, kQ, kW, kN, kI}, {0.851, 0.978, 171.2, 283.0, 76.5}, {0.5, 0.8, 30, 200, 10},
                   {0.2, 0.9, 300, 10, 45}};
     for (const auto& o : orbits) {
-        kat::NodeCrossing r = kat::WADJ(o.e, o.q, o.w, o.node, o.incl);
+        kat::NodeCrossing r = kat::node_crossing_solutions(o.e, o.q, o.w, o.node, o.incl);
         ASSERT_EQ(r.IEXT, 0) << "orbit e=" << o.e << " q=" << o.q;
         for (const InverseSolution& s : r.sol) {
             // The adjusted orbit has a node at the point: the ascending node
@@ -118,7 +118,7 @@ TEST(Wadj, CrossingPointsLieAtTheEarthsDistance) {
 
 // No crossing: both solutions at v = 0 (the perihelion point), the messages
 // twice, IEXT and the solar longitude of the third line.
-TEST(Wadj, NoCrossingReportsAndHandsOverToQadj) {
+TEST(NodeCrossing, NoCrossingReportsAndHandsOverToQadj) {
     const std::string gab = "GAB,I10,SP,R1,CV=";
     struct Case {
         double q;
@@ -131,7 +131,7 @@ TEST(Wadj, NoCrossingReportsAndHandsOverToQadj) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("q = " + std::to_string(c.q));
-        kat::NodeCrossing r = kat::WADJ(0.5, c.q, kW, kN, kI);
+        kat::NodeCrossing r = kat::node_crossing_solutions(0.5, c.q, kW, kN, kI);
         EXPECT_EQ(r.IEXT, c.iext);
         EXPECT_NEAR(r.SLEXT, c.slext, 1e-9);
         const std::vector<std::string> messages = kat::node_crossing_messages(r);
@@ -153,13 +153,13 @@ TEST(Wadj, NoCrossingReportsAndHandsOverToQadj) {
     // SP = q(1 + e) = 2.25; the Earth at heliocentric longitude 306.156 deg is
     // at 0.99972/(1 + 0.01672 cos(306.156 deg - 1.7962 rad)) = 1.01532 AU,
     // reached in the second pass; CV = (2.25/1.01532 - 1)/0.5 = 2.43211.
-    EXPECT_EQ(kat::node_crossing_messages(kat::WADJ(0.5, 1.5, kW, kN, kI))[0],
+    EXPECT_EQ(kat::node_crossing_messages(kat::node_crossing_solutions(0.5, 1.5, kW, kN, kI))[0],
               "GAB,I10,SP,R1,CV=  1  2   2.25000   1.01532   2.43211");
 }
 
 // The message text in Shift-JIS, byte for byte (code page 932).
-TEST(Wadj, PerihelionMessageBytes) {
-    kat::NodeCrossing r = kat::WADJ(0.5, 1.5, kW, kN, kI);
+TEST(NodeCrossing, PerihelionMessageBytes) {
+    kat::NodeCrossing r = kat::node_crossing_solutions(0.5, 1.5, kW, kN, kI);
     ASSERT_EQ(kat::node_crossing_messages(r).size(), 4u);
     EXPECT_EQ(hex(kat::node_crossing_messages(r)[1]),
               "9c 61 90 af 82 cc 8b df 93 fa 93 5f 82 aa 92 6e 8b 85 8b 4f 93 b9 82 e6 82 e8 8a 4f 91 a4 82 c5 82 b7 "
@@ -168,8 +168,8 @@ TEST(Wadj, PerihelionMessageBytes) {
 
 // Ten passes without convergence: one message line per such solution, and the
 // solution is still completed.
-TEST(Wadj, IterationLimitMessage) {
-    kat::NodeCrossing r = kat::WADJ(0.864, 0.915, 237.7, 67.5, 94.0);
+TEST(NodeCrossing, IterationLimitMessage) {
+    kat::NodeCrossing r = kat::node_crossing_solutions(0.864, 0.915, 237.7, 67.5, 94.0);
     EXPECT_EQ(r.passes[0], 11) << "the first solution does not converge in ten passes";
     EXPECT_LE(r.passes[1], 10);
     const std::vector<std::string> messages = kat::node_crossing_messages(r);
@@ -188,14 +188,14 @@ TEST(Wadj, IterationLimitMessage) {
 }
 
 // e at or above 0.9999: the geometry is that of 0.9999; EO, AO and the
-// distance (EARTHR with the input e) follow the input.
-TEST(Wadj, EccentricityCap) {
-    kat::NodeCrossing capped = kat::WADJ(0.9999, kQ, kW, kN, kI);
+// distance (distance_to_earth_orbit with the input e) follow the input.
+TEST(NodeCrossing, EccentricityCap) {
+    kat::NodeCrossing capped = kat::node_crossing_solutions(0.9999, kQ, kW, kN, kI);
     struct Case {
         double e, ao;
     } cases[] = {{1.0, 0.0}, {1.5, kQ / (1 - 1.5)}, {7.0, kQ / (1 - 7.0)}};
     for (const auto& c : cases) {
-        kat::NodeCrossing r = kat::WADJ(c.e, kQ, kW, kN, kI);
+        kat::NodeCrossing r = kat::node_crossing_solutions(c.e, kQ, kW, kN, kI);
         for (size_t k = 0; k < 2; ++k) {
             SCOPED_TRACE("e = " + std::to_string(c.e) + ", solution " + std::to_string(k + 1));
             EXPECT_EQ(r.sol[k].RADA, capped.sol[k].RADA);
@@ -203,7 +203,7 @@ TEST(Wadj, EccentricityCap) {
             EXPECT_EQ(r.sol[k].WO, capped.sol[k].WO);
             EXPECT_EQ(r.sol[k].EO, c.e);
             EXPECT_EQ(r.sol[k].AO, c.ao);
-            EXPECT_EQ(r.sol[k].DELTAO, kat::EARTHR(c.e, kQ, kW, kN, kI, r.sol[k].SLONG));
+            EXPECT_EQ(r.sol[k].DELTAO, kat::distance_to_earth_orbit(c.e, kQ, kW, kN, kI, r.sol[k].SLONG));
         }
     }
 }
@@ -211,7 +211,7 @@ TEST(Wadj, EccentricityCap) {
 // The published values of the perihelion-distance method: the reference
 // orbit at solar longitude 45.40, and at the Sun's longitude (equinox 2000.0)
 // of five instants of 1989 May.
-TEST(Qadj, ReferenceOrbit) {
+TEST(PerihelionDistanceMethod, ReferenceOrbit) {
     struct Case {
         double day, hour;  // 1989 May, UT; day 0 = use the solar longitude 45.40
         const char *rada, *radd, *sd, *vgo;
@@ -223,7 +223,7 @@ TEST(Qadj, ReferenceOrbit) {
     for (const auto& c : cases) {
         double SL = c.day == 0 ? 45.40 : kat::sun_longitude(kat::Equinox::J2000, kat::DateTime{1989, 5, c.day, c.hour, 0, 0});
         SCOPED_TRACE("SL = " + std::to_string(SL));
-        InverseSolution s = kat::QADJ(kE, kQ, kW, kN, kI, SL);
+        InverseSolution s = kat::solution_at_solar_longitude(kE, kQ, kW, kN, kI, SL);
         EXPECT_EQ(printed(s.RADA, 6, 1), c.rada) << "RADA";
         EXPECT_EQ(printed(s.RADD, 6, 1), c.radd) << "RADD";
         EXPECT_EQ(thousandths(s.DELTAO), c.sd) << "DELTAO";
@@ -232,7 +232,7 @@ TEST(Qadj, ReferenceOrbit) {
         EXPECT_EQ(s.EO, kE);
     }
     // At SL 45.40 = the node: the orientation is kept and only q moves.
-    InverseSolution s = kat::QADJ(kE, kQ, kW, kN, kI, 45.40);
+    InverseSolution s = kat::solution_at_solar_longitude(kE, kQ, kW, kN, kI, 45.40);
     EXPECT_EQ(printed(s.DELTAO, 6, 4), "0.0005");
     EXPECT_EQ(printed(s.QO, 6, 4), "0.5887");
     EXPECT_NEAR(s.WO, kW, 1e-9);
@@ -244,12 +244,12 @@ TEST(Qadj, ReferenceOrbit) {
 
 // The adjusted orbit passes through the Earth: at the Earth's distance, at the
 // node, which lies in the Earth's direction.
-TEST(Qadj, AdjustedOrbitMeetsTheEarth) {
+TEST(PerihelionDistanceMethod, AdjustedOrbitMeetsTheEarth) {
     std::mt19937 gen(1989);
     std::uniform_real_distribution<double> ue(0.0, 0.99), uq(0.1, 3.0), ua(0.0, 360.0), ui(0.0, 180.0);
     for (int n = 0; n < 200; ++n) {
         double e = ue(gen), q = uq(gen), w = ua(gen), node = ua(gen), incl = ui(gen), SL = ua(gen);
-        InverseSolution s = kat::QADJ(e, q, w, node, incl, SL);
+        InverseSolution s = kat::solution_at_solar_longitude(e, q, w, node, incl, SL);
         double R_E = 0.99972 / (1 + 0.01672 * std::cos((SL - 282.9) * kPi / 180));
         // The point is a node at distance R_E: the ascending node (node' =
         // SL + 180, true anomaly -w') or the descending one (node' = SL,
@@ -270,27 +270,27 @@ TEST(Qadj, AdjustedOrbitMeetsTheEarth) {
     }
 }
 
-// The distance of QADJ is the EARTHR formula with the capped eccentricity.
-TEST(Qadj, DistanceIsEarthrWithCappedEccentricity) {
+// The distance of solution_at_solar_longitude is the distance_to_earth_orbit formula with the capped eccentricity.
+TEST(PerihelionDistanceMethod, DistanceIsEarthrWithCappedEccentricity) {
     struct Case {
         double e, e_geometry;
     } cases[] = {{0.3, 0.3}, {kE, kE}, {0.9999, 0.9999}, {1.0, 0.9999}, {2.5, 0.9999}};
     for (const auto& c : cases)
         for (double SL : {0.0, 45.4, 123.0, 290.0}) {
-            InverseSolution s = kat::QADJ(c.e, kQ, kW, kN, kI, SL);
-            EXPECT_EQ(s.DELTAO, kat::EARTHR(c.e_geometry, kQ, kW, kN, kI, SL)) << "e " << c.e << " SL " << SL;
+            InverseSolution s = kat::solution_at_solar_longitude(c.e, kQ, kW, kN, kI, SL);
+            EXPECT_EQ(s.DELTAO, kat::distance_to_earth_orbit(c.e_geometry, kQ, kW, kN, kI, SL)) << "e " << c.e << " SL " << SL;
         }
 }
 
 // e at or above 0.9999: the geometry is that of 0.9999; AO uses the input e.
-TEST(Qadj, EccentricityCap) {
-    InverseSolution capped = kat::QADJ(0.9999, kQ, kW, kN, kI, 45.4);
+TEST(PerihelionDistanceMethod, EccentricityCap) {
+    InverseSolution capped = kat::solution_at_solar_longitude(0.9999, kQ, kW, kN, kI, 45.4);
     struct Case {
         double e;
         bool a_zero;
     } cases[] = {{1.0, true}, {1.2, false}};
     for (const auto& c : cases) {
-        InverseSolution s = kat::QADJ(c.e, kQ, kW, kN, kI, 45.4);
+        InverseSolution s = kat::solution_at_solar_longitude(c.e, kQ, kW, kN, kI, 45.4);
         EXPECT_EQ(s.RADA, capped.RADA);
         EXPECT_EQ(s.QO, capped.QO);
         EXPECT_EQ(s.EO, c.e);
@@ -299,7 +299,7 @@ TEST(Qadj, EccentricityCap) {
 }
 
 // i above 90 is mirrored, i = 90 exactly is not.
-TEST(Qadj, InclinationMirror) {
+TEST(PerihelionDistanceMethod, InclinationMirror) {
     struct Case {
         double incl;
         bool above_90;
@@ -307,37 +307,37 @@ TEST(Qadj, InclinationMirror) {
     for (const auto& c : cases) {
         // SL chosen so that cos x = cos(SL + 180 - node) is 0.6: sigma = 0.6 sin i.
         double SL = kN - 180 + std::acos(0.6) * 180 / kPi;
-        InverseSolution s = kat::QADJ(0.5, 0.8, 30.0, kN, c.incl, SL);
+        InverseSolution s = kat::solution_at_solar_longitude(0.5, 0.8, 30.0, kN, c.incl, SL);
         double i_small = std::asin(0.6 * std::sin(c.incl * kPi / 180)) * 180 / kPi;
         EXPECT_NEAR(s.AIO, c.above_90 ? 180 - i_small : i_small, 1e-9) << "i = " << c.incl;
     }
 }
 
-// EARTHR: an orbit that is the Earth's own orbit is at distance 0 for every
+// distance_to_earth_orbit: an orbit that is the Earth's own orbit is at distance 0 for every
 // solar longitude; a circle of radius 2 in the ecliptic at 2 - R_E.
-TEST(Earthr, DistanceToKnownOrbits) {
+TEST(EarthOrbitDistance, DistanceToKnownOrbits) {
     const double q_earth = 0.99972 / (1 + 0.01672);
     for (double SL = 0; SL < 360; SL += 7.5) {
-        EXPECT_NEAR(kat::EARTHR(0.01672, q_earth, 102.9, 0.0, 0.0, SL), 0.0, 1e-12) << "SL " << SL;
+        EXPECT_NEAR(kat::distance_to_earth_orbit(0.01672, q_earth, 102.9, 0.0, 0.0, SL), 0.0, 1e-12) << "SL " << SL;
         double R_E = 0.99972 / (1 + 0.01672 * std::cos((SL - 282.9) * kPi / 180));
-        EXPECT_NEAR(kat::EARTHR(0.0, 2.0, 0.0, 0.0, 0.0, SL), 2.0 - R_E, 1e-12) << "SL " << SL;
+        EXPECT_NEAR(kat::distance_to_earth_orbit(0.0, 2.0, 0.0, 0.0, 0.0, SL), 2.0 - R_E, 1e-12) << "SL " << SL;
         // A polar circle of radius R_E whose node lies in the Earth's
         // direction passes through the Earth.
-        EXPECT_NEAR(kat::EARTHR(0.0, R_E, 0.0, SL + 180, 90.0, SL), 0.0, 1e-12) << "SL " << SL;
+        EXPECT_NEAR(kat::distance_to_earth_orbit(0.0, R_E, 0.0, SL + 180, 90.0, SL), 0.0, 1e-12) << "SL " << SL;
     }
 }
 
 /* A circular orbit (e = 0) and e below 1e-6: the geometry of both methods
    uses e = 1e-6, so that the divisions by e stay finite. The results equal
-   those of e = 1e-6 except the input e and the a computed from it. WADJ
+   those of e = 1e-6 except the input e and the a computed from it. node_crossing_solutions
    then finds no crossing (a circle meets the Earth's distance only at a
    cosine of the anomaly far outside [-1, 1]): its two lines carry the
-   message and the third line, from QADJ, is the real result. */
+   message and the third line, from solution_at_solar_longitude, is the real result. */
 TEST(CircularOrbit, EqualsTheFloorEccentricity) {
-    kat::NodeCrossing floor = kat::WADJ(1e-6, 1.0, 10, 20, 30);
+    kat::NodeCrossing floor = kat::node_crossing_solutions(1e-6, 1.0, 10, 20, 30);
     for (double e : {0.0, 1e-9, 5e-7}) {
         SCOPED_TRACE("e = " + std::to_string(e));
-        kat::NodeCrossing r = kat::WADJ(e, 1.0, 10, 20, 30);
+        kat::NodeCrossing r = kat::node_crossing_solutions(e, 1.0, 10, 20, 30);
         EXPECT_NE(r.IEXT, 0);
         EXPECT_EQ(r.SLEXT, floor.SLEXT);
         EXPECT_EQ(kat::node_crossing_messages(r), kat::node_crossing_messages(floor));
@@ -349,8 +349,8 @@ TEST(CircularOrbit, EqualsTheFloorEccentricity) {
             EXPECT_EQ(r.sol[k].AO, 1.0 / (1 - e));
         }
         for (double SL : {0.0, 100.0, 359.9}) {
-            InverseSolution s = kat::QADJ(e, 1.0, 10, 20, 30, SL);
-            InverseSolution f = kat::QADJ(1e-6, 1.0, 10, 20, 30, SL);
+            InverseSolution s = kat::solution_at_solar_longitude(e, 1.0, 10, 20, 30, SL);
+            InverseSolution f = kat::solution_at_solar_longitude(1e-6, 1.0, 10, 20, 30, SL);
             EXPECT_TRUE(all_finite(s));
             EXPECT_EQ(s.RADA, f.RADA);
             EXPECT_EQ(s.RADD, f.RADD);
@@ -362,7 +362,7 @@ TEST(CircularOrbit, EqualsTheFloorEccentricity) {
     // meteoroids move almost with the Earth (only the Earth's own
     // eccentricity is left), so the geocentric velocity is small.
     for (double SL : {0.0, 90.0, 200.0}) {
-        InverseSolution s = kat::QADJ(0.0, 1.0, 0.0, 0.0, 0.0, SL);
+        InverseSolution s = kat::solution_at_solar_longitude(0.0, 1.0, 0.0, 0.0, 0.0, SL);
         EXPECT_LT(s.VGO, 1.5) << "SL " << SL;
         EXPECT_NEAR(s.QO, 0.99972 / (1 + 0.01672 * std::cos((SL - 282.9) * kPi / 180)), 1e-5);
     }
@@ -379,7 +379,7 @@ TEST(BothMethods, FiniteForEveryAcceptedOrbit) {
         double e = n % 10 == 0 ? 0.0 : ue(gen), q = uq(gen), w = ua(gen), node = ua(gen);
         double incl = n % 7 == 0 ? special_i[(n / 7) % 5] : ua(gen) / 4;
         ASSERT_FALSE(kat::check_orbit(e, q, w, node, incl).has_value());
-        kat::NodeCrossing r = kat::WADJ(e, q, w, node, incl);
+        kat::NodeCrossing r = kat::node_crossing_solutions(e, q, w, node, incl);
         for (const InverseSolution& s : r.sol) {
             // The distance uses the input e and may be infinite for a
             // hyperbola beyond its asymptote (written as asterisks).
@@ -390,7 +390,7 @@ TEST(BothMethods, FiniteForEveryAcceptedOrbit) {
             ASSERT_TRUE(e >= 1 || std::isfinite(s.DELTAO));
         }
         ASSERT_TRUE(r.IEXT == 0 || std::isfinite(r.SLEXT));
-        InverseSolution s = kat::QADJ(e, q, w, node, incl, ua(gen) / 2);
+        InverseSolution s = kat::solution_at_solar_longitude(e, q, w, node, incl, ua(gen) / 2);
         ASSERT_TRUE(all_finite(s)) << "QADJ e " << e << " q " << q << " w " << w << " node " << node << " i "
                                    << incl;
     }
@@ -421,8 +421,8 @@ TEST(CheckOrbit, RefusesOnlyMeaninglessOrbits) {
     }
 }
 
-// PUTELM: the element columns (the text of a: orbit_table_test).
-TEST(Putelm, ElementColumns) {
+// put_element_columns: the element columns (the text of a: orbit_table_test).
+TEST(ElementColumns, ElementColumns) {
     struct Case {
         double a, e, q, w, node, incl;
         const char* cols45_78;
@@ -436,7 +436,7 @@ TEST(Putelm, ElementColumns) {
     for (const auto& c : cases) {
         std::string LINE = "NQAP01 19830103 172135 229.1  48.1  .3 44.8 " + std::string(34, 'x');
         const std::string before = LINE.substr(0, 44);
-        kat::PUTELM(LINE, c.a, c.e, c.q, c.w, c.node, c.incl);
+        kat::put_element_columns(LINE, c.a, c.e, c.q, c.w, c.node, c.incl);
         EXPECT_EQ(LINE.size(), 78u);
         EXPECT_EQ(LINE.substr(0, 44), before) << "columns 1-44 are not PUTELM's";
         EXPECT_EQ(LINE.substr(44), c.cols45_78);
