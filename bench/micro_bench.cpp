@@ -40,6 +40,7 @@
 #include "reduction.h"
 #include "layout.h"
 #include "sun.h"
+#include "inverse.h"
 #include "inverse_mode.h"
 
 namespace {
@@ -175,8 +176,8 @@ Data& data() {
 }
 
 // Instants spread over 1950-2030 and targets for the searches.
-std::vector<DateTime> instants() {
-    std::vector<DateTime> v;
+std::vector<UtInstant> instants() {
+    std::vector<UtInstant> v;
     gen::Rng r(7);
     for (int k = 0; k < 4096; ++k)
         v.push_back({double(r.integer(1950, 2030)), double(r.integer(1, 12)), double(r.integer(1, 28)),
@@ -233,7 +234,7 @@ void BM_SLTIME(benchmark::State& state) {
     }
 }
 
-void BM_SlTimeSearch(benchmark::State& state) {
+void BM_SolarDateSearch(benchmark::State& state) {
     const auto t = search_targets(1 << 20);
     SolarDateSearch search;
     size_t k = 0;
@@ -321,7 +322,7 @@ void BM_predict_inverse_line(benchmark::State& state, int form) {
     std::vector<const InverseLine*> lines;
     for (const InverseLine& l : data().inverse)
         if (l.form == form) lines.push_back(&l);
-    SolarDateSearch search;
+    SolarLongitudeSearch search;
     NullSink sink;
     std::string LINE;
     size_t k = 0;
@@ -424,7 +425,7 @@ void BM_pass_forward(benchmark::State& state) {
 void BM_pass_inverse(benchmark::State& state) {
     std::string LINE;
     for (auto _ : state) {
-        SolarDateSearch search;
+        SolarLongitudeSearch search;
         NullSink sink;
         for (const InverseLine& l : data().inverse) {
             LINE = l.line;
@@ -457,7 +458,7 @@ void BM_pass_lb(benchmark::State& state) {
 BENCHMARK(BM_SUNEPH)->Arg(0)->Arg(1950)->Arg(2000);
 BENCHMARK(BM_sun_longitude);
 BENCHMARK(BM_SLTIME);
-BENCHMARK(BM_SlTimeSearch);
+BENCHMARK(BM_SolarDateSearch);
 BENCHMARK(BM_forward_data_line)->ArgName("kind")->Arg(1)->Arg(2);
 BENCHMARK(BM_reduce_meteor)->ArgName("kind")->Arg(1)->Arg(2);
 BENCHMARK(BM_read_meteor);

@@ -7,7 +7,7 @@
 #include "inverse_mode.h"
 #include "kat.h"
 #include "orbit_table.h"
-#include "sun.h"
+#include "kat/sun.hpp"
 
 namespace kat {
 
@@ -19,7 +19,7 @@ namespace {
 // in tables shared by the threads of a parallel pass.
 struct InverseCache final : ModeCache {
     explicit InverseCache(std::shared_ptr<SharedSunTables> tables) : search(std::move(tables)) {}
-    SolarDateSearch search;
+    SolarLongitudeSearch search;
 };
 
 }  // namespace

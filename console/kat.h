@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console_io.h"
+#include "kat/sun.hpp"
 #include "record.h"
 #include "layout.h"
 #include "value_checks.h"
@@ -53,7 +54,6 @@ struct PassState {
     bool operator==(const PassState&) const = default;
 };
 
-class SharedSunTables;
 
 // Per-mode working memory that lives for one pass (for example the solar
 // longitudes the inverse pass has already computed).

@@ -13,7 +13,7 @@
 
 #include "columns.h"
 #include "orbit_table.h"
-#include "sun.h"
+#include "kat/sun.hpp"
 
 namespace kat {
 
@@ -205,7 +205,7 @@ struct ParallelLines::Impl {
         // it would otherwise wait for a block (workers[0] is its own).
         // One set of the Sun's longitudes for all the threads (the pass's own
         // searches included): each is computed once, not once per thread.
-        if (!ctx.sun_tables) ctx.sun_tables = std::make_shared<SharedSunTables>();
+        if (!ctx.sun_tables) ctx.sun_tables = make_shared_sun_tables();
         for (unsigned j = 0; j < jobs; ++j)
             workers.push_back(std::make_unique<Worker>(ctx.console, ctx.input_name, ctx.sun_tables));
         for (unsigned j = 1; j < jobs; ++j) threads.emplace_back([this, j] { work(*workers[j]); });

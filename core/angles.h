@@ -8,24 +8,25 @@
 // onto these helpers changes no bit of its results.
 //
 // RAD is in namespace kat, where every computation has used it; the other
-// names are in kat::angles, so that a file with its own local PI is not made
-// ambiguous by including a core header.
+// names are in kat::angles.
 #pragma once
 
 #include <cmath>
 
+#include "kat/angles.hpp"
+
 namespace kat {
 
-// Degrees to radians: arccos(-1)/180. Angles are degrees at every interface
-// of the core and radians inside a computation.
-inline const double RAD = std::acos(-1.0) / 180.0;
+// Degrees to radians: pi/180 (kat/angles.hpp, the API's own constant). Angles
+// are degrees at every interface of the core and radians inside a computation.
+inline constexpr double RAD = kRadiansPerDegree;
 
 namespace angles {
 
-// Half a turn, radians: arccos(-1).
-inline const double PI = std::acos(-1.0);
-// A full turn, radians: 2 arccos(-1) (the doubling is exact).
-inline const double TWO_PI = 2.0 * PI;
+// Half a turn, radians: the double nearest to pi, arccos(-1).
+inline constexpr double PI = kPi;
+// A full turn, radians: 2 pi (the doubling is exact).
+inline constexpr double TWO_PI = 2.0 * PI;
 
 /* atan_of_quotient: atan(y/x), radians, in [-pi/2, pi/2].
    Given:     y, x   any doubles
@@ -107,6 +108,22 @@ inline double ra_deg_of(double y, double x) {
     double ra = std::atan2(y, x) / RAD;
     if (ra < 0.0) ra = ra + 360.0;
     return ra;
+}
+
+/* wrap_360: an angle in degrees reduced to [0, 360) by the remainder of a
+   division (fmod, exact): any finite angle, of either sign. */
+inline double wrap_360(double x) {
+    double r = std::fmod(x, 360.0);
+    if (r < 0) r += 360.0;
+    return r >= 360.0 ? 0.0 : r;
+}
+
+/* wrap_2pi: an angle in radians reduced to [0, 2 pi) by the remainder of a
+   division (fmod, exact): any finite angle, of either sign. */
+inline double wrap_2pi(double x) {
+    double r = std::fmod(x, TWO_PI);
+    if (r < 0) r += TWO_PI;
+    return r >= TWO_PI ? 0.0 : r;
 }
 
 }  // namespace angles

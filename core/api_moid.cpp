@@ -16,15 +16,15 @@ namespace {
 /* kepler_of: the public orbit as the core's five elements (a is not read). */
 KeplerOrbit kepler_of(const Orbit& o) { return KeplerOrbit{o.q_au, o.e, o.incl_deg, o.peri_deg, o.node_deg}; }
 
-/* defect_of: the public defect for a core status (empty for Ok). */
-std::optional<OrbitDefect> defect_of(OrbitStatus s) {
-    switch (s) {
-        case OrbitStatus::Ok: return std::nullopt;
-        case OrbitStatus::BadPerihelion: return OrbitDefect::PerihelionNotPositive;
-        case OrbitStatus::BadEccentricity: return OrbitDefect::NegativeEccentricity;
-        case OrbitStatus::BadAngle: return OrbitDefect::AngleTooLarge;
+/* earth_orbit_at: the Earth's orbit fitted over the year centred on the epoch;
+   the one of J2000.0, the default of every caller, fitted once (366 solar
+   positions) and kept. */
+EarthOrbit earth_orbit_at(double epoch_year) {
+    if (epoch_year == moid_const::J2000_YEAR) {
+        static const EarthOrbit j2000 = earth_orbit_from_ephemeris(moid_const::J2000_YEAR);
+        return j2000;
     }
-    return OrbitDefect::AngleTooLarge;
+    return earth_orbit_from_ephemeris(epoch_year);
 }
 
 }  // namespace
@@ -32,9 +32,9 @@ std::optional<OrbitDefect> defect_of(OrbitStatus s) {
 CloseApproachPrediction radiants_at_close_approach(const Orbit& orbit, double max_moid_au, double epoch_year) {
     CloseApproachPrediction out;
     const KeplerOrbit comet = kepler_of(orbit);
-    out.defect = defect_of(validate_orbit(comet));
+    out.defect = orbit_defect(orbit);
     if (out.defect) return out;
-    const EarthOrbit earth = earth_orbit_from_ephemeris(epoch_year);
+    const EarthOrbit earth = earth_orbit_at(epoch_year);
     const MoidRadiants r = radiants_at_moid(comet, earth.orbit, max_moid_au > 0 ? max_moid_au : kDefaultMaxMoidAu);
     if (!r.radiants.empty()) {
         out.moid_au = r.radiants.front().moid_au;

@@ -6,8 +6,7 @@
 namespace kat {
 
 PerihelionPoint perihelion_point(const Orbit& orbit) {
-    const PerihelionDirection d = perihelion_direction(orbit.peri_deg, orbit.node_deg, orbit.incl_deg);
-    return PerihelionPoint{d.lambda_deg, d.beta_deg};
+    return perihelion_direction(orbit.peri_deg, orbit.node_deg, orbit.incl_deg);
 }
 
 }  // namespace kat

@@ -8,7 +8,6 @@ namespace kat {
 
 namespace {
 
-DateTime date_time_of(const UtInstant& t) { return DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second}; }
 
 // The instant of a search result: solar_date_of_longitude gives the month, day, hour, minute
 // and second in the zone asked (0: UT).
@@ -18,25 +17,35 @@ UtInstant instant_of(int year, const SolarTime& s) {
 
 }  // namespace
 
-double sun_longitude_deg(const UtInstant& t, Equinox equinox) { return sun_longitude(equinox, date_time_of(t)); }
+double sun_longitude_deg(const UtInstant& t, Equinox equinox) { return sun_longitude(equinox, t); }
 
 UtInstant instant_of_solar_longitude(int year, double longitude_deg) {
     return instant_of(year, solar_date_of_longitude(Equinox::J2000, 0, year, longitude_deg, static_cast<double>(year)));
 }
 
-// The caller's search object owns its tables: one SolarDateSearch each.
+std::shared_ptr<SharedSunTables> make_shared_sun_tables() { return std::make_shared<SharedSunTables>(); }
+
+// The caller's search object owns its tables: one SolarDateSearch each (with
+// the shared tables of the years 1900-2100, when given).
 class SolarLongitudeSearch::Tables {
 public:
+    explicit Tables(std::shared_ptr<SharedSunTables> shared) : search(std::move(shared)) {}
     SolarDateSearch search;
 };
 
-SolarLongitudeSearch::SolarLongitudeSearch() : tables_(std::make_unique<Tables>()) {}
+SolarLongitudeSearch::SolarLongitudeSearch() : tables_(std::make_unique<Tables>(nullptr)) {}
+SolarLongitudeSearch::SolarLongitudeSearch(std::shared_ptr<SharedSunTables> shared)
+    : tables_(std::make_unique<Tables>(std::move(shared))) {}
 SolarLongitudeSearch::~SolarLongitudeSearch() = default;
 SolarLongitudeSearch::SolarLongitudeSearch(SolarLongitudeSearch&&) noexcept = default;
 SolarLongitudeSearch& SolarLongitudeSearch::operator=(SolarLongitudeSearch&&) noexcept = default;
 
 UtInstant SolarLongitudeSearch::find(int year, double longitude_deg) {
     return instant_of(year, tables_->search.find(Equinox::J2000, 0, year, longitude_deg, static_cast<double>(year)));
+}
+
+UtInstant SolarLongitudeSearch::find_nearest_hour(int year, double longitude_deg) {
+    return tables_->search.find_date(Equinox::J2000, 0, year, longitude_deg, static_cast<double>(year));
 }
 
 }  // namespace kat

@@ -89,20 +89,20 @@ int days_in_month(int year, int month) {
 double mean_obliquity_1900_deg(double T1900) { return poly3(OBLIQUITY_1900_DEG, T1900); }
 
 /* ------------------------------------------------------------------------- */
-double days_from_1900(const DateTime& t) {
+double days_from_1900(const UtInstant& t) {
     return day_number(t.year, t.month, t.day) - DAY_NUMBER_1900_JAN_0 - 0.5 + t.hour / 24.0 +
            t.minute / 24.0 / 60.0 + t.second / 24.0 / 60.0 / 60.0;
 }
 
 /* ------------------------------------------------------------------------- */
-double years_from_1950(const DateTime& t) {
+double years_from_1950(const UtInstant& t) {
     return (t.hour / 24.0 + day_number(t.year, t.month, t.day) - DAY_NUMBER_1950_JAN_0 +
             t.minute / 1440.0 + t.second / 86400.0) /
            TROPICAL_YEAR_DAYS;
 }
 
 /* ------------------------------------------------------------------------- */
-Nutation nutation_of(const DateTime& t) {
+Nutation nutation_of(const UtInstant& t) {
     const double d = days_from_1900(t);
     const double T = d / DAYS_PER_JULIAN_CENTURY;
     const NutSums s = nutation_sums(d, T);
@@ -110,7 +110,7 @@ Nutation nutation_of(const DateTime& t) {
 }
 
 /* ------------------------------------------------------------------------- */
-void nutate_vector(int flag, const DateTime& t, Vec3& v) {
+void nutate_vector(int flag, const UtInstant& t, Vec3& v) {
     const double d = days_from_1900(t);
     const double T = d / DAYS_PER_JULIAN_CENTURY;
     const NutSums s = nutation_sums(d, T);
@@ -127,7 +127,7 @@ void nutate_vector(int flag, const DateTime& t, Vec3& v) {
 }
 
 /* ------------------------------------------------------------------------- */
-void aberrate_vector(int flag, const DateTime& t, Vec3& v, double lambda_deg) {
+void aberrate_vector(int flag, const UtInstant& t, Vec3& v, double lambda_deg) {
     const double lam = lambda_deg * RAD;
     const double d = days_from_1900(t);
     const double T = d / DAYS_PER_JULIAN_CENTURY;
@@ -157,7 +157,7 @@ void radec_of_vector(const Vec3& v, double& ra_deg, double& dec_deg) {
 }
 
 /* ------------------------------------------------------------------------- */
-void nutate_radec(int flag, const DateTime& t, double& ra_deg, double& dec_deg) {
+void nutate_radec(int flag, const UtInstant& t, double& ra_deg, double& dec_deg) {
     Vec3 u = unit_vector_radec(ra_deg, dec_deg);
     nutate_vector(flag, t, u);
     radec_of_vector(u, ra_deg, dec_deg);

@@ -4,8 +4,12 @@
 // Conventions of the whole library:
 //   - angles are degrees at every interface and radians inside a computation,
 //     with RAD = arccos(-1)/180 (angles.h, with the shared angle rules);
-//   - a date and time is a DateTime: six doubles, Universal Time, Gregorian
-//     calendar (see DateTime below);
+//   - a date and time is a UtInstant (kat/time.hpp): six doubles, Universal
+//     Time, Gregorian calendar (proleptic before 1582; January and February
+//     count as months 13 and 14 of the year before, with the leap rule of 4,
+//     100 and 400 years); the fields are used as they stand, hour, minute and
+//     second added as fractions of a day; Ephemeris Time, where a series needs
+//     it, is formed by adding et_minus_ut_seconds (sun.h);
 //   - vectors are rectangular equatorial (x toward the equinox, z toward the
 //     north celestial pole) and are rotated in place;
 //   - INT(x) is truncation toward zero.
@@ -19,29 +23,9 @@
 #include <cmath>
 
 #include "angles.h"
+#include "kat/time.hpp"
 
 namespace kat {
-
-/* DateTime: an instant of Universal Time as a calendar date and a time of day.
-   Fields:    year    the year, e.g. 1989
-              month   1-12
-              day     day of the month, 1-31
-              hour, minute, second   the time of day, UT (hours, minutes,
-                      seconds)
-   Notes:     1. Gregorian calendar for every date (proleptic before 1582):
-                 January and February count as months 13 and 14 of the year
-                 before, with the leap rule of 4, 100 and 400 years.
-              2. The fields are used as they stand: nothing checks their
-                 ranges; hour, minute and second are added as fractions of a
-                 day (25 h is 1 h of the next day), and a fraction of the day
-                 counts where a routine's notes say so (the modified Julian
-                 date) and drops where they say it does (the serial day
-                 number).
-              3. Universal Time throughout; Ephemeris Time, where a series
-                 needs it, is formed from it by adding et_minus_ut_seconds (sun.h). */
-struct DateTime {
-    double year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
 
 // A rectangular vector of three doubles.
 struct Vec3 {
@@ -272,16 +256,7 @@ double modified_julian_date(double year, double month, double day);
               2. Equals modified_julian_date + 678941 for Gregorian dates 1601..2400. */
 double day_number(double year, double month, double day);
 
-/* days_in_month: the number of days of a month of the Gregorian calendar.
-   Given:     year   the year (a leap year is divisible by 4, except the
-                     century years not divisible by 400: 2000 is one, 1900 and
-                     2100 are not)
-              month  1 to 12
-   Returned:  28 to 31; 0 for a month outside 1 to 12
-   Notes:     the calendar of the data lines, against which their dates are
-              checked and carried to the next day. (The solar-longitude search
-              of sun.h keeps its own month table with its own leap rule.) */
-int days_in_month(int year, int month);
+// days_in_month: kat/time.hpp.
 
 /* day_number_int: the integer core of day_number, for year, month, day already
    truncated to 32-bit integers. constexpr, so that the fixed day numbers of
@@ -314,13 +289,13 @@ double mean_obliquity_1900_deg(double T1900);
    the time of day (no ET-UT): the d1900 of the nutation and aberration.
    d1900 = day_number(date) - day_number(1900,1,0) - 0.5 + hour/24 + minute/24/60
            + second/24/60/60; a fraction of the day number drops. */
-double days_from_1900(const DateTime& t);
+double days_from_1900(const UtInstant& t);
 
 /* Tropical years of 365.242194 days from 1950 January 0.0 of a UT instant:
    (hour/24 + day_number(date) - day_number(1950,1,0) + minute/1440 + second/86400)
    / 365.242194. The precession interval of the Sun's longitude for the
    equinox of date; a fraction of the day number drops, no ET-UT. */
-double years_from_1950(const DateTime& t);
+double years_from_1950(const UtInstant& t);
 
 // Nutation in longitude and obliquity, for tests and traces.
 struct Nutation {
@@ -332,7 +307,7 @@ struct Nutation {
 /* nutation_of: the nutation series of nutate_vector evaluated for a UT instant.
    Returned:  the two nutations (arcsec) and the mean obliquity (degrees),
               exactly the values nutate_vector uses before its flag and unit change. */
-Nutation nutation_of(const DateTime& t);
+Nutation nutation_of(const UtInstant& t);
 
 /* nutate_vector (NUTAT): mean equator and equinox of date <-> true equator
    and equinox of date.
@@ -346,7 +321,7 @@ Nutation nutation_of(const DateTime& t);
                 y' = x dpsi cos e + y - deps z
                 z' = x dpsi sin e + deps y + z
               is not normalised, so -1 after +1 restores v to first order only. */
-void nutate_vector(int flag, const DateTime& t, Vec3& v);
+void nutate_vector(int flag, const UtInstant& t, Vec3& v);
 
 /* aberrate_vector (ABERR): annual aberration of a unit direction (circular
    Earth orbit).
@@ -359,7 +334,7 @@ void nutate_vector(int flag, const DateTime& t, Vec3& v);
               w = (sin l, -cos l cos e, -cos l sin e) the direction of the
               Earth's velocity when the Sun stands at longitude l; written out
               with 1 - x^2 etc., so it is exact only for a unit vector. */
-void aberrate_vector(int flag, const DateTime& t, Vec3& v, double lambda_deg);
+void aberrate_vector(int flag, const UtInstant& t, Vec3& v, double lambda_deg);
 
 /* unit_vector_radec: equatorial unit vector of a right ascension and
    declination given in degrees: (cos a cos d, sin a cos d, sin d). */
@@ -379,7 +354,7 @@ void radec_of_vector(const Vec3& v, double& ra_deg, double& dec_deg);
                                once when negative)
    Notes:     aberrate_radec takes lambda from sun_position for the equinox of date, so it
               lives in sun.h (see sun.h). */
-void nutate_radec(int flag, const DateTime& t, double& ra_deg, double& dec_deg);
+void nutate_radec(int flag, const UtInstant& t, double& ra_deg, double& dec_deg);
 
 // Newcomb's three precession angles between two epochs, arcseconds.
 struct PrecessionAngles {

@@ -53,9 +53,9 @@ double arcsin_by_atan(double s) { return atan_of_quotient(s, sqrt_or_zero(1 - s 
 
 // Declination (degrees) and speed (km/s) of a radiant vector R (AU/day,
 // equatorial) into a solution; the right ascension is set by each method.
-void declination_and_speed(const Vec3& R, InverseSolution& s) {
-    s.RADD = atan_of_quotient(R.z, sqrt_or_zero(R.x * R.x + R.y * R.y)) / RAD;
-    s.VGO = KMS_PER_AU_DAY * sqrt_or_zero(R.x * R.x + R.y * R.y + R.z * R.z);
+void declination_and_speed(const Vec3& R, RadiantPrediction& s) {
+    s.radiant.dec_deg = atan_of_quotient(R.z, sqrt_or_zero(R.x * R.x + R.y * R.y)) / RAD;
+    s.vg_kms = KMS_PER_AU_DAY * sqrt_or_zero(R.x * R.x + R.y * R.y + R.z * R.z);
 }
 
 /* ---------------------------------------------------------------------------
@@ -145,8 +145,8 @@ struct Crossing {
               SP, ec             semi-latus rectum (AU) and eccentricity of the
                                  geometry
               w, an, ai          argument of perihelion, node (rad), inclination
-   Returned:  Crossing; notes.exhausted with the distances of the last pass
-              when the iteration does not converge
+   Returned:  Crossing; the iteration's record `it` exhausted with the
+              distances of the last pass when it does not converge
    Notes:     Starting from R1 = 1 AU, each pass takes the true anomaly v at
               which the comet is at R1 (cos v = (SP/R1 - 1)/e; arccos through
               atan, so 0 when |cos v| >= 1), the point's argument of latitude u
@@ -154,7 +154,7 @@ struct Crossing {
               fixed ellipse (perihelion 1.7962 rad); it stops when |R1 - R2| <
               1e-4 AU and otherwise goes on with R1 = R2, ten passes at most. */
 Crossing iterate_crossing(bool before_perihelion, double SP, double ec, double w, double an, const Tilt& ai,
-                          NodeCrossing::Notes& notes) {
+                          NodeCrossingIteration& it) {
     Crossing c;
     for (; c.passes <= CROSSING_PASSES; ++c.passes) {
         c.CV = (SP / c.R1 - 1) / ec;
@@ -166,39 +166,43 @@ Crossing iterate_crossing(bool before_perihelion, double SP, double ec, double w
         c.R2 = EARTH_P_AU / (1 + EARTH_ORBIT_E * std::cos(c.L - EARTH_PERI_RAD));
         if (std::fabs(c.R1 - c.R2) < CROSSING_TOL_AU) break;
         if (c.passes == CROSSING_PASSES) {
-            notes.exhausted = true;
-            notes.R1_tenth = c.R1;
-            notes.R2_tenth = c.R2;
+            it.exhausted = true;
+            it.last_r1_au = c.R1;
+            it.last_r2_au = c.R2;
         }
         c.R1 = c.R2;
     }
     return c;
 }
 
-/* note_no_crossing: the orbit never comes to the Earth's distance (cos v left
-   [-1, 1]): the notes of the solution, and IEXT and SLEXT, the solar longitude
-   at which solution_at_solar_longitude is to be run instead.
+/* MissedCrossing, note_no_crossing: the orbit never comes to the Earth's
+   distance (cos v left [-1, 1]): the iteration's record, which way the orbit
+   misses, and the solar longitude at which solution_at_solar_longitude is to
+   be run instead.
    Given:     c      the ended iteration; SP  semi-latus rectum, AU
               LPD    ecliptic longitude of the perihelion, degrees
-   Returned:  notes.no_crossing with SP, R1 and cos v; out.IEXT = +1 and SLEXT
-              = LPD + 180 (at most 360) when the perihelion lies outside the
-              Earth's orbit (cos v > 1: the solar longitude at which the Earth
-              passes the perihelion's direction), IEXT = -1 and SLEXT = LPD
-              when the aphelion lies inside it (the Earth passes the
-              aphelion's direction). */
-void note_no_crossing(const Crossing& c, double SP, double LPD, NodeCrossing::Notes& notes,
-                      NodeCrossing& out) {
-    notes.no_crossing = true;
-    notes.SP = SP;
-    notes.R1 = c.R1;
-    notes.CV = c.CV;
+   Returned:  it.no_crossing with SP, R1 and cos v; PerihelionOutside and LPD
+              + 180 (at most 360) when the perihelion lies outside the Earth's
+              orbit (cos v > 1: the solar longitude at which the Earth passes
+              the perihelion's direction), AphelionInside and LPD when the
+              aphelion lies inside it (the Earth passes the aphelion's
+              direction). */
+struct MissedCrossing {
+    EarthOrbitCrossing crossing = EarthOrbitCrossing::Crosses;
+    double solar_longitude_deg = 0;
+};
+void note_no_crossing(const Crossing& c, double SP, double LPD, NodeCrossingIteration& it, MissedCrossing& out) {
+    it.no_crossing = true;
+    it.semi_latus_rectum_au = SP;
+    it.r1_au = c.R1;
+    it.cos_v = c.CV;
     if (c.CV > 1) {
-        out.IEXT = 1;
-        out.SLEXT = LPD + 180;
-        if (out.SLEXT > 360) out.SLEXT = out.SLEXT - 360;
+        out.crossing = EarthOrbitCrossing::PerihelionOutside;
+        out.solar_longitude_deg = LPD + 180;
+        if (out.solar_longitude_deg > 360) out.solar_longitude_deg = out.solar_longitude_deg - 360;
     } else {
-        out.IEXT = -1;
-        out.SLEXT = LPD;
+        out.crossing = EarthOrbitCrossing::AphelionInside;
+        out.solar_longitude_deg = LPD;
     }
 }
 
@@ -266,7 +270,7 @@ Vec3 radiant_from_heliocentric_longitude(double L, const MethodConstants& C, con
    Returned:  the radiant, velocity and solar longitude of the point, the
               turned orientation, and the distance of the input orbit from the
               Earth at that solar longitude (distance_to_earth_orbit with the input e). */
-InverseSolution solution_at_crossing(const Crossing& c, double E, double Q, double W, double AN, double ec,
+RadiantPrediction solution_at_crossing(const Crossing& c, double E, double Q, double W, double AN, double ec,
                                      double ac, double an, const Tilt& ai) {
     const MethodConstants& C = WADJ_CONST;
     const Orientation o = turn_point_to_node(c, an, ai);
@@ -276,19 +280,15 @@ InverseSolution solution_at_crossing(const Crossing& c, double E, double Q, doub
     Qv = to_equator(Qv, C.sin_eps);
     const Vec3 R = radiant_from_heliocentric_longitude(c.L, C, comet_velocity_at_crossing(c.R1, c.v, ac, ec, P, Qv));
 
-    InverseSolution s;
-    s.RADA = full_turn(R.y, R.x) / RAD;
+    RadiantPrediction s;
+    s.radiant.ra_deg = full_turn(R.y, R.x) / RAD;
     declination_and_speed(R, s);
     // The Sun stands opposite the point's heliocentric longitude.
-    s.SLONG = c.L / RAD + 180;
-    if (s.SLONG > 360) s.SLONG = s.SLONG - 360 * std::trunc(s.SLONG / 360);
-    s.DELTAO = earth_gap(E, Q, W, AN, ai, s.SLONG);
-    s.AO = semi_major_axis(Q, E);
-    s.EO = E;
-    s.QO = Q;
-    s.WO = o.w / RAD;
-    s.ANO = o.node / RAD;
-    s.AIO = o.incl / RAD;
+    double SLONG = c.L / RAD + 180;
+    if (SLONG > 360) SLONG = SLONG - 360 * std::trunc(SLONG / 360);
+    s.solar_longitude_deg = SLONG;
+    s.earth_distance_au = earth_gap(E, Q, W, AN, ai, SLONG);
+    s.orbit = Orbit{semi_major_axis(Q, E), E, Q, o.w / RAD, o.node / RAD, o.incl / RAD};
     return s;
 }
 
@@ -363,29 +363,34 @@ double distance_to_earth_orbit(double E, double Q, double W, double AN, double A
     return earth_gap(E, Q, W, AN, tilt_of(AI), SL);
 }
 
-NodeCrossing node_crossing_solutions(double E, double Q, double W, double AN, double AI) {
-    NodeCrossing out;
+NodeCrossingPrediction node_crossing_solutions(double E, double Q, double W, double AN, double AI) {
+    NodeCrossingPrediction out;
+    MissedCrossing missed;
     // The geometry's eccentricity, semi-major axis and semi-latus rectum.
     double ec = geometric_eccentricity(E);
     double ac = Q / (1 - ec);
     double SP = (1 - ec * ec) * ac;
     double w = W * RAD, an = AN * RAD;
     const Tilt ai = tilt_of(AI);
-    // Ecliptic longitude of the perihelion, degrees (for SLEXT).
+    // Ecliptic longitude of the perihelion, degrees (for the third solution).
     double LPD = longitude_on_tilted_plane(w, an, ai.cos) / RAD;
 
     for (size_t k = 0; k < 2; ++k) {
-        NodeCrossing::Notes& notes = out.notes[k];
-        const Crossing c = iterate_crossing(k == 1, SP, ec, w, an, ai, notes);
-        out.passes[k] = c.passes;
+        NodeCrossingIteration& it = out.iterations[k];
+        const Crossing c = iterate_crossing(k == 1, SP, ec, w, an, ai, it);
+        it.passes = c.passes;
+        out.converged[k] = !it.exhausted;
         // The solution is computed even without a crossing (from v = 0).
-        if (c.CV > 1 || c.CV < -1) note_no_crossing(c, SP, LPD, notes, out);
-        out.sol[k] = solution_at_crossing(c, E, Q, W, AN, ec, ac, an, ai);
+        if (c.CV > 1 || c.CV < -1) note_no_crossing(c, SP, LPD, it, missed);
+        (k == 0 ? out.after : out.before) = solution_at_crossing(c, E, Q, W, AN, ec, ac, an, ai);
     }
+    out.crossing = missed.crossing;
+    if (missed.crossing != EarthOrbitCrossing::Crosses)
+        out.third = solution_at_solar_longitude(E, Q, W, AN, AI, missed.solar_longitude_deg);
     return out;
 }
 
-InverseSolution solution_at_solar_longitude(double E, double Q, double W, double AN, double AI, double SL) {
+RadiantPrediction solution_at_solar_longitude(double E, double Q, double W, double AN, double AI, double SL) {
     const MethodConstants& C = QADJ_CONST;
     double ec = geometric_eccentricity(E);
     const Tilt ai = tilt_of(AI);
@@ -402,29 +407,15 @@ InverseSolution solution_at_solar_longitude(double E, double Q, double W, double
     Orientation o = turn_earth_point_to_node(e, v, SL, AI, ai);
     const Vec3 R = radiant_from_solar_longitude(SL * RAD, C, comet_velocity_at_earth(qp, ec, o, v, e.RE, C.sin_eps));
 
-    InverseSolution s;
-    s.RADA = full_turn_deg(R.y, R.x);
+    RadiantPrediction s;
+    s.radiant.ra_deg = full_turn_deg(R.y, R.x);
     declination_and_speed(R, s);
     if (o.w < 0) o.w = o.w + 360;
     // Distance between the Earth and the unadjusted orbit (distance_to_earth_orbit with e_c).
-    s.DELTAO = sqrt_or_zero(squared_gap_to_earth(r, ai, e.u, e.RE));
-    s.SLONG = SL;
-    s.AO = semi_major_axis(qp, E);
-    s.EO = E;
-    s.QO = qp;
-    s.WO = o.w;
-    s.ANO = o.node;
-    s.AIO = o.incl;
+    s.earth_distance_au = sqrt_or_zero(squared_gap_to_earth(r, ai, e.u, e.RE));
+    s.solar_longitude_deg = SL;
+    s.orbit = Orbit{semi_major_axis(qp, E), E, qp, o.w, o.node, o.incl};
     return s;
-}
-
-std::optional<OrbitDefect> check_orbit(double E, double Q, double W, double AN, double AI) {
-    if (!(Q > 0)) return OrbitDefect::PerihelionNotPositive;
-    if (!(E >= 0)) return OrbitDefect::NegativeEccentricity;
-    for (double angle : {W, AN, AI})
-        if (!(std::fabs(angle) <= kMaxAngleDeg))
-            return OrbitDefect::AngleTooLarge;
-    return std::nullopt;
 }
 
 }  // namespace kat

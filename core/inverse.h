@@ -20,6 +20,7 @@
 #include <array>
 #include <optional>
 
+#include "kat/inverse.hpp"
 #include "kat/orbit.hpp"
 
 namespace kat {
@@ -117,50 +118,15 @@ inline constexpr MethodConstants QADJ_CONST = {0.39777, 0.00005, 0.00002};  // c
                  such a distance as asterisks. */
 double distance_to_earth_orbit(double E, double Q, double W, double AN, double AI, double SL);
 
-// One predicted radiant: an element of the result arrays of the methods.
-struct InverseSolution {
-    double RADA = 0;    // right ascension of the geocentric radiant, degrees, equator 2000.0
-    double RADD = 0;    // declination of the geocentric radiant, degrees
-    double VGO = 0;     // geocentric velocity, km/s
-    double DELTAO = 0;  // distance between the Earth and the unadjusted orbit, AU
-    double SLONG = 0;   // solar longitude of the Earth at the point, degrees
-    double AO = 0;      // semi-major axis, AU (0 when e = 1 exactly, negative for e > 1)
-    double EO = 0;      // eccentricity (the input e)
-    double QO = 0;      // perihelion distance, AU
-    double WO = 0;      // adjusted argument of perihelion, degrees
-    double ANO = 0;     // adjusted longitude of the ascending node, degrees
-    double AIO = 0;     // adjusted inclination, degrees
-};
-
-// What node_crossing_solutions returns.
-struct NodeCrossing {
-    // [0] the solution after perihelion (true anomaly +v), [1] the one before (-v).
-    std::array<InverseSolution, 2> sol{};
-    // +1 when the perihelion lies outside the Earth's orbit, -1 when the
-    // aphelion lies inside it (no crossing); 0 otherwise.
-    int IEXT = 0;
-    // Solar longitude (degrees) at which solution_at_solar_longitude is to be run instead; set with IEXT.
-    double SLEXT = 0;
-    // The pass J at which each solution's iteration ended (11 after ten passes
-    // without convergence).
-    std::array<int, 2> passes{};
-    // What each solution's iteration met, for the message lines of the result.
-    struct Notes {
-        bool exhausted = false;            // ten passes without convergence
-        double R1_tenth = 0, R2_tenth = 0;  // the two distances of the tenth pass, AU
-        bool no_crossing = false;          // cos v left [-1, 1]: no point at the Earth's distance
-        double SP = 0, R1 = 0, CV = 0;     // semi-latus rectum, last distance (AU), cos v
-    };
-    std::array<Notes, 2> notes{};
-};
-
 /* node_crossing_solutions: the node-crossing method (adjustment of the argument of perihelion).
    Historical name: WADJ.
    Given:     E          eccentricity
               Q          perihelion distance, AU
               W, AN, AI  argument of perihelion, node, inclination, degrees,
                          ecliptic and equinox 2000.0
-   Returned:  NodeCrossing: both solutions, IEXT, SLEXT, what the iterations met
+   Returned:  NodeCrossingPrediction (kat/inverse.hpp; no defect): both
+              solutions, what their iterations met, whether the orbit crosses
+              the Earth's distance, and the third solution when it does not
    Notes:     1. e_c = E capped at 0.9999 (and floored at 1e-6, see ECC_FLOOR);
                  semi-latus rectum SP = (1 - e_c^2) q/(1 - e_c).
               2. For each solution the distance R1 (start 1 AU) is iterated:
@@ -169,24 +135,27 @@ struct NodeCrossing {
                  Earth's distance R2 at L; ten passes at most, tolerance 1e-4 AU.
                  A tenth pass without convergence adds the line
                  "loop=10 over  R1,R2=...". When cos v leaves [-1, 1] the orbit
-                 does not reach the Earth's distance: two message lines, IEXT
-                 and SLEXT (the perihelion longitude + 180, or the perihelion
-                 longitude), and the solution is computed from v = 0.
+                 does not reach the Earth's distance: two message lines, and
+                 the solution is computed from v = 0; the third solution is
+                 solution_at_solar_longitude at the perihelion longitude + 180
+                 (perihelion outside) or at the perihelion longitude
+                 (aphelion inside).
               3. The orbit is turned so that the point becomes a node (w', node
                  L or L + 180, i' = asin|sin i cos(L - node)|, mirrored for a
                  retrograde orbit); the radiant is the Earth's velocity minus the
                  comet's on the equator (sin e 0.39778).
-              4. DELTAO is distance_to_earth_orbit of the input orbit (input e) at SLONG; AO =
-                 q/(1 - e) with the input e, EO = e, QO = q.
+              4. earth_distance_au is distance_to_earth_orbit of the input
+                 orbit (input e) at the solution's solar longitude; a = q/(1 -
+                 e) with the input e, e and q as given.
               5. Preconditions (predict_inverse_line checks them): q > 0, e >= 0, finite
                  angles. */
-NodeCrossing node_crossing_solutions(double E, double Q, double W, double AN, double AI);
+NodeCrossingPrediction node_crossing_solutions(double E, double Q, double W, double AN, double AI);
 
 /* solution_at_solar_longitude: the perihelion-distance method (adjustment of q).
    Historical name: QADJ.
    Given:     E, Q, W, AN, AI  the orbit as for node_crossing_solutions
               SL               the Sun's longitude, degrees, equinox 2000.0
-   Returned:  InverseSolution with SLONG = SL
+   Returned:  RadiantPrediction (kat/inverse.hpp) with solar_longitude_deg = SL
    Notes:     1. e_c as in node_crossing_solutions. The Earth at SL (distance R_E, heliocentric
                  longitude SL + 180) is projected on the orbit plane: argument
                  of latitude u, true anomaly v = u - w.
@@ -197,21 +166,9 @@ NodeCrossing node_crossing_solutions(double E, double Q, double W, double AN, do
                  i' = asin|cos x sin i|, mirrored when i > 90.
               3. Radiant as in node_crossing_solutions with the comet at distance R_E and solution_at_solar_longitude's
                  own constants (sin e 0.39777).
-              4. DELTAO is the distance_to_earth_orbit formula with e_c, computed in place.
-                 AO = q'/(1 - e) with the input e (0 for e = 1 exactly). */
-InverseSolution solution_at_solar_longitude(double E, double Q, double W, double AN, double AI, double SL);
-
-// Why an orbit cannot be computed: OrbitDefect of kat/orbit.hpp.
-
-/* check_orbit: why an orbit cannot be computed, or nothing.
-   Given:     E, Q, W, AN, AI as read from a data line
-   Returned:  the defect for q <= 0, e < 0, or an angle whose magnitude
-              exceeds kMaxAngleDeg (or a value that is not a finite number);
-              std::nullopt for every orbit the methods can take (e >= 1
-              included: the methods cap it).
-   Notes:     the methods themselves would give a division by zero or NaN for
-              q <= 0, and results without meaning for e < 0. */
-inline constexpr double kMaxAngleDeg = 10000.0;
-std::optional<OrbitDefect> check_orbit(double E, double Q, double W, double AN, double AI);
+              4. earth_distance_au is the distance_to_earth_orbit formula with
+                 e_c, computed in place. a = q'/(1 - e) with the input e (0
+                 for e = 1 exactly). */
+RadiantPrediction solution_at_solar_longitude(double E, double Q, double W, double AN, double AI, double SL);
 
 }  // namespace kat

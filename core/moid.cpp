@@ -14,8 +14,10 @@ namespace {
 
 using moid_const::GAUSS_K;
 
-constexpr double TWO_PI = 6.283185307179586476925286766559;
-constexpr double PI = 3.141592653589793238462643383280;
+using angles::PI;
+using angles::TWO_PI;
+using angles::wrap_2pi;
+using angles::wrap_360;
 
 // ---- Small vector algebra on Vec3 ----------------------------------------------
 inline Vec3 add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -26,20 +28,6 @@ inline Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 inline double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
-
-// An angle in radians reduced to [0, 2 pi).
-inline double wrap_2pi(double x) {
-    double r = std::fmod(x, TWO_PI);
-    if (r < 0) r += TWO_PI;
-    return r >= TWO_PI ? 0.0 : r;
-}
-
-// An angle in degrees reduced to [0, 360).
-inline double wrap_360(double x) {
-    double r = std::fmod(x, 360.0);
-    if (r < 0) r += 360.0;
-    return r >= 360.0 ? 0.0 : r;
-}
 
 /* The ecliptic J2000.0 <-> mean equator J2000.0 rotation about the x axis by
    the obliquity of J2000.0 (frames.h astro::OBLIQUITY_2000_DEG).
@@ -285,14 +273,6 @@ void settle(const Conic& a, const Conic& b, double& u, double& w, double max_ste
 
 }  // namespace
 
-OrbitStatus validate_orbit(const KeplerOrbit& o) {
-    if (!std::isfinite(o.q_au) || !(o.q_au > 0)) return OrbitStatus::BadPerihelion;
-    if (!std::isfinite(o.e) || !(o.e >= 0)) return OrbitStatus::BadEccentricity;
-    if (!std::isfinite(o.incl_deg) || !std::isfinite(o.peri_deg) || !std::isfinite(o.node_deg))
-        return OrbitStatus::BadAngle;
-    return OrbitStatus::Ok;
-}
-
 OrbitPoint orbit_point(const KeplerOrbit& orbit, double true_anomaly_deg) {
     const Conic c(orbit);
     OrbitPoint pt;
@@ -323,7 +303,7 @@ EarthOrbit earth_orbit_from_ephemeris(double epoch_year) {
     std::vector<Vec3> r(N);
     for (int k = 0; k < N; ++k) {
         const double mjd = mjd_mid + JULIAN_YEAR_DAYS * ((k + 0.5) / N - 0.5);
-        DateTime t;
+        UtInstant t;
         t.year = year;
         t.month = 1.0;
         t.day = mjd - mjd_jan0;
@@ -393,11 +373,11 @@ EarthOrbit earth_orbit_from_ephemeris(double epoch_year) {
 
 MoidResult orbit_distance_minima(const KeplerOrbit& oa, const KeplerOrbit& ob, const MoidOptions& options) {
     MoidResult out;
-    if (validate_orbit(oa) != OrbitStatus::Ok) {
+    if (orbit_defect(oa)) {
         out.status = MoidStatus::BadOrbitA;
         return out;
     }
-    if (validate_orbit(ob) != OrbitStatus::Ok) {
+    if (orbit_defect(ob)) {
         out.status = MoidStatus::BadOrbitB;
         return out;
     }
@@ -485,11 +465,11 @@ MoidResult orbit_distance_minima(const KeplerOrbit& oa, const KeplerOrbit& ob, c
 MoidRadiants radiants_at_moid(const KeplerOrbit& comet, const KeplerOrbit& earth, double max_moid_au,
                               const MoidOptions& options) {
     MoidRadiants out;
-    if (validate_orbit(comet) != OrbitStatus::Ok) {
+    if (orbit_defect(comet)) {
         out.status = RadiantStatus::BadComet;
         return out;
     }
-    if (validate_orbit(earth) != OrbitStatus::Ok) {
+    if (orbit_defect(earth)) {
         out.status = RadiantStatus::BadEarth;
         return out;
     }

@@ -21,9 +21,11 @@
 // and in km/s where the name says so.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "frames.h"
+#include "kat/orbit.hpp"
 
 namespace kat {
 
@@ -89,21 +91,13 @@ struct KeplerOrbit {
     double node_deg = 0;  // longitude of the ascending node Omega, degrees
 };
 
-// Why an orbit cannot be used.
-enum class OrbitStatus : int {
-    Ok = 0,
-    BadPerihelion,     // q <= 0 or not finite
-    BadEccentricity,   // e < 0 or not finite
-    BadAngle,          // an angle that is not finite
-};
-
-/* validate_orbit: whether the closest-approach routines can take an orbit.
-   Given:     orbit  elements as above
-   Returned:  OrbitStatus::Ok, or the first reason it cannot be used
-   Notes:     any finite angle is accepted (reduced modulo 360 inside); an
-              inclination outside 0..180 is taken for what its sine and cosine
-              say. */
-OrbitStatus validate_orbit(const KeplerOrbit& orbit);
+/* orbit_defect: the library's one check of an orbit (kat/orbit.hpp) for the
+   five elements: why the closest-approach routines cannot take it, or
+   nothing. Any finite angle is accepted (reduced modulo 360 inside); an
+   inclination outside 0..180 is taken for what its sine and cosine say. */
+inline std::optional<OrbitDefect> orbit_defect(const KeplerOrbit& o) {
+    return orbit_defect(Orbit{0, o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg});
+}
 
 // A point of an orbit: where a body on it is, and how fast it moves there.
 struct OrbitPoint {
@@ -113,7 +107,7 @@ struct OrbitPoint {
 };
 
 /* orbit_point: position and velocity on an orbit at a true anomaly.
-   Given:     orbit               elements (validate_orbit Ok)
+   Given:     orbit               elements (orbit_defect empty)
               true_anomaly_deg    v, degrees; for e >= 1 it must lie inside the
                                   asymptotes, |v| < arccos(-1/e)
    Returned:  OrbitPoint; r = q(1 + e)/(1 + e cos v) along P cos v + Q sin v,
@@ -188,8 +182,8 @@ struct MoidOptions {
 
 enum class MoidStatus : int {
     Ok = 0,
-    BadOrbitA,   // the first orbit fails validate_orbit
-    BadOrbitB,   // the second orbit fails validate_orbit
+    BadOrbitA,   // the first orbit fails orbit_defect
+    BadOrbitB,   // the second orbit fails orbit_defect
     BadOptions,  // a grid below 16 samples, or a reach not above both perihelia
 };
 
@@ -257,8 +251,8 @@ struct MoidRadiant {
 
 enum class RadiantStatus : int {
     Ok = 0,
-    BadComet,     // the comet's orbit fails validate_orbit
-    BadEarth,     // the Earth's orbit fails validate_orbit
+    BadComet,     // the comet's orbit fails orbit_defect
+    BadEarth,     // the Earth's orbit fails orbit_defect
     BadOptions,   // as MoidStatus::BadOptions, or a threshold not > 0
 };
 

@@ -9,14 +9,8 @@ namespace kat {
 
 namespace {
 
-constexpr double PI = 3.141592653589793238462643383280;
-
-// An angle in degrees reduced to [0, 360).
-double wrap_360(double x) {
-    double r = std::fmod(x, 360.0);
-    if (r < 0) r += 360.0;
-    return r >= 360.0 ? 0.0 : r;
-}
+using angles::PI;
+using angles::wrap_360;
 
 /* The two angular terms shared by D_SH and D_H (and I_BA by D_D).
    Returned:  chord_I  2 sin(I_BA/2)
@@ -100,7 +94,7 @@ bool shower_orbit_elements(const ShowerOrbit& s, KeplerOrbit& out) {
     if (std::isnan(o.e) && std::isfinite(s.a_au) && std::isfinite(o.q_au) && s.a_au != 0)
         o.e = 1.0 - o.q_au / s.a_au;
     if (std::isnan(o.q_au) && std::isfinite(s.a_au) && std::isfinite(o.e)) o.q_au = s.a_au * (1.0 - o.e);
-    if (validate_orbit(o) != OrbitStatus::Ok) return false;
+    if (orbit_defect(o)) return false;
     out = o;
     return true;
 }
@@ -129,7 +123,7 @@ ShowerSearch search(const KeplerOrbit& orbit, const std::vector<ShowerOrbit>& sh
                     DCriterion which, double threshold, std::size_t max_results) {
     ShowerSearch out;
     out.incomplete = p.incomplete;
-    if (validate_orbit(orbit) != OrbitStatus::Ok) {
+    if (orbit_defect(orbit)) {
         out.status = ShowerSearchStatus::BadOrbit;
         return out;
     }

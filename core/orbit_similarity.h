@@ -39,7 +39,7 @@ namespace kat {
 // core's KeplerOrbit, those of kat/similarity.hpp the public kat::Orbit.
 
 /* d_southworth_hawkins: D_SH of two orbits A and B.
-   Given:     a, b   orbits (validate_orbit Ok; for e the value as given)
+   Given:     a, b   orbits (orbit_defect empty; for e the value as given)
    Returned:  D_SH >= 0, dimensionless (q in AU)
    Notes:     1. D_SH^2 = (e_B - e_A)^2 + (q_B - q_A)^2 + (2 sin(I_BA/2))^2
                         + ((e_A + e_B)/2)^2 (2 sin(Pi_BA/2))^2,
@@ -59,7 +59,7 @@ namespace kat {
 double d_southworth_hawkins(const KeplerOrbit& a, const KeplerOrbit& b);
 
 /* d_drummond: D_D of two orbits A and B.
-   Given:     a, b   orbits (validate_orbit Ok)
+   Given:     a, b   orbits (orbit_defect empty)
    Returned:  D_D >= 0, dimensionless
    Notes:     1. D_D^2 = ((e_B - e_A)/(e_B + e_A))^2 + ((q_B - q_A)/(q_B + q_A))^2
                        + (I_BA/pi)^2 + ((e_B + e_A)/2)^2 (theta_BA/pi)^2,
@@ -73,7 +73,7 @@ double d_southworth_hawkins(const KeplerOrbit& a, const KeplerOrbit& b);
 double d_drummond(const KeplerOrbit& a, const KeplerOrbit& b);
 
 /* d_jopek: D_H of two orbits A and B.
-   Given:     a, b   orbits (validate_orbit Ok)
+   Given:     a, b   orbits (orbit_defect empty)
    Returned:  D_H >= 0, dimensionless
    Notes:     D_H^2 = (e_B - e_A)^2 + ((q_B - q_A)/(q_B + q_A))^2
                       + (2 sin(I_BA/2))^2 + ((e_A + e_B)/2)^2 (2 sin(Pi_BA/2))^2,
@@ -88,7 +88,7 @@ double d_criterion(DCriterion which, const KeplerOrbit& a, const KeplerOrbit& b)
    Returned:  true and the orbit in out when q, e, i, omega and Omega are all
               known or follow from a: e = 1 - q/a when e is blank, q = a(1 - e)
               when q is blank; false (out unchanged) otherwise, or when the
-              result fails validate_orbit.
+              result fails orbit_defect.
    Notes:     the lists give a and q for some solutions without e (and a and e
               without q); a blank a with q and e given needs nothing. */
 bool shower_orbit_elements(const ShowerOrbit& s, KeplerOrbit& out);

@@ -16,7 +16,7 @@ double longitude_on_tilted_plane(double u_rad, double node_rad, double cos_incl)
     return wrap_turn(node_rad + full_turn(std::sin(u_rad) * cos_incl, std::cos(u_rad)));
 }
 
-PerihelionDirection perihelion_direction(double omega_deg, double node_deg, double incl_deg) {
+PerihelionPoint perihelion_direction(double omega_deg, double node_deg, double incl_deg) {
     double w = omega_deg * RAD, node = node_deg * RAD, i = incl_deg * RAD;
     // The perihelion's direction in the frame of the node: c along the node,
     // s across it in the ecliptic plane, z toward the ecliptic pole. (c = s = 0

@@ -2,20 +2,19 @@
 // perihelion's in particular.
 #pragma once
 
+#include "kat/perihelion.hpp"
+
 namespace kat {
 
 /* perihelion_direction: ecliptic longitude and latitude of the perihelion.
    Given:     omega_deg, node_deg, incl_deg  argument of perihelion, longitude
               of the ascending node, inclination, degrees (any ecliptic and
               equinox: the direction is on the same)
-   Returned:  lambda_deg in [0, 360), beta_deg in [-90, 90], degrees
+   Returned:  PerihelionPoint (kat/perihelion.hpp): lambda_deg in [0, 360),
+              beta_deg in [-90, 90], degrees
    Notes:     tan(lambda - node) = tan(omega) cos(i) in the quadrant of
               cos(omega); sin(beta) = sin(omega) sin(i). */
-struct PerihelionDirection {
-    double lambda_deg;
-    double beta_deg;
-};
-PerihelionDirection perihelion_direction(double omega_deg, double node_deg, double incl_deg);
+PerihelionPoint perihelion_direction(double omega_deg, double node_deg, double incl_deg);
 
 /* longitude_of_orbit_point: the heliocentric ecliptic longitude of the point
    of an orbit at a given argument of latitude.

@@ -30,7 +30,6 @@ double clamp_unit(double x) {
 double acos_clamped(double x) { return std::acos(clamp_unit(x)); }
 double asin_clamped(double x) { return std::asin(clamp_unit(x)); }
 
-DateTime date_time_of(const UtInstant& t) { return DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second}; }
 
 // The site {0, 0, 0} exactly: the Earth's centre.
 bool at_earth_centre(const Site& s) {
@@ -63,7 +62,7 @@ SiteStep site_on_ellipsoid(const Site& site) {
 // ---------------------------------------------------------------------------
 // Step 2: the Sun
 
-SunStep sun_at(const DateTime& t) {
+SunStep sun_at(const UtInstant& t) {
     // The longitude of the mean equinox of date, then distance and geocentric
     // position on the equator of 1950.0 (the longitude of the second call is
     // not used; ET - UT is the same in both).
@@ -82,7 +81,7 @@ SunStep sun_at(const DateTime& t) {
 // ---------------------------------------------------------------------------
 // Step 3: the time arguments
 
-TimeStep time_arguments(const DateTime& t, const SunStep& sun) {
+TimeStep time_arguments(const UtInstant& t, const SunStep& sun) {
     TimeStep s;
     s.hour_ut = t.hour;
     s.time_of_day_ut_h = t.hour + t.minute / 60.0 + t.second / 3600.0;
@@ -350,7 +349,7 @@ ForwardReduction orbit_from_radiant(const UtInstant& instant, const Radiant& rad
         r.status = ReductionStatus::UnsupportedEquinox;
         return r;
     }
-    const DateTime t = date_time_of(instant);
+    const UtInstant& t = instant;
 
     trace.site = site_on_ellipsoid(site_given);
     trace.sun = sun_at(t);

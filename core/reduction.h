@@ -107,7 +107,7 @@ inline constexpr double EPOCH_2000 = 2000.0;
    Returned:  ET - UT (s); the Sun's geometric longitude on the mean equinox of
               date (sun_position, equinox of date); its distance (AU) and geocentric
               position on the equator and equinox of 1950.0 (sun_position, 1950.0). */
-SunStep sun_at(const DateTime& t);
+SunStep sun_at(const UtInstant& t);
 
 /* time_arguments: the time arguments of the reduction.
    Given:     t      the instant, UT
@@ -117,7 +117,7 @@ SunStep sun_at(const DateTime& t);
               date" of the precessions); the MJD of 0h; the time of day in ET,
               hour + minute/60 + (second + ET - UT)/3600; Julian centuries of
               ET from J2000.0, (MJD - 51544.5)/36525 + ET/876600. */
-TimeStep time_arguments(const DateTime& t, const SunStep& sun);
+TimeStep time_arguments(const UtInstant& t, const SunStep& sun);
 
 /* radiant_of_date: the radiant as given, precessed to the mean equinox of
    date (precess_radec, Newcomb), and its direction cosines.

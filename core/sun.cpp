@@ -35,7 +35,7 @@ struct SunSeries {
 };
 
 template <bool kWithPosition>
-inline SunSeries sun_series(const DateTime& t) {
+inline SunSeries sun_series(const UtInstant& t) {
     SunSeries s{};
     s.et_minus_ut_s = et_minus_ut_seconds(t.year, t.month, t.day);
     // Instant in Ephemeris Time as an MJD, then days from JD 2440000.0.
@@ -97,7 +97,7 @@ inline double selector(double EQX) { return std::trunc(EQX + 0.5); }
    in longitude over tprec years is added, then 360 is added once if negative
    and subtracted once if beyond 360. tprec (years from 1950.0) is returned for
    the rotation of the position. */
-inline double taiyo_of(double lambda, double n, double EQX, const DateTime& t, double& tprec) {
+inline double taiyo_of(double lambda, double n, double EQX, const UtInstant& t, double& tprec) {
     if (n == EQX_1950) {
         tprec = 0.0;
         if (lambda > 360.0) {
@@ -263,7 +263,7 @@ double et_minus_ut_seconds(double year, double month, double day) {
 }
 
 /* ------------------------------------------------------------------------- */
-SunPosition sun_position(double EQX, const DateTime& t) {
+SunPosition sun_position(double EQX, const UtInstant& t) {
     const SunSeries s = sun_series<true>(t);
     SunPosition r;
     r.et_minus_ut_s = s.et_minus_ut_s;
@@ -304,19 +304,19 @@ SunPosition sun_position(double EQX, const DateTime& t) {
     return r;
 }
 
-SunPosition sun_position(Equinox eq, const DateTime& t) { return sun_position(epoch_year(eq), t); }
+SunPosition sun_position(Equinox eq, const UtInstant& t) { return sun_position(epoch_year(eq), t); }
 
 /* ------------------------------------------------------------------------- */
-double sun_longitude(double EQX, const DateTime& t) {
+double sun_longitude(double EQX, const UtInstant& t) {
     const SunSeries s = sun_series<false>(t);
     double tprec = 0.0;
     return taiyo_of(s.lambda, selector(EQX), EQX, t, tprec);
 }
 
-double sun_longitude(Equinox eq, const DateTime& t) { return sun_longitude(epoch_year(eq), t); }
+double sun_longitude(Equinox eq, const UtInstant& t) { return sun_longitude(epoch_year(eq), t); }
 
 /* ------------------------------------------------------------------------- */
-void aberrate_radec(int flag, const DateTime& t, double& ra_deg, double& dec_deg) {
+void aberrate_radec(int flag, const UtInstant& t, double& ra_deg, double& dec_deg) {
     const double lambda = sun_longitude(EQX_OF_DATE, t);
     Vec3 u = unit_vector_radec(ra_deg, dec_deg);
     aberrate_vector(flag, t, u, lambda);
@@ -327,7 +327,7 @@ void aberrate_radec(int flag, const DateTime& t, double& ra_deg, double& dec_deg
 SolarTime solar_date_of_longitude(Equinox eq, int IZONE, int IYEAR, double SLONG, double year) {
     const double EQX = epoch_year(eq);
     auto lam = [&](int m, int d, int h) {
-        return sun_position(EQX, DateTime{year, double(m), double(d), double(h), 0.0, 0.0}).longitude_deg;
+        return sun_position(EQX, UtInstant{year, double(m), double(d), double(h), 0.0, 0.0}).longitude_deg;
     };
     return sltime_search(IZONE, IYEAR, SLONG, lam, false);
 }
@@ -460,7 +460,7 @@ double SolarDateSearch::lambda(Table& tab, double EQX, int IZONE, double year, i
         }
     }
     ++misses_;
-    const double v = sun_longitude(EQX, DateTime{year, double(m), double(d), double(h), 0.0, 0.0});
+    const double v = sun_longitude(EQX, UtInstant{year, double(m), double(d), double(h), 0.0, 0.0});
     if (slot) store_slot(*slot, v);
     return v;
 }
@@ -476,12 +476,12 @@ inline double SolarDateSearch::midnight(Table& tab, double EQX, int IZONE, doubl
         return known;
     }
     ++misses_;
-    const double v = sun_longitude(EQX, DateTime{year, double(m), double(d), double(-IZONE), 0.0, 0.0});
+    const double v = sun_longitude(EQX, UtInstant{year, double(m), double(d), double(-IZONE), 0.0, 0.0});
     store_slot(slot, v);
     return v;
 }
 
-SolarDate SolarDateSearch::find_date(Equinox eq, int IZONE, int IYEAR, double SLONG, double year) {
+UtInstant SolarDateSearch::find_date(Equinox eq, int IZONE, int IYEAR, double SLONG, double year) {
     const double EQX = epoch_year(eq);
     Table& tab = table_for(EQX, IZONE, year);
     auto lam = [&](int m, int d, int h) { return lambda(tab, EQX, IZONE, year, m, d, h); };
@@ -515,13 +515,13 @@ SolarDate SolarDateSearch::find_date(Equinox eq, int IZONE, int IYEAR, double SL
                 // (each of the pair's longitudes is off the line by at most
                 // the deviation): clear of one half, the rounding is decided.
                 const double f = a / hour_len;
-                if (f < 0.5 - kFractionMargin) return {double(month), double(day), double(k)};
-                if (f > 0.5 + kFractionMargin) return {double(month), double(day), double(k + 1)};
+                if (f < 0.5 - kFractionMargin) return {year, double(month), double(day), double(k), 0, 0};
+                if (f > 0.5 + kFractionMargin) return {year, double(month), double(day), double(k + 1), 0, 0};
             }
         }
     }
     const SolarTime t = hour_and_fraction(IZONE, SLONG, lam, month, day, ordered);
-    return {t.month, t.day, rounded_hour(t)};
+    return {year, t.month, t.day, rounded_hour(t), 0, 0};
 }
 
 SolarTime SolarDateSearch::find(Equinox eq, int IZONE, int IYEAR, double SLONG, double year) {

@@ -61,17 +61,17 @@ struct SunPosition {
                  1950.0 length, and after nutation and aberration the
                  direction is not renormalised.
               4. Up to 69 calls per solar_date_of_longitude search: see sun_longitude. */
-SunPosition sun_position(double EQX, const DateTime& t);
+SunPosition sun_position(double EQX, const UtInstant& t);
 
 /* sun_position for one of the three frames the system uses: Equinox::OfDate is the
    selector 0, B1950 1950, J2000 2000 (bit for bit the same numbers). */
-SunPosition sun_position(Equinox eq, const DateTime& t);
+SunPosition sun_position(Equinox eq, const UtInstant& t);
 
 /* sun_longitude: longitude_deg of sun_position(EQX, t) alone, bit for bit, without the
    distance, the position and its rotations (what a solar-longitude search
    needs). sun_position computes its longitude through the same code. */
-double sun_longitude(double EQX, const DateTime& t);
-double sun_longitude(Equinox eq, const DateTime& t);
+double sun_longitude(double EQX, const UtInstant& t);
+double sun_longitude(Equinox eq, const UtInstant& t);
 
 /* aberrate_radec: the right ascension and declination companion of aberrate_vector.
    Historical name: ABERRD.
@@ -81,14 +81,8 @@ double sun_longitude(Equinox eq, const DateTime& t);
    Given and returned:
               ra_deg, dec_deg   degrees, equator and equinox of date; ra comes
                                 back in [0, 360] */
-void aberrate_radec(int flag, const DateTime& t, double& ra_deg, double& dec_deg);
+void aberrate_radec(int flag, const UtInstant& t, double& ra_deg, double& dec_deg);
 
-// The date of an instant found by solar_date_of_longitude, as the inverse prediction writes it.
-struct SolarDate {
-    double month = 0;  // whole value 1..12
-    double day = 0;    // whole value
-    double hour = 0;   // INT(hour + minute/60 + second/3600 + 0.5): the hour rounded, 24 possible
-};
 
 // The instant found by solar_date_of_longitude (local time of the zone IZONE).
 struct SolarTime {
@@ -205,8 +199,9 @@ public:
     explicit SolarDateSearch(std::shared_ptr<SharedSunTables> shared = nullptr);
     SolarTime find(Equinox EQX, int IZONE, int IYEAR, double SLONG, double year);
 
-    /* find_date: the month, the day and the rounded hour of find()'s instant,
-       INT(hour + minute/60 + second/3600 + 0.5), bit for bit.
+    /* find_date: find()'s instant to the nearest whole hour, {year, month,
+       day, INT(hour + minute/60 + second/3600 + 0.5), 0, 0}, bit for bit
+       (24 possible: the hour is not carried into the next day).
        Notes:  In the ordered domain the hour usually needs no longitude of
                the hour step: the day's longitudes lie within
                kHourLineDeviation of the straight line through those of 0h and
@@ -219,7 +214,7 @@ public:
                that from one half rounds the same way. Otherwise find() is run.
                The longitudes of 0h and 24h are kept with the day's; the
                next day's 0h is mostly one the day step has computed. */
-    SolarDate find_date(Equinox EQX, int IZONE, int IYEAR, double SLONG, double year);
+    UtInstant find_date(Equinox EQX, int IZONE, int IYEAR, double SLONG, double year);
 
     // Largest distance, degrees, of a day's longitude at a whole hour from the
     // straight line through its 0h and 24h longitudes, or its 0h and the next

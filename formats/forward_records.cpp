@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "frames.h"
-#include "reduction.h"
+#include "kat/angles.hpp"
 #include "columns.h"
 #include "layout.h"
 #include "record.h"
@@ -16,7 +15,6 @@ namespace kat {
 
 namespace {
 
-using namespace reduction_const;
 
 }  // namespace
 
@@ -189,8 +187,8 @@ std::vector<std::string> reduction_trace_records(const MeteorFields& m, const Me
             case 12: out.push_back(rec(12, {at.vg_kms})); break;
             case 13: out.push_back(rec(13, {at.south, at.east, at.up})); break;
             case 14:
-                out.push_back(rec(14, {at.azimuth_rad / RAD, at.zenith_distance_rad / RAD,
-                                       at.zenith_distance_as_given_rad / RAD, at.zenith_attraction_rad / RAD}));
+                out.push_back(rec(14, {at.azimuth_rad / kRadiansPerDegree, at.zenith_distance_rad / kRadiansPerDegree,
+                                       at.zenith_distance_as_given_rad / kRadiansPerDegree, at.zenith_attraction_rad / kRadiansPerDegree}));
                 break;
             case 15: out.push_back(rec(15, {at.corrected_south, at.corrected_east, at.corrected_up})); break;
             case 16: out.push_back(rec(16, {at.x, at.y, at.z})); break;

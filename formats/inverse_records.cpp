@@ -12,7 +12,6 @@ namespace kat {
 
 namespace {
 
-using namespace inverse_const;
 
 /* The date and time of day of a line of forms 1 to 3, each field read by
    itself (year 8-11, month 12-13, day 14-15, hour 17-18, minute 19-20, second
@@ -25,9 +24,9 @@ using namespace inverse_const;
    error. With a year, a field holding a digit that is not a number ("O5") is
    a mistyped number and throws; a field of text without a digit is not
    given (read_date_field). */
-DateTime inverse_date(std::string_view LINE) {
+UtInstant inverse_date(std::string_view LINE) {
     using namespace date_columns;
-    DateTime t;
+    UtInstant t;
     try {
         t.year = layout::read_F(LINE, YEAR.first, YEAR.width, 0);
     } catch (const layout::ConversionError&) {
@@ -42,7 +41,7 @@ DateTime inverse_date(std::string_view LINE) {
         const bool given = field_text(LINE, MONTH_DAY).find_first_not_of(' ') != std::string_view::npos ||
                            field_text(LINE, CLOCK).find_first_not_of(' ') != std::string_view::npos;
         if (numbers && given) throw;
-        return DateTime{};
+        return UtInstant{};
     }
     t.month = read_date_field(LINE, MONTH);
     t.day = read_date_field(LINE, DAY);
@@ -68,50 +67,68 @@ const std::string& orbit_defect_text(OrbitDefect defect) {
     switch (defect) {
         case OrbitDefect::PerihelionNotPositive: return SJ("近日点距離 q が 0 以下のため計算できません。");
         case OrbitDefect::NegativeEccentricity: return SJ("離心率 e が負のため計算できません。");
-        case OrbitDefect::AngleTooLarge: break;
+        case OrbitDefect::NotFinite: break;
     }
-    return SJ("ω Ω i の絶対値が 10000 を超えているため計算できません。");
+    return angle_limit_text();
 }
 
-void emit_node_crossing_messages(const NodeCrossing& nc, const std::function<void(std::string_view)>& emit) {
+const std::string& angle_limit_text() { return SJ("ω Ω i の絶対値が 10000 を超えているため計算できません。"); }
+
+Orbit orbit_of(const LineOrbit& o) { return Orbit{0, o.E, o.Q, o.W, o.AN, o.AI}; }
+
+std::optional<std::string> orbit_refusal(std::string_view LINE, const LineOrbit& o) {
+    const std::string head(field_text(LINE, date_columns::ID_DATE_TIME));
+    if (auto why = orbit_defect(orbit_of(o))) return head + orbit_defect_text(*why);
+    if (!within_angle_limit(o)) return head + angle_limit_text();
+    return std::nullopt;
+}
+
+bool within_angle_limit(const LineOrbit& o) {
+    for (double angle : {o.W, o.AN, o.AI})
+        if (!(std::fabs(angle) <= kMaxLineAngleDeg)) return false;
+    return true;
+}
+
+void emit_node_crossing_messages(const NodeCrossingPrediction& nc, const std::function<void(std::string_view)>& emit) {
     thread_local std::string m;  // kept from call to call: no allocation per message
     for (int k = 0; k < 2; ++k) {
-        const NodeCrossing::Notes& n = nc.notes[static_cast<size_t>(k)];
+        const NodeCrossingIteration& n = nc.iterations[static_cast<size_t>(k)];
         if (n.exhausted) {
             m = "loop=10 over  R1,R2=";
-            layout::append_F(m, n.R1_tenth, 8, 5);
-            layout::append_F(m, n.R2_tenth, 8, 5);
+            layout::append_F(m, n.last_r1_au, 8, 5);
+            layout::append_F(m, n.last_r2_au, 8, 5);
             m += SJ("  以下の結果は正しくない可能性があります。");
             emit(m);
         }
         if (n.no_crossing) {
             m = "GAB,I10,SP,R1,CV=";
             layout::append_I(m, k + 1, 3);
-            layout::append_I(m, nc.passes[static_cast<size_t>(k)], 3);
-            layout::append_F(m, n.SP, 10, 5);
-            layout::append_F(m, n.R1, 10, 5);
-            layout::append_F(m, n.CV, 10, 5);
+            layout::append_I(m, n.passes, 3);
+            layout::append_F(m, n.semi_latus_rectum_au, 10, 5);
+            layout::append_F(m, n.r1_au, 10, 5);
+            layout::append_F(m, n.cos_v, 10, 5);
             emit(m);
-            emit(n.CV > 1 ? SJ("彗星の近日点が地球軌道より外側です。") : SJ("彗星の遠日点が地球軌道より内側です。"));
+            emit(n.cos_v > 1 ? SJ("彗星の近日点が地球軌道より外側です。") : SJ("彗星の遠日点が地球軌道より内側です。"));
         }
     }
 }
 
-std::vector<std::string> node_crossing_messages(const NodeCrossing& nc) {
+std::vector<std::string> node_crossing_messages(const NodeCrossingPrediction& nc) {
     std::vector<std::string> out;
     emit_node_crossing_messages(nc, [&](std::string_view m) { out.emplace_back(m); });
     return out;
 }
 
-void put_radiant(std::string& LINE, const InverseSolution& s) {
-    put_radiant_columns(LINE, s.RADA, s.RADD, std::fabs(s.DELTAO), s.VGO);
+void put_radiant(std::string& LINE, const RadiantPrediction& s) {
+    put_radiant_columns(LINE, s.radiant.ra_deg, s.radiant.dec_deg, std::fabs(s.earth_distance_au), s.vg_kms);
 }
 
-void put_elements(std::string& LINE, const InverseSolution& s, int fixed_orbit) {
-    if (fixed_orbit == 0) put_element_columns(LINE, s.AO, s.EO, s.QO, s.WO, s.ANO, s.AIO);
+void put_elements(std::string& LINE, const RadiantPrediction& s, int fixed_orbit) {
+    const Orbit& o = s.orbit;
+    if (fixed_orbit == 0) put_element_columns(LINE, o.a_au, o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg);
 }
 
-void put_predicted_date(std::string& LINE, const SolarDate& t) {
+void put_predicted_date(std::string& LINE, const UtInstant& t) {
     std::string cols;  // seven columns: no allocation
     layout::append_I(cols, whole_part(t.month + 0.5), 2);
     layout::append_I(cols, whole_part(t.day + 0.5), 2);
@@ -120,6 +137,19 @@ void put_predicted_date(std::string& LINE, const SolarDate& t) {
     zero_if_blank(LINE, date_columns::MONTH.first);
     zero_if_blank(LINE, date_columns::DAY.first);
     zero_if_blank(LINE, date_columns::HOUR.first);
+}
+
+void put_close_approach_columns(std::string& LINE, const CloseApproachRadiant& r) {
+    put_solar_longitude(LINE, r.solar_longitude_deg);
+    put_radiant_columns(LINE, r.radiant.ra_deg, r.radiant.dec_deg, r.moid_au, r.vg_kms);
+}
+
+std::string close_approach_miss_record(std::string_view LINE, double moid_au) {
+    std::string text(field_text(LINE, date_columns::ID_DATE_TIME));
+    text += "MOID=";
+    layout::append_F(text, moid_au, 8, 4);
+    text += SJ(" AU  0.2 AU 以内の極小がありません。");
+    return text;
 }
 
 void put_solar_longitude(std::string& LINE, double solar_longitude_deg) {
@@ -169,18 +199,18 @@ LineTime read_line_time(std::string_view LINE, double date_year) {
         } else if (t.date.month == 0 || t.date.day == 0) {
             t.form = InputForm::Year;
         } else {
-            t.form = InputForm::DateTime;
+            t.form = InputForm::DateAndTime;
         }
     }
     return t;
 }
 
 std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime& t) {
-    const DateTime& d = t.date;
+    const UtInstant& d = t.date;
     if (t.form == InputForm::DayFraction) return check_date(LINE, d.year, d.month, d.day, false);
-    if (t.form != InputForm::Year && t.form != InputForm::DateTime) return std::nullopt;
+    if (t.form != InputForm::Year && t.form != InputForm::DateAndTime) return std::nullopt;
     if (auto bad = check_date(LINE, d.year, d.month, d.day, true)) return bad;
-    if (t.form == InputForm::DateTime) return check_clock(LINE, d.hour, d.minute, d.second);
+    if (t.form == InputForm::DateAndTime) return check_clock(LINE, d.hour, d.minute, d.second);
     return std::nullopt;
 }
 

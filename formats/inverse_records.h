@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "inverse.h"
+#include "kat/inverse.hpp"
+#include "kat/moid.hpp"
+#include "kat/time.hpp"
 #include "orbit_table.h"
-#include "sun.h"
 #include "value_checks.h"
 
 namespace kat {
@@ -23,7 +24,7 @@ namespace kat {
 enum class InputForm : int {
     ElementsOnly = 1,    // no usable year: node crossing, solar longitudes
     Year = 2,            // a year only: node crossing, dates in that year
-    DateTime = 3,        // year, month, day, hour, minute, second
+    DateAndTime = 3,       // year, month, day, hour, minute, second
     DayFraction = 4,     // year, month, day with a decimal fraction
     SolarLongitude = 5,  // a solar longitude
 };
@@ -32,15 +33,28 @@ enum class InputForm : int {
    prediction, in order: for each solution "loop=10 over  R1,R2=..." after ten
    passes without convergence, then for a solution without crossing
    "GAB,I10,SP,R1,CV=..." and the side of the Earth's orbit the comet stays. */
-std::vector<std::string> node_crossing_messages(const NodeCrossing& nc);
+std::vector<std::string> node_crossing_messages(const NodeCrossingPrediction& nc);
 
 /* emit_node_crossing_messages: the same lines handed to `emit` one by one, as
    they are made (the text is valid during the call only). */
-void emit_node_crossing_messages(const NodeCrossing& nc, const std::function<void(std::string_view)>& emit);
+void emit_node_crossing_messages(const NodeCrossingPrediction& nc, const std::function<void(std::string_view)>& emit);
 
 /* orbit_defect_text: the message (Shift-JIS) written in place of the result
-   of an orbit the methods cannot take. */
+   of an orbit the methods cannot take (orbit_defect). The values of a data
+   line are always finite (the fields are fixed-point numbers), so NotFinite
+   comes only from a caller's own values; it shares the text of the angle
+   limit. */
 const std::string& orbit_defect_text(OrbitDefect defect);
+
+/* within_angle_limit, angle_limit_text: the inverse layout's own limit on the
+   angles of a data line: |omega|, |node| and |i| at most kMaxLineAngleDeg
+   degrees (the library takes any finite angle modulo 360; a larger value on a
+   line is a mistyped field), and the message written in place of the result
+   of a line beyond it. */
+inline constexpr double kMaxLineAngleDeg = 10000.0;
+struct LineOrbit;
+bool within_angle_limit(const LineOrbit& o);
+const std::string& angle_limit_text();
 
 /* whole_part: INT(x), truncation toward zero, of a double that is printed
    with an I field; a value beyond +-1e15 or NaN gives +-1e15 (NaN +1e15), which
@@ -55,6 +69,15 @@ struct LineOrbit {
     double E, Q, W, AN, AI;
 };
 LineOrbit read_orbit(std::string_view LINE);
+
+// orbit_of: the line's orbit as the library takes it (a, not on the line, 0).
+Orbit orbit_of(const LineOrbit& o);
+
+/* orbit_refusal: the record written in place of the results of a line whose
+   orbit cannot be taken: columns 1-22 of the line (identifier, date and
+   time) and the message of its orbit_defect, or of the layout's angle limit
+   (checked in that order); nothing when the orbit can be taken. */
+std::optional<std::string> orbit_refusal(std::string_view LINE, const LineOrbit& o);
 
 /* put_radiant_columns: columns 23-43 of an inverse result line,
    (2F6.1,I4,F5.1): the geocentric radiant (right ascension, declination,
@@ -88,7 +111,7 @@ void put_radiant_columns(std::string& LINE, double ra_deg, double dec_deg, doubl
                  number. */
 struct LineTime {
     InputForm form = InputForm::ElementsOnly;
-    DateTime date{};
+    UtInstant date{};
     double day_fraction = 0;
     double solar_longitude = 0;
 };
@@ -102,17 +125,28 @@ LineTime read_line_time(std::string_view LINE, double date_year);
 std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime& t);
 
 /* put_radiant: columns 23-43 of a predicted radiant (put_radiant_columns of
-   RADA, RADD, |DELTAO|, VGO). */
-void put_radiant(std::string& LINE, const InverseSolution& s);
+   the radiant, |earth_distance_au| and vg_kms). */
+void put_radiant(std::string& LINE, const RadiantPrediction& s);
 
 /* put_elements: the element columns 45-78 of a prediction (put_element_columns), unless
    fixed_orbit is 1 ("ORBIT=FIX": the input elements stay). */
-void put_elements(std::string& LINE, const InverseSolution& s, int fixed_orbit);
+void put_elements(std::string& LINE, const RadiantPrediction& s, int fixed_orbit);
+
+/* put_close_approach_columns: columns 17-43 of a result line of the
+   closest-approach method: the solar longitude at the Earth's point (F6.2),
+   then the radiant columns with SD the MOID there (put_radiant_columns). */
+void put_close_approach_columns(std::string& LINE, const CloseApproachRadiant& r);
+
+/* close_approach_miss_record: the message record of a line whose orbit has no
+   minimum of its distance to the Earth's orbit within 0.2 AU: columns 1-22 of
+   the line, "MOID=" and the MOID (F8.4, AU; asterisks when not a number). */
+std::string close_approach_miss_record(std::string_view LINE, double moid_au);
 
 /* put_predicted_date: columns 12-18 of a form-2 result line, (2I2,I3): the
-   month, the day and the hour rounded to the whole hour of the predicted
-   date (equinox 2000.0, UT), zero-filled ("0505 20"). */
-void put_predicted_date(std::string& LINE, const SolarDate& t);
+   month, the day and the hour of the predicted date rounded to the whole
+   hour (SolarLongitudeSearch::find_nearest_hour; J2000, UT), zero-filled
+   ("0505 20"). */
+void put_predicted_date(std::string& LINE, const UtInstant& t);
 
 /* put_solar_longitude: columns 17-22 of a result line, (F6.2): the solar
    longitude of the prediction, degrees. */

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "frames.h"
+#include "kat/time.hpp"
 #include "columns.h"
 #include "layout.h"
 #include "record.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "frames.h"
+#include "kat/time.hpp"
 #include "layout.h"
 #include "sjis.h"
 

@@ -38,6 +38,7 @@
 #include "sjis.h"
 #include "sun.h"
 #include "test_support.h"
+#include "inverse.h"
 #include "inverse_mode.h"
 
 namespace {
@@ -181,13 +182,13 @@ void inverse_line_scenario(std::string_view bytes, bool fix) {
         const double E = kat::layout::read_F(line, 49, 6, 0), Q = kat::layout::read_F(line, 55, 6, 0);
         const double W = kat::layout::read_F(line, 61, 6, 0), AN = kat::layout::read_F(line, 67, 6, 0);
         const double AI = kat::layout::read_F(line, 73, 6, 0);
-        if (!kat::check_orbit(E, Q, W, AN, AI)) {
-            const kat::NodeCrossing nc = kat::node_crossing_solutions(E, Q, W, AN, AI);
-            for (const kat::InverseSolution& s : nc.sol)
-                for (double x : {s.RADA, s.RADD, s.VGO, s.SLONG, s.AO, s.QO, s.WO, s.ANO, s.AIO})
+        if (!kat::orbit_refusal(line, kat::LineOrbit{E, Q, W, AN, AI})) {
+            const kat::NodeCrossingPrediction nc = kat::node_crossing_solutions(E, Q, W, AN, AI);
+            for (const kat::RadiantPrediction& s : kat::testing::solutions(nc))
+                for (double x : {s.radiant.ra_deg, s.radiant.dec_deg, s.vg_kms, s.solar_longitude_deg, s.orbit.a_au, s.orbit.q_au, s.orbit.peri_deg, s.orbit.node_deg, s.orbit.incl_deg})
                     if (!std::isfinite(x)) fault("WADJ value not finite");
-            const kat::InverseSolution s = kat::solution_at_solar_longitude(E, Q, W, AN, AI, nc.sol[0].SLONG);
-            for (double x : {s.RADA, s.RADD, s.VGO, s.AO, s.QO, s.WO, s.ANO, s.AIO})
+            const kat::RadiantPrediction s = kat::solution_at_solar_longitude(E, Q, W, AN, AI, nc.after.solar_longitude_deg);
+            for (double x : {s.radiant.ra_deg, s.radiant.dec_deg, s.vg_kms, s.orbit.a_au, s.orbit.q_au, s.orbit.peri_deg, s.orbit.node_deg, s.orbit.incl_deg})
                 if (!std::isfinite(x)) fault("QADJ value not finite");
         }
     } catch (const kat::layout::ConversionError&) {
@@ -218,7 +219,7 @@ void inverse_line_scenario(std::string_view bytes, bool fix) {
 void lb_line_scenario(std::string_view bytes) {
     const std::string line = forced_line(bytes, {65, 71, 77});
     try {
-        const kat::PerihelionDirection pd = kat::perihelion_direction(
+        const kat::PerihelionPoint pd = kat::perihelion_direction(
             kat::layout::read_F(line, 61, 6, 0), kat::layout::read_F(line, 67, 6, 0),
             kat::layout::read_F(line, 73, 6, 0));
         if (!std::isfinite(pd.lambda_deg) || !std::isfinite(pd.beta_deg)) fault("lambda or beta not finite");

@@ -9,7 +9,8 @@
 
 #include "inverse_records.h"
 #include "record_sink.h"
-#include "sun.h"
+#include "kat/inverse.hpp"
+#include "kat/sun.hpp"
 
 namespace kat {
 
@@ -40,18 +41,19 @@ struct InverseLines {
                  error (layout::ConversionError) leaves the sink untouched.
               2. Values outside their range (check_line_time) give no records:
                  the sink's rejected() is called.
-              3. An orbit the methods cannot take: one message line behind the
-                 line's identifier and time columns.
-              4. Forms 3-5: the perihelion-distance method (solution_at_solar_longitude) at the solar
-                 longitude (sun_position, equinox 2000.0, for a date), one line.
-                 Forms 1-2: the node-crossing method (node_crossing_solutions), its message lines,
-                 two lines, and a third from solution_at_solar_longitude when there is no crossing;
-                 form 2 adds the date (solar_date_of_longitude in the given year), form 1 the
-                 solar longitude. */
-InputForm predict_inverse_line(std::string& LINE, int fixed_orbit, double date_year, SolarDateSearch& search, RecordSink& sink);
+              3. An orbit the methods cannot take (its defect): one message
+                 line behind the line's identifier and time columns.
+              4. Forms 3-5: the perihelion-distance method
+                 (radiant_at_solar_longitude) at the solar longitude (the
+                 Sun's, J2000, at the instant of a date), one line. Forms 1-2:
+                 the node-crossing method (radiants_at_node_crossing), its
+                 message lines, two lines, and a third when there is no
+                 crossing; form 2 adds the date (the nearest hour in the given
+                 year), form 1 the solar longitude. */
+InputForm predict_inverse_line(std::string& LINE, int fixed_orbit, double date_year, SolarLongitudeSearch& search, RecordSink& sink);
 
 /* predict_inverse_line collecting the records: the form, the records in
    order, or the value outside its range. */
-InverseLines predict_inverse_line(std::string& LINE, int fixed_orbit, double date_year, SolarDateSearch& search);
+InverseLines predict_inverse_line(std::string& LINE, int fixed_orbit, double date_year, SolarLongitudeSearch& search);
 
 }  // namespace kat

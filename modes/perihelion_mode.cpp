@@ -2,8 +2,8 @@
 // perihelion_mode.h).
 #include "perihelion_mode.h"
 
+#include "kat/perihelion.hpp"
 #include "record.h"
-#include "perihelion.h"
 
 namespace kat {
 
@@ -16,8 +16,8 @@ std::optional<OutOfRange> perihelion_line(std::string_view LINE, std::string& ou
     }
     const PerihelionLineAngles a = read_perihelion_angles(LINE);
     if (auto bad = append_copied_columns(LINE, out)) return bad;
-    const PerihelionDirection pd = perihelion_direction(a.omega_deg, a.node_deg, a.incl_deg);
-    append_perihelion_direction(out, pd.lambda_deg, pd.beta_deg);
+    const PerihelionPoint p = perihelion_point(Orbit{0, 0, 0, a.omega_deg, a.node_deg, a.incl_deg});
+    append_perihelion_direction(out, p.lambda_deg, p.beta_deg);
     return std::nullopt;
 }
 

@@ -84,7 +84,7 @@ TEST(OutputName, ExtensionRule) {
     for (const auto& c : cases) EXPECT_EQ(kat::output_name(c.in, c.ext), c.want) << c.in;
 }
 
-TEST(PerihelionLine, PerihelionDirection) {
+TEST(PerihelionLine, PerihelionPoint) {
     struct Case {
         double w, node, i, lambda, beta;
     } cases[] = {
@@ -92,7 +92,7 @@ TEST(PerihelionLine, PerihelionDirection) {
         {270, 0, 30, 270, -30},           {0, 0, 0, 0, 0},           {180, 10, 150, 190, 0},
     };
     for (const auto& c : cases) {
-        kat::PerihelionDirection pd = kat::perihelion_direction(c.w, c.node, c.i);
+        kat::PerihelionPoint pd = kat::perihelion_direction(c.w, c.node, c.i);
         EXPECT_NEAR(pd.lambda_deg, c.lambda, 0.05) << c.w << " " << c.node << " " << c.i;
         EXPECT_NEAR(pd.beta_deg, c.beta, 0.05) << c.w << " " << c.node << " " << c.i;
     }

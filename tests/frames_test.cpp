@@ -143,7 +143,7 @@ TEST(Calendar, TimeArguments) {
 
 TEST(Nutation, SeriesOnKnownDates) {
     struct Case {
-        DateTime t;
+        UtInstant t;
         double dpsi, deps, eps;  // arcsec, arcsec, degrees as published
     };
     const Case cases[] = {
@@ -167,7 +167,7 @@ TEST(Nutation, SeriesOnKnownDates) {
 // The second-order terms are below 0.002" for |dec| <= 60 deg.
 TEST(Nutation, AgreesWithFirstOrderRaDecFormulas) {
     struct Case {
-        DateTime t;
+        UtInstant t;
         double ra, dec;
     };
     const Case cases[] = {
@@ -194,7 +194,7 @@ TEST(Nutation, AgreesWithFirstOrderRaDecFormulas) {
 }
 
 TEST(Nutation, FlagZeroAndInverse) {
-    const DateTime t{2000, 1, 1, 12, 0, 0};
+    const UtInstant t{2000, 1, 1, 12, 0, 0};
     const Vec3 v0{0.3, -0.5, 0.81240384046359604};  // unit length
     Vec3 v = v0;
     nutate_vector(0, t, v);
@@ -214,7 +214,7 @@ TEST(Nutation, FlagZeroAndInverse) {
 // stays on the ecliptic.
 TEST(Aberration, SunDirectionMovesBackInLongitude) {
     struct Case {
-        DateTime t;
+        UtInstant t;
         double lambda;
     };
     const Case cases[] = {
@@ -238,7 +238,7 @@ TEST(Aberration, SunDirectionMovesBackInLongitude) {
 }
 
 TEST(Aberration, PoleOfEclipticFlagZeroAndInverse) {
-    const DateTime t{2013, 8, 12, 0, 0, 0};
+    const UtInstant t{2013, 8, 12, 0, 0, 0};
     const double eps = mean_obliquity_1900_deg(days_from_1900(t) / 36525.0) * RAD;
     const Vec3 pole{0.0, -std::sin(eps), std::cos(eps)};  // north pole of the ecliptic
     Vec3 u = pole;

@@ -20,6 +20,7 @@
 #include "memory_io.h"
 #include "sjis.h"
 #include "sun.h"
+#include "inverse.h"
 #include "inverse_mode.h"
 
 using kat::testing::MemoryConsole;
@@ -268,20 +269,20 @@ TEST(InversePass, NoCrossing) {
         // Both solutions describe the perihelion point: the same line twice.
         EXPECT_EQ(rec[5], rec[6]);
         for (size_t k = 5; k < 8; ++k) EXPECT_EQ(rec[k].size(), 78u);
-        kat::NodeCrossing nc = kat::node_crossing_solutions(0.5, c.q, 98.9, 45.4, 164.2);
+        kat::NodeCrossingPrediction nc = kat::node_crossing_solutions(0.5, c.q, 98.9, 45.4, 164.2);
         if (c.form2) {
             // The third line's date is the instant of SLEXT in 1989.
-            kat::SolarTime t = kat::solar_date_of_longitude(kat::Equinox::J2000, 0, 1989, nc.SLEXT, 1989.0);
+            kat::SolarTime t = kat::solar_date_of_longitude(kat::Equinox::J2000, 0, 1989, nc.third.solar_longitude_deg, 1989.0);
             char date[8];
             std::snprintf(date, sizeof date, "%02d%02d", static_cast<int>(t.month), static_cast<int>(t.day));
             EXPECT_EQ(rec[7].substr(11, 4), date);
         } else {
             // The third line carries SLEXT in columns 17-22.
-            EXPECT_EQ(rec[7].substr(16, 6), kat::layout::F(nc.SLEXT, 6, 2));
+            EXPECT_EQ(rec[7].substr(16, 6), kat::layout::F(nc.third.solar_longitude_deg, 6, 2));
         }
         // The third line's q' puts the orbit through the Earth: R_E at the
         // perihelion (v = 0), R_E (1 - e)/(1 + e) = R_E/3 at the aphelion.
-        double R_E = 0.99972 / (1 + 0.01672 * std::cos((nc.SLEXT - 282.9) * std::acos(-1.0) / 180));
+        double R_E = 0.99972 / (1 + 0.01672 * std::cos((nc.third.solar_longitude_deg - 282.9) * std::acos(-1.0) / 180));
         double q3 = kat::layout::read_F(rec[7], 55, 6, 0);
         EXPECT_NEAR(q3, c.perihelion_outside ? R_E : R_E / 3, 0.0015);
     }
@@ -290,8 +291,8 @@ TEST(InversePass, NoCrossing) {
 // A predicted time at 23:30 UT or later is written as hour 24 of the same day.
 TEST(InversePass, Hour24OnTheSameDay) {
     // The aphelion-inside orbit: SLEXT falls on 1989 January 25 after 23:30 UT.
-    kat::NodeCrossing nc = kat::node_crossing_solutions(0.5, 0.3, 98.9, 45.4, 164.2);
-    kat::SolarTime t = kat::solar_date_of_longitude(kat::Equinox::J2000, 0, 1989, nc.SLEXT, 1989.0);
+    kat::NodeCrossingPrediction nc = kat::node_crossing_solutions(0.5, 0.3, 98.9, 45.4, 164.2);
+    kat::SolarTime t = kat::solar_date_of_longitude(kat::Equinox::J2000, 0, 1989, nc.third.solar_longitude_deg, 1989.0);
     ASSERT_EQ(t.month, 1);
     ASSERT_EQ(t.day, 25);
     ASSERT_EQ(t.hour, 23);

@@ -83,7 +83,8 @@ TEST(PublicMoid, DefectsAndThreshold) {
     const Case cases[] = {
         {{0, 0.5, 0.0, 10, 20, 30}, OrbitDefect::PerihelionNotPositive},
         {{0, -0.1, 1.0, 10, 20, 30}, OrbitDefect::NegativeEccentricity},
-        {{0, 0.5, 1.0, std::nan(""), 20, 30}, OrbitDefect::AngleTooLarge},
+        {{0, 0.5, 1.0, std::nan(""), 20, 30}, OrbitDefect::NotFinite},
+        {{0, 0.5, INFINITY, 10, 20, 30}, OrbitDefect::NotFinite},
     };
     for (const Case& c : cases) {
         const CloseApproachPrediction p = radiants_at_close_approach(c.orbit);

@@ -470,7 +470,7 @@ TEST(RadiantsAtMoid, ParentsAgainstIauEstablishedShowers) {
                 "RA", "Dec", "Vg", "Lsun", "RA", "Dec", "Vg", "Lsun", "dsky", "dVg", "dLsun");
     int shower_count = 0;
     for (const Parent& p : parents) {
-        ASSERT_EQ(validate_orbit(p.orbit), OrbitStatus::Ok) << p.body;
+        ASSERT_FALSE(orbit_defect(p.orbit).has_value()) << p.body;
         const MoidRadiants r = radiants_at_moid(p.orbit, earth.orbit);
         ASSERT_EQ(r.status, RadiantStatus::Ok) << p.body;
         // Each shower of the parent is matched with the predicted radiant

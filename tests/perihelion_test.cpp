@@ -57,7 +57,7 @@ TEST(PointLongitude, PerihelionDirectionIsThePointAtOmega) {
                   {270.0, 0.0, 90.0},  {0.0, 120.0, 0.0}};
     for (const auto& o : orbits) {
         const Dir d = point_direction(o.w * kDeg, o.node * kDeg, o.incl * kDeg);
-        const kat::PerihelionDirection pd = kat::perihelion_direction(o.w, o.node, o.incl);
+        const kat::PerihelionPoint pd = kat::perihelion_direction(o.w, o.node, o.incl);
         SCOPED_TRACE("w " + std::to_string(o.w) + " node " + std::to_string(o.node) + " i " + std::to_string(o.incl));
         EXPECT_GE(pd.lambda_deg, 0.0);
         EXPECT_LT(pd.lambda_deg, 360.0);

@@ -30,6 +30,7 @@
 #include "sjis.h"
 #include "sun.h"
 #include "test_support.h"
+#include "inverse.h"
 #include "inverse_mode.h"
 
 using kat::testing::a_field_fault;
@@ -312,12 +313,12 @@ std::string inverse_line(Draw& d, int form) {
     return s;
 }
 
-std::string nan_in(const kat::InverseSolution& s) {
-    const double v[] = {s.RADA, s.RADD, s.VGO, s.SLONG, s.AO, s.EO, s.QO, s.WO, s.ANO, s.AIO};
+std::string nan_in(const kat::RadiantPrediction& s) {
+    const double v[] = {s.radiant.ra_deg, s.radiant.dec_deg, s.vg_kms, s.solar_longitude_deg, s.orbit.a_au, s.orbit.e, s.orbit.q_au, s.orbit.peri_deg, s.orbit.node_deg, s.orbit.incl_deg};
     const char* names[] = {"RADA", "RADD", "VGO", "SLONG", "AO", "EO", "QO", "WO", "ANO", "AIO"};
     for (size_t k = 0; k < std::size(v); ++k)
         if (!std::isfinite(v[k])) return names[k];
-    if (std::isnan(s.DELTAO)) return "DELTAO";
+    if (std::isnan(s.earth_distance_au)) return "DELTAO";
     return "";
 }
 
@@ -331,7 +332,7 @@ InverseTime result_time(kat::InputForm form) {
 TEST(Property, InverseLinesGiveNumbersWithTheirPointsInPlace) {
     Draw d(19890505);
     const int kLines = 10000;
-    kat::SolarDateSearch search;
+    kat::SolarLongitudeSearch search;
     std::vector<std::string> lines;
     std::vector<std::string> expected;  // every record, in order
     int results = 0, out_of_range = 0;
@@ -346,12 +347,12 @@ TEST(Property, InverseLinesGiveNumbersWithTheirPointsInPlace) {
         const double E = kat::layout::read_F(LINE, 49, 6, 0), Q = kat::layout::read_F(LINE, 55, 6, 0);
         const double W = kat::layout::read_F(LINE, 61, 6, 0), AN = kat::layout::read_F(LINE, 67, 6, 0);
         const double AI = kat::layout::read_F(LINE, 73, 6, 0);
-        const bool computable = !kat::check_orbit(E, Q, W, AN, AI);
+        const bool computable = !kat::orbit_refusal(LINE, kat::LineOrbit{E, Q, W, AN, AI});
         // The methods themselves, on every computable orbit.
         if (computable) {
-            const kat::NodeCrossing nc = kat::node_crossing_solutions(E, Q, W, AN, AI);
-            for (const auto& s : nc.sol) ASSERT_EQ(nan_in(s), "") << "WADJ " << line;
-            ASSERT_TRUE(std::isfinite(nc.SLEXT)) << line;
+            const kat::NodeCrossingPrediction nc = kat::node_crossing_solutions(E, Q, W, AN, AI);
+            for (const auto& s : kat::testing::solutions(nc)) ASSERT_EQ(nan_in(s), "") << "WADJ " << line;
+            ASSERT_TRUE(std::isfinite(nc.third.solar_longitude_deg)) << line;
             const double SL = d.real(0.0, 360.0);
             ASSERT_EQ(nan_in(kat::solution_at_solar_longitude(E, Q, W, AN, AI, SL)), "") << "QADJ at " << SL << " " << line;
         }
@@ -434,7 +435,7 @@ TEST(Property, LbLinesGiveNumbersWithTheirPointsInPlace) {
         ASSERT_EQ(s.size(), 78u) << s;
         const double w = kat::layout::read_F(s, 61, 6, 0), node = kat::layout::read_F(s, 67, 6, 0);
         const double incl = kat::layout::read_F(s, 73, 6, 0);
-        const kat::PerihelionDirection pd = kat::perihelion_direction(w, node, incl);
+        const kat::PerihelionPoint pd = kat::perihelion_direction(w, node, incl);
         ASSERT_TRUE(std::isfinite(pd.lambda_deg) && std::isfinite(pd.beta_deg)) << s;
         ASSERT_GE(pd.lambda_deg, 0.0) << s;
         ASSERT_LT(pd.lambda_deg, 360.0) << s;

@@ -217,7 +217,7 @@ int int_at(const std::string& line, int first_col, int width) {
 // method at the instant or at the solar longitude for the others.
 TEST(PublicApi, InversePredictionGivesThePassResults) {
     kat::gen::Rng rng(19890505);
-    kat::SolarDateSearch pass_search;
+    kat::SolarLongitudeSearch pass_search;
     kat::SolarLongitudeSearch api_search;
     size_t lines = 0, misses = 0, defects = 0;
     std::vector<std::string> sources = lines_of(generated(kat::gen::Mode::Inverse, 3000, 77));
@@ -408,14 +408,24 @@ TEST(PublicApi, FailuresAreCodes) {
         for (double x : {r.orbit.a_au, r.orbit.e, r.orbit.q_au, r.vg_kms, r.geocentric_radiant.ra_deg})
             EXPECT_FALSE(std::isnan(x)) << c.what;
     }
-    // Orbits the inverse methods cannot take.
-    const kat::Orbit bad[] = {{0, 0.5, 0.0, 10, 20, 30}, {0, -0.1, 0.5, 10, 20, 30}, {0, 0.5, 0.5, 10, 20, 1e5}};
+    // Orbits the inverse methods cannot take: the one check of every routine.
+    const kat::Orbit bad[] = {{0, 0.5, 0.0, 10, 20, 30}, {0, -0.1, 0.5, 10, 20, 30},
+                              {0, 0.5, 0.5, 10, 20, std::nan("")}, {0, 0.5, 0.5, -INFINITY, 20, 30}};
     const kat::OrbitDefect why[] = {kat::OrbitDefect::PerihelionNotPositive, kat::OrbitDefect::NegativeEccentricity,
-                                    kat::OrbitDefect::AngleTooLarge};
-    for (int k = 0; k < 3; ++k) {
+                                    kat::OrbitDefect::NotFinite, kat::OrbitDefect::NotFinite};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(kat::orbit_defect(bad[k]), why[k]) << k;
         EXPECT_EQ(kat::radiants_at_node_crossing(bad[k]).defect, why[k]) << k;
         EXPECT_EQ(kat::radiant_at_solar_longitude(bad[k], 45.0).defect, why[k]) << k;
+        EXPECT_EQ(kat::radiants_at_close_approach(bad[k]).defect, why[k]) << k;
     }
+    // Any finite angle is taken modulo 360 (the 10000-degree limit is the
+    // inverse file layout's): 100000 degrees is 280.
+    const kat::NodeCrossingPrediction big = kat::radiants_at_node_crossing({0, 0.5, 0.5, 10, 20, 1e5});
+    const kat::NodeCrossingPrediction turned = kat::radiants_at_node_crossing({0, 0.5, 0.5, 10, 20, 280});
+    EXPECT_FALSE(big.defect);
+    EXPECT_NEAR(big.after.radiant.ra_deg, turned.after.radiant.ra_deg, 1e-6);
+    EXPECT_NEAR(big.after.vg_kms, turned.after.vg_kms, 1e-9);
 }
 
 // The Sun's longitude through the API: the instant found for a longitude has

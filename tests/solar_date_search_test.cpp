@@ -30,7 +30,7 @@ bool same(const SolarTime& a, const SolarTime& b) {
 }
 
 double lambda(double year, int m, int d, int h) {
-    return sun_longitude(Equinox::J2000, DateTime{year, double(m), double(d), double(h), 0.0, 0.0});
+    return sun_longitude(Equinox::J2000, UtInstant{year, double(m), double(d), double(h), 0.0, 0.0});
 }
 
 using kat::testing::Rng;
@@ -192,7 +192,7 @@ TEST(SolarLongitudeSearch, FoundDateIsBitIdenticalOverAllYears) {
         const int iyear = static_cast<int>(year + 0.5);
         const SolarTime p = solar_date_of_longitude(Equinox::J2000, 0, iyear, slong, year);
         const double hour = std::trunc(p.hour + p.minute / 60 + p.second / 3600 + 0.5);
-        const SolarDate f = fast.find_date(Equinox::J2000, 0, iyear, slong, year);
+        const UtInstant f = fast.find_date(Equinox::J2000, 0, iyear, slong, year);
         ++searches;
         if (!(same_bits(p.month, f.month) && same_bits(p.day, f.day) && same_bits(hour, f.hour)) &&
             ++mismatches <= 5) {

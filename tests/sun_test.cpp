@@ -22,7 +22,7 @@ namespace {
 
 constexpr double ARCSEC_DEG = 1.0 / 3600.0;  // one second of arc, in degrees
 
-std::string str(const DateTime& t) {
+std::string str(const UtInstant& t) {
     char b[128];
     std::snprintf(b, sizeof b, "%g-%g-%g %gh %gm %gs", t.year, t.month, t.day, t.hour, t.minute, t.second);
     return b;
@@ -73,7 +73,7 @@ TEST(SolarEphemeris, KnownPositions) {
     const double NA = std::nan("");
     struct Case {
         double eqx;
-        DateTime t;
+        UtInstant t;
         double etut, taiyo, tr, xq, yq, zq;
     };
     const Case cases[] = {
@@ -85,7 +85,7 @@ TEST(SolarEphemeris, KnownPositions) {
         {1950.0, {1968, 5, 23, 12, 0, -38.497222}, NA, 62.149876, NA, NA, NA, NA},
     };
     for (const Case& c : cases) {
-        const DateTime before = c.t;
+        const UtInstant before = c.t;
         const SunPosition s = sun_position(c.eqx, c.t);
         const std::string w = "EQX " + std::to_string(c.eqx) + ", " + str(c.t);
         if (!std::isnan(c.etut)) {
@@ -113,8 +113,8 @@ TEST(SolarEphemeris, KnownPositions) {
 // The selector is INT(EQX + 0.5): 1949.6 acts as 1950, 0.4 as the equinox of
 // date; 1999.7 is "any other epoch" and precesses to 1999.7 itself.
 TEST(SolarEphemeris, SelectorRounding) {
-    const DateTime dates[] = {{2000, 1, 1, 12, 0, 0}, {1983, 1, 3, 17, 21, 35}, {2013, 2, 14, 3, 0, 0}};
-    for (const DateTime& t : dates) {
+    const UtInstant dates[] = {{2000, 1, 1, 12, 0, 0}, {1983, 1, 3, 17, 21, 35}, {2013, 2, 14, 3, 0, 0}};
+    for (const UtInstant& t : dates) {
         EXPECT_TRUE(same_bits(sun_position(1949.6, t), sun_position(1950.0, t))) << "SUNEPH EQX 1949.6 = 1950, " << str(t);
         EXPECT_TRUE(same_bits(sun_position(1950.49, t), sun_position(1950.0, t))) << "SUNEPH EQX 1950.49 = 1950, " << str(t);
         EXPECT_TRUE(same_bits(sun_position(0.4, t), sun_position(0.0, t))) << "SUNEPH EQX 0.4 = date, " << str(t);
@@ -139,7 +139,7 @@ TEST(SolarEphemeris, SelectorRounding) {
 // longitude_deg to the size of the small terms that were left out of longitude_deg.
 TEST(SolarEphemeris, SelectorsShareDistanceAndGeometry) {
     for (int k = 0; k < 60; ++k) {
-        const DateTime t{1950.0 + 2.5 * k, 1.0 + k % 12, 1.0 + (7 * k) % 28, double(k % 24), 13, 7};
+        const UtInstant t{1950.0 + 2.5 * k, 1.0 + k % 12, 1.0 + (7 * k) % 28, double(k % 24), 13, 7};
         const SunPosition a = sun_position(1950.0, t), b = sun_position(2000.0, t), c = sun_position(0.0, t);
         EXPECT_EQ(a.TR, b.TR) << "SUNEPH TR independent of EQX, " << str(t);
         EXPECT_EQ(a.TR, c.TR) << "SUNEPH TR independent of EQX, " << str(t);
@@ -169,7 +169,7 @@ TEST(SolarEphemeris, LongitudeRangeAndLongitudeOnlyRoad) {
         for (int k = 0; k < 1500; ++k) {
             // Hours around the year boundary, where the longitude passes 0/360
             // in spring and the reductions by 360 happen.
-            const DateTime t{1900.0 + (k % 201), 3.0 + (k % 3) * 9.0, 18.0 + k % 5, -30.0 + (k * 7) % 97, 0, 0};
+            const UtInstant t{1900.0 + (k % 201), 3.0 + (k % 3) * 9.0, 18.0 + k % 5, -30.0 + (k * 7) % 97, 0, 0};
             const SunPosition s = sun_position(eqx, t);
             EXPECT_TRUE(s.longitude_deg >= 0.0 && s.longitude_deg <= 360.0) << "SUNEPH TAIYO range, EQX " << eqx << ", " << str(t);
             EXPECT_TRUE(same_bits(sun_longitude(eqx, t), s.longitude_deg))
@@ -183,7 +183,7 @@ TEST(SolarEphemeris, LongitudeRangeAndLongitudeOnlyRoad) {
 // it. Day 1.5 at 0h is the same instant as day 1 at 12h for the series; the
 // precession then differs by half a day of general precession.
 TEST(SolarEphemeris, DayFractionForEquinoxOfDate) {
-    const DateTime frac{2013, 8, 1.5, 0, 0, 0}, noon{2013, 8, 1, 12, 0, 0}, midnight{2013, 8, 1, 0, 0, 0};
+    const UtInstant frac{2013, 8, 1.5, 0, 0, 0}, noon{2013, 8, 1, 12, 0, 0}, midnight{2013, 8, 1, 0, 0, 0};
     const SunPosition a = sun_position(0.0, frac), b = sun_position(0.0, noon), c = sun_position(0.0, midnight);
     const double half_day_of_precession = general_precession_deg(0.5 / 365.242194 + 63.58) -
                                           general_precession_deg(63.58);

@@ -9,17 +9,31 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kat/inverse.hpp"
 #include "sjis.h"
 
 namespace kat::testing {
 
 // A text written here in UTF-8, in Shift-JIS as the program reads and writes
 // it; and back.
+// The two solutions of the node-crossing method in the order of their
+// iterations: after perihelion, before perihelion.
+inline std::array<RadiantPrediction, 2> solutions(const NodeCrossingPrediction& r) { return {r.after, r.before}; }
+
+// Which way a node-crossing prediction meets the Earth's distance as a sign:
+// 0 crosses, +1 perihelion outside, -1 aphelion inside.
+inline int crossing_sign(const NodeCrossingPrediction& r) {
+    return r.crossing == EarthOrbitCrossing::PerihelionOutside ? 1
+           : r.crossing == EarthOrbitCrossing::AphelionInside  ? -1
+                                                               : 0;
+}
+
 inline std::string sj(const std::string& utf8) { return sjis::from_utf8(utf8); }
 inline std::string u8(const std::string& sjis_text) { return sjis::to_utf8(sjis_text); }
 

@@ -431,7 +431,7 @@ TEST(DateKeyword, TheLinesOwnYearWins) {
 
 // predict_inverse_line reports the value out of range instead of any record.
 TEST(DateKeyword, TkalinRejectsAnImpossibleDateOfTheLine) {
-    kat::SolarDateSearch search;
+    kat::SolarLongitudeSearch search;
     std::string LINE = orbit_line("ID01   19890230 182351");
     LINE.resize(78, ' ');
     const kat::InverseLines il = kat::predict_inverse_line(LINE, 1, 0.0, search);
@@ -444,7 +444,7 @@ TEST(DateKeyword, TkalinRejectsAnImpossibleDateOfTheLine) {
     LINE.resize(78, ' ');
     const kat::InverseLines leap = kat::predict_inverse_line(LINE, 1, 1989.0, search);
     EXPECT_FALSE(leap.rejected.has_value());
-    EXPECT_EQ(leap.form, kat::InputForm::DateTime);
+    EXPECT_EQ(leap.form, kat::InputForm::DateAndTime);
     EXPECT_EQ(leap.records.size(), 1u);
 }
 

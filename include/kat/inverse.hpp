@@ -43,6 +43,29 @@ enum class EarthOrbitCrossing {
     AphelionInside,     // the whole orbit lies inside the Earth's orbit
 };
 
+/* NodeCrossingIteration: what the iteration of the meeting distance met for
+   one solution of the node-crossing method.
+
+   Fields:    passes           the pass at which the iteration ended, 1 to 10,
+                               or 11 after ten passes without convergence
+              exhausted        ten passes without convergence (1e-4 AU not
+                               reached); last_r1_au and last_r2_au are the two
+                               distances of the tenth pass, AU
+              no_crossing      the cosine of the true anomaly at the trial
+                               distance left [-1, 1]: the orbit does not reach
+                               the Earth's distance; semi_latus_rectum_au,
+                               r1_au (the trial distance, AU) and cos_v are the
+                               values that showed it (cos_v > 1: the
+                               perihelion lies outside, < -1: the aphelion
+                               inside) */
+struct NodeCrossingIteration {
+    int passes = 0;
+    bool exhausted = false;
+    double last_r1_au = 0, last_r2_au = 0;
+    bool no_crossing = false;
+    double semi_latus_rectum_au = 0, r1_au = 0, cos_v = 0;
+};
+
 /* NodeCrossingPrediction: what radiants_at_node_crossing returns.
 
    Fields:    defect           why the orbit cannot be computed (then nothing
@@ -61,7 +84,9 @@ enum class EarthOrbitCrossing {
                                radiant at the solar longitude facing the
                                perihelion (PerihelionOutside) or the aphelion
                                (AphelionInside)
-              third            see crossing; zero for Crosses */
+              third            see crossing; zero for Crosses
+              iterations       for after and before: what the iteration of
+                               the meeting distance met */
 struct NodeCrossingPrediction {
     std::optional<OrbitDefect> defect;
     RadiantPrediction after;
@@ -69,10 +94,11 @@ struct NodeCrossingPrediction {
     std::array<bool, 2> converged{true, true};
     EarthOrbitCrossing crossing = EarthOrbitCrossing::Crosses;
     RadiantPrediction third;
+    std::array<NodeCrossingIteration, 2> iterations{};
 };
 
 /* radiants_at_node_crossing: the node-crossing method (adjustment of the
-   argument of perihelion; node_crossing_solutions).
+   argument of perihelion).
 
    Given:     orbit   e, q (AU), peri, node, incl (degrees), J2000; a is not
                       read

@@ -4,6 +4,8 @@
 // Part of the kat library (kat::core).
 #pragma once
 
+#include <optional>
+
 namespace kat {
 
 /* Radiant: a direction on the celestial sphere, the point from which the
@@ -43,11 +45,23 @@ struct Orbit {
     double incl_deg = 0;
 };
 
-/* OrbitDefect: why an orbit cannot be computed by the inverse methods. */
+/* OrbitDefect: why an orbit cannot be taken by the routines of the library
+   (orbit_defect). */
 enum class OrbitDefect {
     PerihelionNotPositive,  // q <= 0 (or not a number)
     NegativeEccentricity,   // e < 0 (or not a number)
-    AngleTooLarge,          // |omega|, |node| or |i| beyond 10000 degrees (or not a number)
+    NotFinite,              // q, e, omega, node or i infinite, or an angle not a number
 };
+
+/* orbit_defect: the one check of an orbit that every routine taking one
+   makes: why it cannot be used, or nothing.
+
+   Given:     orbit  e, q (AU) and the angles (degrees); a is not read
+   Returned:  the first defect: q not above 0 (PerihelionNotPositive), e
+              below 0 (NegativeEccentricity), then any of them not finite
+              (NotFinite); nothing for every other orbit (e >= 1 included:
+              each routine says how it takes an open orbit; any finite angle
+              is taken modulo 360). */
+std::optional<OrbitDefect> orbit_defect(const Orbit& orbit);
 
 }  // namespace kat

@@ -53,6 +53,14 @@ double sun_longitude_deg(const UtInstant& t, Equinox equinox);
                  SolarLongitudeSearch. */
 UtInstant instant_of_solar_longitude(int year, double longitude_deg);
 
+/* SharedSunTables: the Sun's longitudes of the searches of J2000 longitudes
+   in the whole years 1900-2100, shared by the SolarLongitudeSearch objects of
+   several threads, so that a longitude computed by one is found by all (at
+   most 201 x 81 KB, 16 MB, made as needed). Thread-safe; made by
+   make_shared_sun_tables. */
+class SharedSunTables;
+std::shared_ptr<SharedSunTables> make_shared_sun_tables();
+
 /* SolarLongitudeSearch: instant_of_solar_longitude with the longitudes that it
    computes remembered, for many searches (a file of predictions, a grid).
 
@@ -62,12 +70,14 @@ UtInstant instant_of_solar_longitude(int year, double longitude_deg);
               2. Memory: about 81 KB per year searched, filled as needed; at
                  most 256 years are kept (21 MB), the least recently used
                  replaced.
-              3. The object holds all its state: no global state is shared, so
-                 searches in different threads need one object each; one object
-                 must not be used by two threads at once. */
+              3. One object must not be used by two threads at once. Objects
+                 made with the same SharedSunTables share the longitudes of
+                 the years 1900-2100 (each thread its own object); otherwise
+                 each object holds all its state. */
 class SolarLongitudeSearch {
 public:
     SolarLongitudeSearch();
+    explicit SolarLongitudeSearch(std::shared_ptr<SharedSunTables> shared);
     ~SolarLongitudeSearch();
     SolarLongitudeSearch(SolarLongitudeSearch&&) noexcept;
     SolarLongitudeSearch& operator=(SolarLongitudeSearch&&) noexcept;
@@ -76,6 +86,14 @@ public:
 
     /* find: instant_of_solar_longitude(year, longitude_deg). */
     UtInstant find(int year, double longitude_deg);
+
+    /* find_nearest_hour: find()'s instant to the nearest whole hour:
+       {year, month, day, INT(hour + minute/60 + second/3600 + 0.5), 0, 0},
+       bit for bit, usually without computing the hour's longitudes (in the
+       years 1900-2100 the day's longitudes lie within 0.0002 degrees of the
+       straight line through its two midnights). The hour is not carried into
+       the next day: 24 occurs for an instant after 23:30. */
+    UtInstant find_nearest_hour(int year, double longitude_deg);
 
 private:
     class Tables;

@@ -65,4 +65,16 @@ enum class Equinox : int {
    the equinox of date. */
 constexpr double epoch_year(Equinox e) { return static_cast<double>(static_cast<int>(e)); }
 
+/* days_in_month: the number of days of a month of the Gregorian calendar.
+   Given:     year   the year (a leap year is divisible by 4, except the
+                     century years not divisible by 400: 2000 is one, 1900 and
+                     2100 are not)
+              month  1 to 12
+   Returned:  28 to 31; 0 for a month outside 1 to 12
+   Notes:     the calendar of the data lines, against which their dates are
+              checked and carried to the next day. (The search of the solar
+              longitude keeps its own month table with its own leap rule: see
+              instant_of_solar_longitude.) */
+int days_in_month(int year, int month);
+
 }  // namespace kat

@@ -55,7 +55,7 @@ a NaN angle, a value out of its range) with the argument and the element.
     defect[py::int_(0)] = "none";
     defect[py::int_(static_cast<int>(kat::OrbitDefect::PerihelionNotPositive) + 1)] = "perihelion_not_positive";
     defect[py::int_(static_cast<int>(kat::OrbitDefect::NegativeEccentricity) + 1)] = "negative_eccentricity";
-    defect[py::int_(static_cast<int>(kat::OrbitDefect::AngleTooLarge) + 1)] = "angle_too_large";
+    defect[py::int_(static_cast<int>(kat::OrbitDefect::NotFinite) + 1)] = "not_finite";
     m.attr("ORBIT_DEFECT") = defect;
 
     py::dict crossing;

@@ -72,8 +72,11 @@ def test_extreme_values_do_not_crash():
             kat.orbit_from_radiant("2000-01-01", 0.0, 0.0, kind="apparent", lat=35.0, **args)
     o = kat.radiants_at_node_crossing([0.0, 1.0, 5.0, 0.5, 0.5, 0.5], [1e-300, 1.0, 1.0, 0.0, -1.0, 1e300],
                                       [0.0, 1e4, -1e4, 0.0, 0.0, 20000.0], 0.0, 0.0, year=2100)
-    assert list(o["defect"][3:]) == [1, 1, 3]
-    assert np.isnan(o["after_ra"][3:]).all()
+    # q <= 0 and e < 0 are defects; any finite angle is taken modulo 360 (the
+    # 10000-degree limit belongs to the inverse file layout alone).
+    assert list(o["defect"][3:]) == [1, 1, 0]
+    assert np.isnan(o["after_ra"][3:5]).all()
+    assert np.isfinite(o["after_ra"][5])
     kat.radiant_at_solar_longitude([0.0, 0.9999, 2.0], 1e-9, 0.0, 0.0, 180.0, sl=[0.0, 360.0, 180.0])
     kat.instant_of_solar_longitude([-9999, 9999], [0.0, 360.0])
     empty = kat.orbit_from_radiant(np.array([], dtype="datetime64[s]"), [], [], [])
