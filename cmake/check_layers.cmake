@@ -1,19 +1,20 @@
 # check_layers.cmake: the layers' include rule, run as a test:
 #   cmake -DKAT_SOURCE_DIR=<source> -P cmake/check_layers.cmake
 # core/ (pure computation) includes only core/ and include/kat headers and the
-# standard library, never anything of formats/ or console/; the public headers
-# include/kat/*.hpp include only each other and standard headers (core's own
-# headers are not installed). Every offending include is named with its file
-# and line; the script fails when there is one.
+# standard library, never anything of io/, formats/ or console/; io/ (the
+# operating system's files, Shift-JIS) includes only io/ headers, the standard
+# library and the system's headers, never anything of core/, formats/ or
+# console/; the public headers include/kat/*.hpp include only each other and
+# standard headers (core's own headers are not installed). Every offending
+# include is named with its file; the script fails when there is one.
 cmake_minimum_required(VERSION 3.20)
 if(NOT KAT_SOURCE_DIR)
   message(FATAL_ERROR "check_layers.cmake: give -DKAT_SOURCE_DIR=<source tree>")
 endif()
 
-file(GLOB core_files ${KAT_SOURCE_DIR}/core/*.h ${KAT_SOURCE_DIR}/core/*.cpp)
 file(GLOB public_files ${KAT_SOURCE_DIR}/include/kat/*.hpp)
-if(NOT core_files OR NOT public_files)
-  message(FATAL_ERROR "check_layers.cmake: no files found under ${KAT_SOURCE_DIR}/core or include/kat")
+if(NOT public_files)
+  message(FATAL_ERROR "check_layers.cmake: no files found under ${KAT_SOURCE_DIR}/include/kat")
 endif()
 
 set(faults "")
@@ -31,23 +32,59 @@ function(includes_of file out)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-foreach(file IN LISTS core_files)
-  file(RELATIVE_PATH rel ${KAT_SOURCE_DIR} ${file})
-  includes_of(${file} incs)
-  foreach(inc IN LISTS incs)
-    math(EXPR checked "${checked} + 1")
-    string(SUBSTRING "${inc}" 0 1 form)
-    string(SUBSTRING "${inc}" 1 -1 name)
-    foreach(layer formats console app)
-      if(EXISTS ${KAT_SOURCE_DIR}/${layer}/${name})
-        string(APPEND faults "  ${rel} includes ${name}, a header of ${layer}/ (core must not use the layers above it)\n")
+# check_layer(FOLDER HOMES folder... FORBIDDEN folder... WHY text): every
+# include of FOLDER/*.h and FOLDER/*.cpp names no header of a FORBIDDEN
+# folder, and a quoted one names a header of one of the HOMES folders. Adds
+# to faults and checked, and sets n_FOLDER to the number of files.
+function(check_layer folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "WHY" "HOMES;FORBIDDEN")
+  file(GLOB files ${KAT_SOURCE_DIR}/${folder}/*.h ${KAT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT files)
+    message(FATAL_ERROR "check_layers.cmake: no files found under ${KAT_SOURCE_DIR}/${folder}")
+  endif()
+  # "neither in core/ nor in include/", "not in io/"
+  list(JOIN arg_HOMES "/ nor in " where)
+  list(LENGTH arg_HOMES n_homes)
+  if(n_homes GREATER 1)
+    set(where "neither in ${where}/")
+  else()
+    set(where "not in ${where}/")
+  endif()
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH rel ${KAT_SOURCE_DIR} ${file})
+    includes_of(${file} incs)
+    foreach(inc IN LISTS incs)
+      math(EXPR checked "${checked} + 1")
+      string(SUBSTRING "${inc}" 0 1 form)
+      string(SUBSTRING "${inc}" 1 -1 name)
+      foreach(layer IN LISTS arg_FORBIDDEN)
+        if(EXISTS ${KAT_SOURCE_DIR}/${layer}/${name})
+          string(APPEND faults "  ${rel} includes ${name}, a header of ${layer}/ (${arg_WHY})\n")
+        endif()
+      endforeach()
+      if(form STREQUAL "\"")
+        set(at_home FALSE)
+        foreach(home IN LISTS arg_HOMES)
+          if(EXISTS ${KAT_SOURCE_DIR}/${home}/${name})
+            set(at_home TRUE)
+          endif()
+        endforeach()
+        if(NOT at_home)
+          string(APPEND faults "  ${rel} includes \"${name}\", which is ${where}\n")
+        endif()
       endif()
     endforeach()
-    if(form STREQUAL "\"" AND NOT EXISTS ${KAT_SOURCE_DIR}/core/${name} AND NOT EXISTS ${KAT_SOURCE_DIR}/include/${name})
-      string(APPEND faults "  ${rel} includes \"${name}\", which is neither in core/ nor in include/\n")
-    endif()
   endforeach()
-endforeach()
+  list(LENGTH files n)
+  set(n_${folder} ${n} PARENT_SCOPE)
+  set(faults "${faults}" PARENT_SCOPE)
+  set(checked ${checked} PARENT_SCOPE)
+endfunction()
+
+check_layer(core HOMES core include FORBIDDEN io formats console app
+  WHY "core must not use the other layers")
+check_layer(io HOMES io FORBIDDEN core formats console app
+  WHY "io must not use the other layers")
 
 foreach(file IN LISTS public_files)
   file(RELATIVE_PATH rel ${KAT_SOURCE_DIR} ${file})
@@ -59,7 +96,7 @@ foreach(file IN LISTS public_files)
     if(form STREQUAL "\"" AND NOT (name MATCHES "^kat/[^/]+\\.hpp$" AND EXISTS ${KAT_SOURCE_DIR}/include/${name}))
       string(APPEND faults "  ${rel} includes \"${name}\": a public header includes only kat/*.hpp and standard headers\n")
     endif()
-    foreach(layer core formats console)
+    foreach(layer core io formats console)
       if(form STREQUAL "<" AND EXISTS ${KAT_SOURCE_DIR}/${layer}/${name})
         string(APPEND faults "  ${rel} includes <${name}>, a header of ${layer}/\n")
       endif()
@@ -70,6 +107,5 @@ endforeach()
 if(faults)
   message(FATAL_ERROR "Includes across the layers:\n${faults}")
 endif()
-list(LENGTH core_files n_core)
 list(LENGTH public_files n_public)
-message(STATUS "check_layers: ${checked} includes of ${n_core} core files and ${n_public} public headers, all within their layers")
+message(STATUS "check_layers: ${checked} includes of ${n_core} core files, ${n_io} io files and ${n_public} public headers, all within their layers")
