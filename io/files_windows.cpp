@@ -5,10 +5,11 @@
 // File names: the program takes them in UTF-8 on Windows, whatever the
 // console's code page (command_line_arguments converts the UTF-16 command
 // line, the console converts typed names: console/console_windows.cpp), and
-// gives them to the system in UTF-16. So a folder name with characters of any script works, and no
-// Shift-JIS trail byte 0x5C ("\" in "表" or "ソ") is ever taken for a
-// separator. "\" and "/" both separate folders; typed and given names have
-// their "\" written "/", the separator the output name rule looks for.
+// gives them to the system in UTF-16. So a folder name with characters of
+// any script works, and no Shift-JIS trail byte 0x5C ("\" in "表" or "ソ") is
+// ever taken for a separator. "\" and "/" both separate folders; typed and
+// given names have their "\" written "/", the separator the output name rule
+// looks for.
 #define _CRT_RAND_S  // rand_s of the C library
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
