@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "command_line.h"
-#include "console_io.h"
+#include "console.h"
+#include "files.h"
 #include "kat.h"
 #include "sjis.h"
 

@@ -1,75 +1,115 @@
 # check_layers.cmake: the layers' include rule, run as a test:
 #   cmake -DKAT_SOURCE_DIR=<source> -P cmake/check_layers.cmake
 # core/ (pure computation) includes only core/ and include/kat headers and the
-# standard library, never anything of formats/ or console/; the public headers
-# include/kat/*.hpp include only each other and standard headers (core's own
-# headers are not installed). Every offending include is named with its file
-# and line; the script fails when there is one.
+# standard library, never anything of io/, formats/ or console/; io/ (the
+# operating system's files, Shift-JIS) includes only io/ headers, the standard
+# library and the system's headers, never anything of core/, formats/ or
+# console/; the public headers include/kat/*.hpp include only each other and
+# standard headers (core's own headers are not installed). Every offending
+# include is named with its file; the script fails when there is one.
 cmake_minimum_required(VERSION 3.20)
 if(NOT KAT_SOURCE_DIR)
   message(FATAL_ERROR "check_layers.cmake: give -DKAT_SOURCE_DIR=<source tree>")
 endif()
 
-file(GLOB core_files ${KAT_SOURCE_DIR}/core/*.h ${KAT_SOURCE_DIR}/core/*.cpp)
 file(GLOB public_files ${KAT_SOURCE_DIR}/include/kat/*.hpp)
-if(NOT core_files OR NOT public_files)
-  message(FATAL_ERROR "check_layers.cmake: no files found under ${KAT_SOURCE_DIR}/core or include/kat")
+if(NOT public_files)
+  message(FATAL_ERROR "check_layers.cmake: no files found under ${KAT_SOURCE_DIR}/include/kat")
 endif()
 
 set(faults "")
 set(checked 0)
 
-# Each include line of a file: its form (< or ") and its name.
-function(includes_of file out)
-  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
+# The include lines of `files`, one item each, "FILE|FORM|NAME": the file
+# relative to the source tree, the form (< or ") and the header's name. Adds
+# their number to checked.
+function(includes_of files out)
   set(result "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
-      list(APPEND result "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
-    endif()
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH rel ${KAT_SOURCE_DIR} ${file})
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+        list(APPEND result "${rel}|${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+      endif()
+    endforeach()
   endforeach()
+  list(LENGTH result n)
+  math(EXPR total "${checked} + ${n}")
+  set(checked ${total} PARENT_SCOPE)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-foreach(file IN LISTS core_files)
-  file(RELATIVE_PATH rel ${KAT_SOURCE_DIR} ${file})
-  includes_of(${file} incs)
-  foreach(inc IN LISTS incs)
-    math(EXPR checked "${checked} + 1")
-    string(SUBSTRING "${inc}" 0 1 form)
-    string(SUBSTRING "${inc}" 1 -1 name)
-    foreach(layer formats console app)
+# rel, form and name of one item of includes_of.
+macro(split_include item)
+  string(REGEX MATCH "^([^|]*)\\|(.)\\|(.*)$" matched "${item}")
+  set(rel "${CMAKE_MATCH_1}")
+  set(form "${CMAKE_MATCH_2}")
+  set(name "${CMAKE_MATCH_3}")
+endmacro()
+
+# check_layer(FOLDER HOMES folder... FORBIDDEN folder... WHY text): every
+# include of FOLDER/*.h and FOLDER/*.cpp names no header of a FORBIDDEN
+# folder, and a quoted one names a header of one of the HOMES folders. Adds
+# to faults and checked, and sets n_FOLDER to the number of files.
+function(check_layer folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "WHY" "HOMES;FORBIDDEN")
+  file(GLOB files ${KAT_SOURCE_DIR}/${folder}/*.h ${KAT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT files)
+    message(FATAL_ERROR "check_layers.cmake: no files found under ${KAT_SOURCE_DIR}/${folder}")
+  endif()
+  # "neither in core/ nor in include/", "not in io/"
+  list(JOIN arg_HOMES "/ nor in " where)
+  list(LENGTH arg_HOMES n_homes)
+  if(n_homes GREATER 1)
+    set(where "neither in ${where}/")
+  else()
+    set(where "not in ${where}/")
+  endif()
+  includes_of("${files}" incs)
+  foreach(item IN LISTS incs)
+    split_include("${item}")
+    foreach(layer IN LISTS arg_FORBIDDEN)
       if(EXISTS ${KAT_SOURCE_DIR}/${layer}/${name})
-        string(APPEND faults "  ${rel} includes ${name}, a header of ${layer}/ (core must not use the layers above it)\n")
+        string(APPEND faults "  ${rel} includes ${name}, a header of ${layer}/ (${arg_WHY})\n")
       endif()
     endforeach()
-    if(form STREQUAL "\"" AND NOT EXISTS ${KAT_SOURCE_DIR}/core/${name} AND NOT EXISTS ${KAT_SOURCE_DIR}/include/${name})
-      string(APPEND faults "  ${rel} includes \"${name}\", which is neither in core/ nor in include/\n")
+    set(at_home FALSE)
+    foreach(home IN LISTS arg_HOMES)
+      if(EXISTS ${KAT_SOURCE_DIR}/${home}/${name})
+        set(at_home TRUE)
+      endif()
+    endforeach()
+    if(form STREQUAL "\"" AND NOT at_home)
+      string(APPEND faults "  ${rel} includes \"${name}\", which is ${where}\n")
     endif()
   endforeach()
-endforeach()
+  list(LENGTH files n)
+  set(n_${folder} ${n} PARENT_SCOPE)
+  set(faults "${faults}" PARENT_SCOPE)
+  set(checked ${checked} PARENT_SCOPE)
+endfunction()
 
-foreach(file IN LISTS public_files)
-  file(RELATIVE_PATH rel ${KAT_SOURCE_DIR} ${file})
-  includes_of(${file} incs)
-  foreach(inc IN LISTS incs)
-    math(EXPR checked "${checked} + 1")
-    string(SUBSTRING "${inc}" 0 1 form)
-    string(SUBSTRING "${inc}" 1 -1 name)
-    if(form STREQUAL "\"" AND NOT (name MATCHES "^kat/[^/]+\\.hpp$" AND EXISTS ${KAT_SOURCE_DIR}/include/${name}))
-      string(APPEND faults "  ${rel} includes \"${name}\": a public header includes only kat/*.hpp and standard headers\n")
+check_layer(core HOMES core include FORBIDDEN io formats console app
+  WHY "core must not use the other layers")
+check_layer(io HOMES io FORBIDDEN core formats console app
+  WHY "io must not use the other layers")
+
+includes_of("${public_files}" incs)
+foreach(item IN LISTS incs)
+  split_include("${item}")
+  if(form STREQUAL "\"" AND NOT (name MATCHES "^kat/[^/]+\\.hpp$" AND EXISTS ${KAT_SOURCE_DIR}/include/${name}))
+    string(APPEND faults "  ${rel} includes \"${name}\": a public header includes only kat/*.hpp and standard headers\n")
+  endif()
+  foreach(layer core io formats console)
+    if(form STREQUAL "<" AND EXISTS ${KAT_SOURCE_DIR}/${layer}/${name})
+      string(APPEND faults "  ${rel} includes <${name}>, a header of ${layer}/\n")
     endif()
-    foreach(layer core formats console)
-      if(form STREQUAL "<" AND EXISTS ${KAT_SOURCE_DIR}/${layer}/${name})
-        string(APPEND faults "  ${rel} includes <${name}>, a header of ${layer}/\n")
-      endif()
-    endforeach()
   endforeach()
 endforeach()
 
 if(faults)
   message(FATAL_ERROR "Includes across the layers:\n${faults}")
 endif()
-list(LENGTH core_files n_core)
 list(LENGTH public_files n_public)
-message(STATUS "check_layers: ${checked} includes of ${n_core} core files and ${n_public} public headers, all within their layers")
+message(STATUS "check_layers: ${checked} includes of ${n_core} core files, ${n_io} io files and ${n_public} public headers, all within their layers")

@@ -1,5 +1,5 @@
 // command_line: the program's arguments as the byte strings the dialogue and
-// the files take (FileSystem in console_io.h). Each platform's console file
+// the files take (FileSystem in files.h). Each platform's console file
 // defines the one its entry point uses.
 #pragma once
 

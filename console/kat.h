@@ -15,7 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console_io.h"
+#include "console.h"
+#include "files.h"
 #include "kat/sun.hpp"
 #include "record.h"
 #include "layout.h"

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console_io.h"
+#include "console.h"
+#include "files.h"
 #include "sjis.h"
 #include "test_support.h"
 

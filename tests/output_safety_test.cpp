@@ -31,7 +31,8 @@
 #include <vector>
 
 #include "../tools/generate.h"
-#include "console_io.h"
+#include "console.h"
+#include "files.h"
 #include "real_run.h"
 #include "sjis.h"
 #include "test_support.h"

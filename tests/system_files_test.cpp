@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "console_io.h"
+#include "files.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN

@@ -1,59 +1,37 @@
-// The Windows side of the console and files: the wide (UTF-16) file API, the
-// temporary file moved over the output, Ctrl-C and the closing of the console
-// window, the console's code page and the closed standard handles. Compiled
-// on Windows only.
+// The Windows side of the files: the wide (UTF-16) file API, the temporary
+// file moved over the output, Ctrl-C and the closing of the console window.
+// Compiled on Windows only.
 //
 // File names: the program takes them in UTF-8 on Windows, whatever the
 // console's code page (command_line_arguments converts the UTF-16 command
-// line, the console converts typed names), and gives them to the system in
-// UTF-16. So a folder name with characters of any script works, and no
-// Shift-JIS trail byte 0x5C ("\" in "表" or "ソ") is ever taken for a
-// separator. "\" and "/" both separate folders; typed and given names have
-// their "\" written "/", the separator the output name rule looks for.
+// line, the console converts typed names: console/console_windows.cpp), and
+// gives them to the system in UTF-16. So a folder name with characters of
+// any script works, and no Shift-JIS trail byte 0x5C ("\" in "表" or "ソ") is
+// ever taken for a separator. "\" and "/" both separate folders; typed and
+// given names have their "\" written "/", the separator the output name rule
+// looks for.
 #define _CRT_RAND_S  // rand_s of the C library
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "command_line.h"
-#include "console_io.h"
-#include "console_system.h"
+#include "files.h"
 #include "sjis.h"
+#include "system_files.h"
+#include "text_windows.h"
 
 namespace kat {
 
 namespace {
 
+using win::utf8_of_wide;
+using win::wide_of_utf8;
+
 // ---- Text --------------------------------------------------------------------
-
-std::wstring wide_of_utf8(std::string_view s) {
-    if (s.empty()) return {};
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
-
-std::string utf8_of_wide(std::wstring_view w) {
-    if (w.empty()) return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
-}
-
-// A file name as the program holds it: "\" written "/".
-std::string with_slashes(std::string name) {
-    for (char& c : name)
-        if (c == '\\') c = '/';
-    return name;
-}
 
 /* system_reason: the system's explanation of a Win32 error code, in the
    language of the user's Windows, as Shift-JIS like every message (the
@@ -293,99 +271,6 @@ public:
     }
 };
 
-// ---- The console ---------------------------------------------------------------
-
-// True when the standard handle is a console (not a file, a pipe or NUL).
-bool is_console(DWORD which) {
-    DWORD mode = 0;
-    HANDLE h = ::GetStdHandle(which);
-    return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode) != 0;
-}
-
-/* ConsoleInput: the lines typed at a console window, read in UTF-16
-   (ReadConsoleW, right under every code page) and handed on as UTF-8 bytes.
-   Ctrl-Z at the start of a line is the end of the input, as for the C
-   library's text streams. */
-class ConsoleInput {
-public:
-    // The next byte, or EOF.
-    int next() {
-        while (pos_ == pending_.size()) {
-            if (ended_ || !refill()) {
-                ended_ = true;
-                return EOF;
-            }
-        }
-        return static_cast<unsigned char>(pending_[pos_++]);
-    }
-
-private:
-    bool refill() {
-        wchar_t buf[512];
-        DWORD got = 0;
-        if (!::ReadConsoleW(::GetStdHandle(STD_INPUT_HANDLE), buf, 512, &got, nullptr) || got == 0) return false;
-        std::wstring w = high_surrogate_ + std::wstring(buf, got);
-        high_surrogate_.clear();
-        if (w.back() >= 0xD800 && w.back() <= 0xDBFF) {  // its pair comes with the next read
-            high_surrogate_ = w.back();
-            w.pop_back();
-        }
-        if (at_line_start_ && !w.empty() && w[0] == 0x1A) return false;
-        if (!w.empty()) at_line_start_ = w.back() == L'\n';
-        pending_ = utf8_of_wide(w);
-        pos_ = 0;
-        return true;
-    }
-
-    std::string pending_;
-    std::size_t pos_ = 0;
-    std::wstring high_surrogate_;
-    bool at_line_start_ = true;
-    bool ended_ = false;
-};
-
-/* WindowsConsole: the shared console with typed text in UTF-8 (see the top of
-   this file): read from a console window in UTF-16, or as bytes in the
-   console's encoding from a pipe or file; shown back in the console's
-   encoding. */
-class WindowsConsole final : public system::StdioConsole {
-public:
-    WindowsConsole(bool utf8, std::FILE* out, std::FILE* err) : StdioConsole(utf8, out, err) {}
-
-    bool read_line(std::string& line) override {
-        flush_output();
-        bool any;
-        if (is_terminal()) {
-            any = system::read_answer([this] { return input_.next(); }, line);
-        } else {
-            any = system::read_answer([] { return std::getchar(); }, line);
-            if (!utf8()) line = sjis::to_utf8(line);
-        }
-        line = with_slashes(std::move(line));
-        return any;
-    }
-    void write_native(std::string_view bytes) override {
-        StdioConsole::write_native(utf8() ? std::string(bytes) : sjis::utf8_to_sjis_lenient(bytes));
-    }
-    std::string typed_to_sjis(std::string_view typed) override { return sjis::utf8_to_sjis_lenient(typed); }
-    bool is_terminal() const override { return is_console(STD_INPUT_HANDLE); }
-
-private:
-    ConsoleInput input_;
-};
-
-/* output_stream: standard output or error, or when the caller closed it (no
-   handle: the C library then has no file for the stream, and every write to
-   it fails) a stream on NUL, so that the run does not fail on text nobody
-   asked for. A closed standard input needs nothing: it reads as an empty
-   one. */
-std::FILE* output_stream(DWORD which, std::FILE* stream) {
-    HANDLE h = ::GetStdHandle(which);
-    if (h != nullptr && h != INVALID_HANDLE_VALUE && _fileno(stream) >= 0) return stream;
-    std::FILE* nul = std::fopen("NUL", "w");
-    return nul ? nul : stream;
-}
-
 }  // namespace
 
 namespace system {
@@ -410,21 +295,6 @@ bool is_path_separator(char c) { return c == '/' || c == '\\' || c == ':'; }
 
 }  // namespace system
 
-/* make_system_console: Auto is UTF-8 under code page 65001 and Shift-JIS
-   otherwise (code page 932, the Japanese Windows console's). */
-std::unique_ptr<Console> make_system_console(ConsoleEncoding encoding) {
-    const bool utf8 =
-        encoding == ConsoleEncoding::Utf8 || (encoding == ConsoleEncoding::Auto && ::GetConsoleOutputCP() == CP_UTF8);
-    return std::make_unique<WindowsConsole>(utf8, output_stream(STD_OUTPUT_HANDLE, stdout),
-                                            output_stream(STD_ERROR_HANDLE, stderr));
-}
-
 std::unique_ptr<FileSystem> make_system_files() { return std::make_unique<SystemFiles>(); }
-
-std::vector<std::string> command_line_arguments(int argc, wchar_t** argv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(with_slashes(utf8_of_wide(argv[i])));
-    return args;
-}
 
 }  // namespace kat

@@ -1,23 +1,19 @@
-// The operating system's console and files behind the io interface: the
-// parts every platform shares. The platform's own side is in
-// console_io_posix.cpp or console_io_windows.cpp (see console_system.h).
+// The operating system's files behind the files interface: the parts every
+// platform shares. The platform's own side is in files_posix.cpp or
+// files_windows.cpp (see system_files.h).
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cctype>
 #include <cstring>
+#include <optional>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "console_io.h"
-#include "console_system.h"
-#include "sjis.h"
+#include "files.h"
+#include "system_files.h"
 
-namespace kat {
-
-namespace system {
+namespace kat::system {
 
 namespace {
 
@@ -262,86 +258,4 @@ std::unique_ptr<LineWriter> make_temporary_writer(const std::string& name,
     throw IoError(name, "folder " + folder_shown(prefix) + ": " + reason);
 }
 
-// ---- The console -----------------------------------------------------------------
-
-StdioConsole::~StdioConsole() { std::fflush(out_.f); }
-
-void StdioConsole::write(std::string_view sjis) {
-    if (utf8_) {
-        put(out_, sjis::to_utf8(sjis));
-    } else {
-        put(out_, sjis);
-    }
-}
-
-void StdioConsole::write_native(std::string_view bytes) { put(out_, bytes); }
-
-void StdioConsole::error(std::string_view text) {
-    flush(out_);
-    put(err_, utf8_ ? sjis::to_utf8(text) : std::string(text));
-    flush(err_);
-}
-
-bool StdioConsole::read_line(std::string& line) {
-    flush(out_);
-    return read_answer([] { return std::getchar(); }, line);
-}
-
-std::string StdioConsole::typed_to_sjis(std::string_view typed) {
-    return utf8_ ? sjis::utf8_to_sjis_lenient(typed) : std::string(typed);
-}
-
-bool StdioConsole::failed() {
-    flush(out_);
-    flush(err_);
-    return out_.err != 0 || err_.err != 0;
-}
-
-std::string StdioConsole::failure() const {
-    if (out_.err != 0) return std::string("standard output: ") + std::strerror(out_.err);
-    if (err_.err != 0) return std::string("standard error: ") + std::strerror(err_.err);
-    return {};
-}
-
-void StdioConsole::flush_output() { flush(out_); }
-
-void StdioConsole::put(Stream& s, std::string_view bytes) {
-    if (s.err != 0 || bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), s.f) != bytes.size()) s.err = errno ? errno : EIO;
-}
-
-void StdioConsole::flush(Stream& s) {
-    if (s.err == 0 && std::fflush(s.f) != 0) s.err = errno ? errno : EIO;
-}
-
-bool read_answer(const std::function<int()>& next_byte, std::string& line) {
-    line.clear();
-    int c;
-    bool any = false, too_long = false;
-    while ((c = next_byte()) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (line.size() <= kMaxAnswerBytes)
-            line += static_cast<char>(c);
-        else
-            too_long = true;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (too_long || line.size() > kMaxAnswerBytes) {
-        line.clear();
-        throw AnswerTooLong();
-    }
-    return any;
-}
-
-}  // namespace system
-
-std::optional<ConsoleEncoding> console_encoding_named(std::string_view name) {
-    std::string n(name);
-    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (n == "sjis" || n == "shift_jis" || n == "shift-jis" || n == "cp932") return ConsoleEncoding::ShiftJis;
-    if (n == "utf-8" || n == "utf8") return ConsoleEncoding::Utf8;
-    return std::nullopt;
-}
-
-}  // namespace kat
+}  // namespace kat::system

@@ -6,16 +6,19 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <climits>
 #include <stdexcept>
 #include <string>
 
 #include "sjis.h"
 #include "sjis_codec.h"
+#include "text_windows.h"
 
 namespace kat::sjis::codec {
 
 namespace {
+
+using win::append_utf8;
+using win::widen;
 
 constexpr UINT kCodePage932 = 932;
 
@@ -47,11 +50,6 @@ bool is_stray_byte(unsigned char c) { return c == 0x80 || c == 0xA0 || c >= 0xFD
 // code where it does not report an error; it is a character only as 0x8145.
 constexpr wchar_t kDefaultUnicodeChar = 0x30FB;
 
-int int_size(std::string_view s) {
-    if (s.size() > static_cast<std::size_t>(INT_MAX / 2)) throw std::length_error("text too long to convert");
-    return static_cast<int>(s.size());
-}
-
 void check_code_page() {
     static const bool available = ::IsValidCodePage(kCodePage932) != 0;
     if (!available) throw std::runtime_error("text conversion with code page 932 is not available on this system");
@@ -63,15 +61,6 @@ char32_t code_point(std::string_view s, std::size_t i, std::size_t n) {
     char32_t cp = static_cast<unsigned char>(s[i]) & kLeadBits[n];
     for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
     return cp;
-}
-
-std::wstring widen(UINT code_page, DWORD flags, std::string_view s) {
-    if (s.empty()) return {};
-    const int n = ::MultiByteToWideChar(code_page, flags, s.data(), int_size(s), nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    ::MultiByteToWideChar(code_page, flags, s.data(), int_size(s), w.data(), n);
-    return w;
 }
 
 // UTF-16 to code page 932 without best fit; false when a character has no
@@ -87,15 +76,6 @@ bool narrow_932(const std::wstring& w, std::string& out) {
     out.resize(at + static_cast<std::size_t>(n));
     ::WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, w.data(), wn, out.data() + at, n, nullptr, nullptr);
     return true;
-}
-
-void append_utf8(const std::wstring& w, std::string& out) {
-    if (w.empty()) return;
-    const int wn = static_cast<int>(w.size());
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), wn, nullptr, 0, nullptr, nullptr);
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(n));
-    ::WideCharToMultiByte(CP_UTF8, 0, w.data(), wn, out.data() + at, n, nullptr, nullptr);
 }
 
 /* encode_run: well-formed UTF-8 without the characters handled above, to

@@ -1,12 +1,11 @@
-// io: the one small interface through which the dialogue and the file passes
-// reach the console and the files. The program uses the operating system's
-// console and files (make_system_io); tests give in-memory buffers.
+// files: the one small interface through which the dialogue and the file
+// passes reach the files. The program uses the operating system's files
+// (make_system_files); tests give in-memory buffers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,22 +20,6 @@ struct IoError : std::runtime_error {
         : std::runtime_error(file_name + ": " + why), name(std::move(file_name)), reason(std::move(why)) {}
     std::string name;
     std::string reason;
-};
-
-// Standard input ended while the program waited for an answer.
-struct EndOfInput : std::runtime_error {
-    EndOfInput() : std::runtime_error("end of input") {}
-};
-
-// The longest answer read at a prompt, in bytes (without its line end). A
-// file name, a few numbers or a path fit many times; a longer line is a file
-// pasted or piped in by mistake, and is not kept in memory.
-inline constexpr std::size_t kMaxAnswerBytes = 4096;
-
-// A typed line longer than kMaxAnswerBytes. The rest of the line has been
-// read and discarded, so the next answer starts on the next line.
-struct AnswerTooLong : std::runtime_error {
-    AnswerTooLong() : std::runtime_error("answer longer than 4096 bytes") {}
 };
 
 // One line of a text file, as read.
@@ -97,37 +80,6 @@ public:
     virtual void close() = 0;
 };
 
-/* Console: the text console. Text given to write() is Shift-JIS, the
-   encoding of all the system's texts; a console that expects UTF-8 gets it
-   converted. */
-class Console {
-public:
-    virtual ~Console() = default;
-    // Writes Shift-JIS text; "\n" ends a console line.
-    virtual void write(std::string_view sjis) = 0;
-    // Writes bytes that came from the console itself (a typed file name).
-    virtual void write_native(std::string_view bytes) = 0;
-    // Writes an error report (Shift-JIS); on a terminal it goes to the error
-    // stream so that scripts can tell it from the dialogue.
-    virtual void error(std::string_view sjis) = 0;
-    // Reads one typed line without its terminator; false at the end of input.
-    // Throws AnswerTooLong (after discarding the line) for a line longer than
-    // kMaxAnswerBytes.
-    virtual bool read_line(std::string& line) = 0;
-    // Typed text (in the console's encoding) to Shift-JIS, for a file.
-    virtual std::string typed_to_sjis(std::string_view typed) = 0;
-    // True when a person answers at a terminal (standard input is one), so
-    // that a mistyped answer can be asked again instead of ending the run.
-    virtual bool is_terminal() const { return false; }
-    // Writes out what is still buffered and tells whether any text was lost
-    // (the output is a full disk, or a pipe whose reader has gone away). Text
-    // lost on the console is an error of the run, like a file not written.
-    virtual bool failed() { return false; }
-    // Why the console failed, for the final message ("standard output: No
-    // space left on device"); empty while it has not.
-    virtual std::string failure() const { return {}; }
-};
-
 /* FileSystem: the file operations of a pass. Names are byte strings as the
    user typed them. */
 class FileSystem {
@@ -142,19 +94,6 @@ public:
     // True when both names denote the same existing file.
     virtual bool same_file(const std::string& a, const std::string& b) = 0;
 };
-
-// The console encodings the operating-system console can use.
-enum class ConsoleEncoding { Auto, ShiftJis, Utf8 };
-
-/* console_encoding_named: the encoding a user names ("sjis", "Shift_JIS",
-   "cp932", "utf-8", "UTF8", in any case); nothing for a name not known. */
-std::optional<ConsoleEncoding> console_encoding_named(std::string_view name);
-
-/* System console on standard input, output and error. Auto picks UTF-8 when
-   the locale's character set is UTF-8 (LC_ALL, LC_CTYPE, LANG), Shift-JIS
-   otherwise. SIGPIPE is ignored from then on: a console that went away is a
-   failed write (Console::failed), not a silent death of the run. */
-std::unique_ptr<Console> make_system_console(ConsoleEncoding encoding);
 
 /* The operating system's files. From the first call on, SIGINT, SIGTERM and
    SIGHUP (unless ignored) delete the temporary files of unfinished outputs

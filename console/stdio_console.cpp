@@ -1,0 +1,83 @@
+// The operating system's console behind the console interface: the parts
+// every platform shares. The platform's own side is in console_posix.cpp or
+// console_windows.cpp (see stdio_console.h).
+#include <cerrno>
+#include <cstring>
+
+#include "console.h"
+#include "sjis.h"
+#include "stdio_console.h"
+
+namespace kat::system {
+
+StdioConsole::~StdioConsole() { std::fflush(out_.f); }
+
+void StdioConsole::write(std::string_view sjis) {
+    if (utf8_) {
+        put(out_, sjis::to_utf8(sjis));
+    } else {
+        put(out_, sjis);
+    }
+}
+
+void StdioConsole::write_native(std::string_view bytes) { put(out_, bytes); }
+
+void StdioConsole::error(std::string_view text) {
+    flush(out_);
+    put(err_, utf8_ ? sjis::to_utf8(text) : std::string(text));
+    flush(err_);
+}
+
+bool StdioConsole::read_line(std::string& line) {
+    flush(out_);
+    return read_answer([] { return std::getchar(); }, line);
+}
+
+std::string StdioConsole::typed_to_sjis(std::string_view typed) {
+    return utf8_ ? sjis::utf8_to_sjis_lenient(typed) : std::string(typed);
+}
+
+bool StdioConsole::failed() {
+    flush(out_);
+    flush(err_);
+    return out_.err != 0 || err_.err != 0;
+}
+
+std::string StdioConsole::failure() const {
+    if (out_.err != 0) return std::string("standard output: ") + std::strerror(out_.err);
+    if (err_.err != 0) return std::string("standard error: ") + std::strerror(err_.err);
+    return {};
+}
+
+void StdioConsole::flush_output() { flush(out_); }
+
+void StdioConsole::put(Stream& s, std::string_view bytes) {
+    if (s.err != 0 || bytes.empty()) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), s.f) != bytes.size()) s.err = errno ? errno : EIO;
+}
+
+void StdioConsole::flush(Stream& s) {
+    if (s.err == 0 && std::fflush(s.f) != 0) s.err = errno ? errno : EIO;
+}
+
+bool read_answer(const std::function<int()>& next_byte, std::string& line) {
+    line.clear();
+    int c;
+    bool any = false, too_long = false;
+    while ((c = next_byte()) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() <= kMaxAnswerBytes)
+            line += static_cast<char>(c);
+        else
+            too_long = true;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (too_long || line.size() > kMaxAnswerBytes) {
+        line.clear();
+        throw AnswerTooLong();
+    }
+    return any;
+}
+
+}  // namespace kat::system

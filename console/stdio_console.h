@@ -1,0 +1,60 @@
+// stdio_console: the operating system's console as every platform shares it
+// (stdio_console.cpp), beneath the platform's own console: console_posix.cpp
+// or console_windows.cpp, chosen by CMake; that file also defines
+// make_system_console of console.h and command_line_arguments of
+// command_line.h.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console.h"
+
+namespace kat::system {
+
+/* StdioConsole: standard input, output and error through the C library's
+   streams. A write that fails (a full disk, a pipe whose reader has gone
+   away) marks its stream failed; later text for that stream is dropped, and
+   the run ends with status 1 and a message (see failed()). Text written
+   goes out in Shift-JIS, or converted to UTF-8 when `utf8`; typed text is
+   taken in the same encoding. `out` and `err` are the streams of standard
+   output and error, or what stands for them. */
+class StdioConsole : public Console {
+public:
+    explicit StdioConsole(bool utf8, std::FILE* out = stdout, std::FILE* err = stderr)
+        : utf8_(utf8), out_{out}, err_{err} {}
+    ~StdioConsole() override;
+    void write(std::string_view sjis) override;
+    void write_native(std::string_view bytes) override;
+    void error(std::string_view sjis) override;
+    bool read_line(std::string& line) override;
+    std::string typed_to_sjis(std::string_view typed) override;
+    bool failed() override;
+    std::string failure() const override;
+
+protected:
+    bool utf8() const { return utf8_; }
+    // Flushes standard output before a question waits for its answer.
+    void flush_output();
+
+private:
+    struct Stream {
+        std::FILE* f;
+        int err = 0;  // errno of the first failed write; 0 while none failed
+    };
+    static void put(Stream& s, std::string_view bytes);
+    static void flush(Stream& s);
+    bool utf8_;
+    Stream out_;
+    Stream err_;
+};
+
+/* read_answer: one line through `next_byte` (a byte, or -1 at the end of the
+   input), at most kMaxAnswerBytes bytes kept (one more for a CR before the
+   LF); the rest of a longer line is read and dropped before AnswerTooLong is
+   thrown. False when the input ended before any byte. */
+bool read_answer(const std::function<int()>& next_byte, std::string& line);
+
+}  // namespace kat::system
