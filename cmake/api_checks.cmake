@@ -15,10 +15,10 @@ endforeach()
 add_library(kat_public_headers_alone OBJECT ${KAT_HEADER_UNITS})
 target_include_directories(kat_public_headers_alone PRIVATE ${CMAKE_SOURCE_DIR}/include)
 
-# No core file includes anything of io, formats or console, no io file
-# anything of core, formats or console, and the public headers include only
-# standard headers and each other.
-add_test(NAME core_layering
+# Every layer includes only its own headers and those of the layers below it,
+# and above the core only the public ones; the public headers include only
+# standard headers and each other (cmake/check_layers.cmake).
+add_test(NAME layering
   COMMAND ${CMAKE_COMMAND} -DKAT_SOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake)
 
 # A project outside the tree builds against the installed package (a

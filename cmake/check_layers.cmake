@@ -1,12 +1,21 @@
 # check_layers.cmake: the layers' include rule, run as a test:
 #   cmake -DKAT_SOURCE_DIR=<source> -P cmake/check_layers.cmake
-# core/ (pure computation) includes only core/ and include/kat headers and the
-# standard library, never anything of io/, formats/ or console/; io/ (the
-# operating system's files, Shift-JIS) includes only io/ headers, the standard
-# library and the system's headers, never anything of core/, formats/ or
-# console/; the public headers include/kat/*.hpp include only each other and
-# standard headers (core's own headers are not installed). Every offending
-# include is named with its file; the script fails when there is one.
+# Each layer includes the headers of its own folder, of the layers below it
+# and of the standard library (and the system's), nothing else:
+#   core/     (pure computation): core/ and the public include/kat/
+#   io/       (the operating system's files, Shift-JIS): io/ alone
+#   formats/  (records as values and back): formats/, io/, include/kat/
+#   modes/    (one data line of each mode): modes/, formats/, io/, include/kat/
+#   console/  (dialogue, passes, messages): console/, modes/, formats/, io/,
+#             include/kat/
+#   app/      (the executable): console/ and what it shows
+#   python/src/ (the Python module): its own, modes/, formats/, io/,
+#             include/kat/
+# Above the core only its public headers: a header of core/ included from any
+# other layer is a fault. The public headers include/kat/*.hpp include only
+# each other and standard headers (core's own headers are not installed).
+# Every offending include is named with its file; the script fails when there
+# is one.
 cmake_minimum_required(VERSION 3.20)
 if(NOT KAT_SOURCE_DIR)
   message(FATAL_ERROR "check_layers.cmake: give -DKAT_SOURCE_DIR=<source tree>")
@@ -85,15 +94,26 @@ function(check_layer folder)
     endif()
   endforeach()
   list(LENGTH files n)
-  set(n_${folder} ${n} PARENT_SCOPE)
+  string(MAKE_C_IDENTIFIER "${folder}" id)
+  set(n_${id} ${n} PARENT_SCOPE)
   set(faults "${faults}" PARENT_SCOPE)
   set(checked ${checked} PARENT_SCOPE)
 endfunction()
 
 check_layer(core HOMES core include FORBIDDEN io formats console app
   WHY "core must not use the other layers")
-check_layer(io HOMES io FORBIDDEN core formats console app
+check_layer(io HOMES io FORBIDDEN core formats modes console app
   WHY "io must not use the other layers")
+check_layer(formats HOMES formats io include FORBIDDEN core modes console app
+  WHY "formats uses the core through include/kat only, and no layer above it")
+check_layer(modes HOMES modes formats io include FORBIDDEN core console app
+  WHY "modes uses the core through include/kat only, and no layer above it")
+check_layer(console HOMES console modes formats io include FORBIDDEN core app
+  WHY "console uses the core through include/kat only, and not the program")
+check_layer(app HOMES app console modes formats io include FORBIDDEN core
+  WHY "the program uses the core through include/kat only")
+check_layer(python/src HOMES python/src modes formats io include FORBIDDEN core console app
+  WHY "the Python module uses the core through include/kat only")
 
 includes_of("${public_files}" incs)
 foreach(item IN LISTS incs)
@@ -101,7 +121,7 @@ foreach(item IN LISTS incs)
   if(form STREQUAL "\"" AND NOT (name MATCHES "^kat/[^/]+\\.hpp$" AND EXISTS ${KAT_SOURCE_DIR}/include/${name}))
     string(APPEND faults "  ${rel} includes \"${name}\": a public header includes only kat/*.hpp and standard headers\n")
   endif()
-  foreach(layer core io formats console)
+  foreach(layer core io formats modes console)
     if(form STREQUAL "<" AND EXISTS ${KAT_SOURCE_DIR}/${layer}/${name})
       string(APPEND faults "  ${rel} includes <${name}>, a header of ${layer}/\n")
     endif()
@@ -112,4 +132,4 @@ if(faults)
   message(FATAL_ERROR "Includes across the layers:\n${faults}")
 endif()
 list(LENGTH public_files n_public)
-message(STATUS "check_layers: ${checked} includes of ${n_core} core files, ${n_io} io files and ${n_public} public headers, all within their layers")
+message(STATUS "check_layers: ${checked} includes of ${n_core} core, ${n_io} io, ${n_formats} formats, ${n_modes} modes, ${n_console} console, ${n_app} app and ${n_python_src} Python files and ${n_public} public headers, all within their layers")

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orbit_similarity.h"
+#include "kat/similarity.hpp"
 
 namespace kat {
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "orbit_similarity.h"
 #include "shower_list.h"
 
 namespace {
