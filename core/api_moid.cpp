@@ -1,20 +1,15 @@
-// The closest-approach method and the D-criteria of the public API
-// (kat/moid.hpp, kat/similarity.hpp) over the core's moid.h and
-// orbit_similarity.h, which work on KeplerOrbit (the five elements without a).
+// The closest-approach method of the public API (kat/moid.hpp) over the
+// core's moid.h.
 #include "kat/moid.hpp"
-#include "kat/similarity.hpp"
 
 #include <limits>
 
 #include "moid.h"
-#include "orbit_similarity.h"
 
 namespace kat {
 
 namespace {
 
-/* kepler_of: the public orbit as the core's five elements (a is not read). */
-KeplerOrbit kepler_of(const Orbit& o) { return KeplerOrbit{o.q_au, o.e, o.incl_deg, o.peri_deg, o.node_deg}; }
 
 /* earth_orbit_at: the Earth's orbit fitted over the year centred on the epoch;
    the one of J2000.0, the default of every caller, fitted once (366 solar
@@ -31,7 +26,7 @@ EarthOrbit earth_orbit_at(double epoch_year) {
 
 CloseApproachPrediction radiants_at_close_approach(const Orbit& orbit, double max_moid_au, double epoch_year) {
     CloseApproachPrediction out;
-    const KeplerOrbit comet = kepler_of(orbit);
+    const Orbit& comet = orbit;
     out.defect = orbit_defect(orbit);
     if (out.defect) return out;
     const EarthOrbit earth = earth_orbit_at(epoch_year);
@@ -57,26 +52,6 @@ CloseApproachPrediction radiants_at_close_approach(const Orbit& orbit, double ma
         out.radiants.push_back(c);
     }
     return out;
-}
-
-double d_southworth_hawkins(const Orbit& a, const Orbit& b) { return d_southworth_hawkins(kepler_of(a), kepler_of(b)); }
-double d_drummond(const Orbit& a, const Orbit& b) { return d_drummond(kepler_of(a), kepler_of(b)); }
-double d_jopek(const Orbit& a, const Orbit& b) { return d_jopek(kepler_of(a), kepler_of(b)); }
-double d_criterion(DCriterion which, const Orbit& a, const Orbit& b) {
-    return d_criterion(which, kepler_of(a), kepler_of(b));
-}
-
-ShowerSearch nearest_showers(const Orbit& orbit, const std::vector<ShowerOrbit>& showers, DCriterion which,
-                             double threshold, std::size_t max_results) {
-    return nearest_showers(kepler_of(orbit), showers, which, threshold, max_results);
-}
-
-std::vector<ShowerSearch> nearest_showers(const std::vector<Orbit>& orbits, const std::vector<ShowerOrbit>& showers,
-                                          DCriterion which, double threshold, std::size_t max_results) {
-    std::vector<KeplerOrbit> k;
-    k.reserve(orbits.size());
-    for (const Orbit& o : orbits) k.push_back(kepler_of(o));
-    return nearest_showers(k, showers, which, threshold, max_results);
 }
 
 }  // namespace kat

@@ -52,7 +52,7 @@ struct Conic {
     double e = 0, p = 0, vmax = PI;
     bool closed = true;
 
-    explicit Conic(const KeplerOrbit& o, double reach_au = moid_const::OPEN_ORBIT_MAX_R_AU) {
+    explicit Conic(const Orbit& o, double reach_au = moid_const::OPEN_ORBIT_MAX_R_AU) {
         const double w = o.peri_deg * RAD, n = o.node_deg * RAD, i = o.incl_deg * RAD;
         const double cw = std::cos(w), sw = std::sin(w), cn = std::cos(n), sn = std::sin(n);
         const double ci = std::cos(i), si = std::sin(i);
@@ -273,7 +273,7 @@ void settle(const Conic& a, const Conic& b, double& u, double& w, double max_ste
 
 }  // namespace
 
-OrbitPoint orbit_point(const KeplerOrbit& orbit, double true_anomaly_deg) {
+OrbitPoint orbit_point(const Orbit& orbit, double true_anomaly_deg) {
     const Conic c(orbit);
     OrbitPoint pt;
     const double v = true_anomaly_deg * RAD;
@@ -371,7 +371,7 @@ EarthOrbit earth_orbit_from_ephemeris(double epoch_year) {
     return out;
 }
 
-MoidResult orbit_distance_minima(const KeplerOrbit& oa, const KeplerOrbit& ob, const MoidOptions& options) {
+MoidResult orbit_distance_minima(const Orbit& oa, const Orbit& ob, const MoidOptions& options) {
     MoidResult out;
     if (orbit_defect(oa)) {
         out.status = MoidStatus::BadOrbitA;
@@ -462,7 +462,7 @@ MoidResult orbit_distance_minima(const KeplerOrbit& oa, const KeplerOrbit& ob, c
     return out;
 }
 
-MoidRadiants radiants_at_moid(const KeplerOrbit& comet, const KeplerOrbit& earth, double max_moid_au,
+MoidRadiants radiants_at_moid(const Orbit& comet, const Orbit& earth, double max_moid_au,
                               const MoidOptions& options) {
     MoidRadiants out;
     if (orbit_defect(comet)) {

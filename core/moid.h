@@ -79,25 +79,11 @@ inline constexpr double RADIANT_MAX_MOID_AU = 0.2;
 
 }  // namespace moid_const
 
-// A heliocentric Keplerian orbit, ecliptic and equinox J2000.0: the five
-// elements the geometry needs, without a. (The public kat::Orbit of
-// kat/orbit.hpp carries a too; the API converts between the two, so a
-// translation unit can include both headers.)
-struct KeplerOrbit {
-    double q_au = 0;      // perihelion distance, AU (> 0)
-    double e = 0;         // eccentricity (>= 0; 1 parabola, > 1 hyperbola)
-    double incl_deg = 0;  // inclination i, degrees (0..180; above 90 retrograde)
-    double peri_deg = 0;  // argument of perihelion omega, degrees
-    double node_deg = 0;  // longitude of the ascending node Omega, degrees
-};
-
-/* orbit_defect: the library's one check of an orbit (kat/orbit.hpp) for the
-   five elements: why the closest-approach routines cannot take it, or
-   nothing. Any finite angle is accepted (reduced modulo 360 inside); an
-   inclination outside 0..180 is taken for what its sine and cosine say. */
-inline std::optional<OrbitDefect> orbit_defect(const KeplerOrbit& o) {
-    return orbit_defect(Orbit{0, o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg});
-}
+// The orbits of the closest-approach routines are the public kat::Orbit
+// (kat/orbit.hpp): ecliptic and equinox J2000.0; a is not read (the geometry
+// takes q and e), and an orbit is checked by the public orbit_defect (any
+// finite angle is reduced modulo 360 inside; an inclination outside 0..180 is
+// taken for what its sine and cosine say).
 
 // A point of an orbit: where a body on it is, and how fast it moves there.
 struct OrbitPoint {
@@ -115,14 +101,14 @@ struct OrbitPoint {
    Notes:     P and Q are the unit vectors toward perihelion and 90 degrees
               further along the motion (e.g. Danby, Fundamentals of Celestial
               Mechanics, 2nd ed., section 6.3). */
-OrbitPoint orbit_point(const KeplerOrbit& orbit, double true_anomaly_deg);
+OrbitPoint orbit_point(const Orbit& orbit, double true_anomaly_deg);
 
 // The Earth's heliocentric orbit fitted to the solar ephemeris.
 enum class EarthOrbitStatus : int { Ok = 0, BadEpoch };
 
 struct EarthOrbit {
     EarthOrbitStatus status = EarthOrbitStatus::Ok;
-    KeplerOrbit orbit;                 // osculating-like mean ellipse, ecliptic J2000.0
+    Orbit orbit;                 // osculating-like mean ellipse, ecliptic J2000.0
     double epoch_year = 2000.0;  // Julian epoch at the middle of the fitted year
     double rms_residual_au = 0;  // rms distance of the ephemeris' Earth from the ellipse
     double max_residual_au = 0;  // largest such distance
@@ -228,7 +214,7 @@ struct MoidResult {
               5. Cost: grid_a x grid_b distances and the refinement of each
                  candidate, a few milliseconds at the default 720 x 720. The search is symmetric: swapping a and b swaps
                  the points of each minimum. */
-MoidResult orbit_distance_minima(const KeplerOrbit& a, const KeplerOrbit& b, const MoidOptions& options = {});
+MoidResult orbit_distance_minima(const Orbit& a, const Orbit& b, const MoidOptions& options = {});
 
 // Which half of the comet's orbit a close approach lies on.
 enum class NodeSide : int {
@@ -289,7 +275,7 @@ struct MoidRadiants {
                  aberration or Earth rotation enters.
               3. A comet whose orbit comes near the Earth's at both nodes
                  (1P/Halley) gets two radiants, one per minimum. */
-MoidRadiants radiants_at_moid(const KeplerOrbit& comet, const KeplerOrbit& earth,
+MoidRadiants radiants_at_moid(const Orbit& comet, const Orbit& earth,
                               double max_moid_au = moid_const::RADIANT_MAX_MOID_AU,
                               const MoidOptions& options = {});
 

@@ -1,9 +1,12 @@
-// orbit_similarity: D_SH, D_D, D_H and the nearest showers of a list. See
-// orbit_similarity.h for the formulas and their sources.
+// orbit_similarity: D_SH, D_D, D_H and the nearest showers of a list (the
+// public routines of kat/similarity.hpp), with the formulas and their sources
+// above each.
 #include "orbit_similarity.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "perihelion.h"
 
 namespace kat {
 
@@ -20,7 +23,7 @@ struct AngleTerms {
     double chord_I, I, chord_P;
 };
 
-AngleTerms angle_terms(const KeplerOrbit& A, const KeplerOrbit& B) {
+AngleTerms angle_terms(const Orbit& A, const Orbit& B) {
     const double iA = A.incl_deg * RAD, iB = B.incl_deg * RAD;
     const double dnode_deg = wrap_360(B.node_deg) - wrap_360(A.node_deg);
     const double dnode = dnode_deg * RAD;
@@ -39,35 +42,67 @@ AngleTerms angle_terms(const KeplerOrbit& A, const KeplerOrbit& B) {
     return t;
 }
 
-// The ecliptic longitude l and latitude b of the perihelion direction, radians.
-void perihelion_direction(const KeplerOrbit& o, double& l, double& b) {
-    const double i = o.incl_deg * RAD, w = o.peri_deg * RAD;
-    l = o.node_deg * RAD + std::atan2(std::cos(i) * std::sin(w), std::cos(w));
-    b = std::asin(std::clamp(std::sin(i) * std::sin(w), -1.0, 1.0));
-}
 
 }  // namespace
 
-double d_southworth_hawkins(const KeplerOrbit& A, const KeplerOrbit& B) {
+/* d_southworth_hawkins: D_SH of two orbits A and B.
+   Given:     a, b   orbits (orbit_defect empty; for e the value as given)
+   Returned:  D_SH >= 0, dimensionless (q in AU)
+   Notes:     1. D_SH^2 = (e_B - e_A)^2 + (q_B - q_A)^2 + (2 sin(I_BA/2))^2
+                        + ((e_A + e_B)/2)^2 (2 sin(Pi_BA/2))^2,
+              with I_BA the angle between the orbital planes,
+                 (2 sin(I_BA/2))^2 = (2 sin((i_B - i_A)/2))^2
+                        + sin i_A sin i_B (2 sin((Omega_B - Omega_A)/2))^2,
+              and Pi_BA the difference of the longitudes of perihelion
+              measured from the intersection of the orbital planes,
+                 Pi_BA = omega_B - omega_A + 2 arcsin(cos((i_B + i_A)/2)
+                        sin((Omega_B - Omega_A)/2) sec(I_BA/2)),
+              the sign of the arcsin reversed when |Omega_B - Omega_A| > 180
+              degrees (each node first reduced to [0, 360)).
+              2. Where the planes are (anti)parallel to rounding, the arcsin
+                 argument is 0/0 or beyond 1: it is clamped to [-1, 1], and
+                 taken as 0 when it is not a number.
+              3. Symmetric in A and B; 0 for identical orbits. */
+double d_southworth_hawkins(const Orbit& A, const Orbit& B) {
     const AngleTerms t = angle_terms(A, B);
     const double de = B.e - A.e, dq = B.q_au - A.q_au, me = (A.e + B.e) / 2.0;
     return std::sqrt(de * de + dq * dq + t.chord_I * t.chord_I + me * me * (t.chord_P * t.chord_P));
 }
 
-double d_jopek(const KeplerOrbit& A, const KeplerOrbit& B) {
+/* d_jopek: D_H of two orbits A and B.
+   Given:     a, b   orbits (orbit_defect empty)
+   Returned:  D_H >= 0, dimensionless
+   Notes:     D_H^2 = (e_B - e_A)^2 + ((q_B - q_A)/(q_B + q_A))^2
+                      + (2 sin(I_BA/2))^2 + ((e_A + e_B)/2)^2 (2 sin(Pi_BA/2))^2,
+              I_BA and Pi_BA as in D_SH. */
+double d_jopek(const Orbit& A, const Orbit& B) {
     const AngleTerms t = angle_terms(A, B);
     const double de = B.e - A.e, rq = (B.q_au - A.q_au) / (B.q_au + A.q_au), me = (A.e + B.e) / 2.0;
     return std::sqrt(de * de + rq * rq + t.chord_I * t.chord_I + me * me * (t.chord_P * t.chord_P));
 }
 
-double d_drummond(const KeplerOrbit& A, const KeplerOrbit& B) {
+/* d_drummond: D_D of two orbits A and B.
+   Given:     a, b   orbits (orbit_defect empty)
+   Returned:  D_D >= 0, dimensionless
+   Notes:     1. D_D^2 = ((e_B - e_A)/(e_B + e_A))^2 + ((q_B - q_A)/(q_B + q_A))^2
+                       + (I_BA/pi)^2 + ((e_B + e_A)/2)^2 (theta_BA/pi)^2,
+              I_BA as in D_SH, in radians; theta_BA the angle between the
+              directions of the perihelia,
+                 cos theta_BA = sin b_A sin b_B + cos b_A cos b_B cos(l_B - l_A),
+              with the ecliptic longitude and latitude of each perihelion
+                 l = Omega + arctan(cos i tan omega), b = arcsin(sin i sin omega)
+              (the arctan taken in the quadrant of omega).
+              2. For e_A = e_B = 0 the first term is 0. */
+double d_drummond(const Orbit& A, const Orbit& B) {
     const AngleTerms t = angle_terms(A, B);
     const double se = A.e + B.e;
     const double re = se > 0 ? (B.e - A.e) / se : 0.0;
     const double rq = (B.q_au - A.q_au) / (B.q_au + A.q_au);
-    double lA, bA, lB, bB;
-    perihelion_direction(A, lA, bA);
-    perihelion_direction(B, lB, bB);
+    // The perihelion directions (perihelion.h), radians.
+    const PerihelionPoint pA = perihelion_direction(A.peri_deg, A.node_deg, A.incl_deg);
+    const PerihelionPoint pB = perihelion_direction(B.peri_deg, B.node_deg, B.incl_deg);
+    const double lA = pA.lambda_deg * RAD, bA = pA.beta_deg * RAD;
+    const double lB = pB.lambda_deg * RAD, bB = pB.beta_deg * RAD;
     const double c = std::sin(bA) * std::sin(bB) + std::cos(bA) * std::cos(bB) * std::cos(lB - lA);
     const double theta = std::acos(std::clamp(c, -1.0, 1.0));
     const double me = se / 2.0;
@@ -75,7 +110,8 @@ double d_drummond(const KeplerOrbit& A, const KeplerOrbit& B) {
     return std::sqrt(re * re + rq * rq + tI * tI + me * me * (tT * tT));
 }
 
-double d_criterion(DCriterion which, const KeplerOrbit& a, const KeplerOrbit& b) {
+/* d_criterion: the chosen D of two orbits (one of the three above). */
+double d_criterion(DCriterion which, const Orbit& a, const Orbit& b) {
     switch (which) {
         case DCriterion::SouthworthHawkins: return d_southworth_hawkins(a, b);
         case DCriterion::Drummond: return d_drummond(a, b);
@@ -84,8 +120,8 @@ double d_criterion(DCriterion which, const KeplerOrbit& a, const KeplerOrbit& b)
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-bool shower_orbit_elements(const ShowerOrbit& s, KeplerOrbit& out) {
-    KeplerOrbit o;
+bool shower_orbit_elements(const ShowerOrbit& s, Orbit& out) {
+    Orbit o;
     o.q_au = s.q_au;
     o.e = s.e;
     o.incl_deg = s.incl_deg;
@@ -103,7 +139,7 @@ namespace {
 
 // The list with each entry's completed orbit, or none.
 struct Prepared {
-    std::vector<KeplerOrbit> orbit;
+    std::vector<Orbit> orbit;
     std::vector<char> ok;
     std::size_t incomplete = 0;
 };
@@ -119,7 +155,7 @@ Prepared prepare(const std::vector<ShowerOrbit>& showers) {
     return p;
 }
 
-ShowerSearch search(const KeplerOrbit& orbit, const std::vector<ShowerOrbit>& showers, const Prepared& p,
+ShowerSearch search(const Orbit& orbit, const std::vector<ShowerOrbit>& showers, const Prepared& p,
                     DCriterion which, double threshold, std::size_t max_results) {
     ShowerSearch out;
     out.incomplete = p.incomplete;
@@ -151,17 +187,30 @@ ShowerSearch search(const KeplerOrbit& orbit, const std::vector<ShowerOrbit>& sh
 
 }  // namespace
 
-ShowerSearch nearest_showers(const KeplerOrbit& orbit, const std::vector<ShowerOrbit>& showers, DCriterion which,
+/* nearest_showers: the shower solutions of a list whose orbits lie within a
+   D-criterion threshold of an orbit.
+   Given:     orbit        the orbit of a meteor, a stream or a parent body
+              showers      the list (e.g. the IAU Meteor Data Center's)
+              which        the D-criterion
+              threshold    largest D accepted (>= 0)
+              max_results  at most this many matches, the nearest; 0 for all
+   Returned:  ShowerSearch: status, the matches sorted by D, and how many list
+              entries had no complete orbit (shower_orbit_elements false)
+   Notes:     every solution of a shower is compared on its own, so a shower
+              can appear once per solution that is near enough. */
+ShowerSearch nearest_showers(const Orbit& orbit, const std::vector<ShowerOrbit>& showers, DCriterion which,
                              double threshold, std::size_t max_results) {
     return search(orbit, showers, prepare(showers), which, threshold, max_results);
 }
 
-std::vector<ShowerSearch> nearest_showers(const std::vector<KeplerOrbit>& orbits, const std::vector<ShowerOrbit>& showers,
+/* nearest_showers (many orbits): the same for each orbit of an array, in
+   order; the list is completed once for all of them. */
+std::vector<ShowerSearch> nearest_showers(const std::vector<Orbit>& orbits, const std::vector<ShowerOrbit>& showers,
                                           DCriterion which, double threshold, std::size_t max_results) {
     const Prepared p = prepare(showers);
     std::vector<ShowerSearch> out;
     out.reserve(orbits.size());
-    for (const KeplerOrbit& o : orbits) out.push_back(search(o, showers, p, which, threshold, max_results));
+    for (const Orbit& o : orbits) out.push_back(search(o, showers, p, which, threshold, max_results));
     return out;
 }
 

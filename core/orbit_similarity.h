@@ -34,54 +34,10 @@
 
 namespace kat {
 
-// DCriterion, ShowerOrbit, ShowerMatch, ShowerSearchStatus and ShowerSearch
-// are the public API's (kat/similarity.hpp); the routines below take the
-// core's KeplerOrbit, those of kat/similarity.hpp the public kat::Orbit.
-
-/* d_southworth_hawkins: D_SH of two orbits A and B.
-   Given:     a, b   orbits (orbit_defect empty; for e the value as given)
-   Returned:  D_SH >= 0, dimensionless (q in AU)
-   Notes:     1. D_SH^2 = (e_B - e_A)^2 + (q_B - q_A)^2 + (2 sin(I_BA/2))^2
-                        + ((e_A + e_B)/2)^2 (2 sin(Pi_BA/2))^2,
-              with I_BA the angle between the orbital planes,
-                 (2 sin(I_BA/2))^2 = (2 sin((i_B - i_A)/2))^2
-                        + sin i_A sin i_B (2 sin((Omega_B - Omega_A)/2))^2,
-              and Pi_BA the difference of the longitudes of perihelion
-              measured from the intersection of the orbital planes,
-                 Pi_BA = omega_B - omega_A + 2 arcsin(cos((i_B + i_A)/2)
-                        sin((Omega_B - Omega_A)/2) sec(I_BA/2)),
-              the sign of the arcsin reversed when |Omega_B - Omega_A| > 180
-              degrees (each node first reduced to [0, 360)).
-              2. Where the planes are (anti)parallel to rounding, the arcsin
-                 argument is 0/0 or beyond 1: it is clamped to [-1, 1], and
-                 taken as 0 when it is not a number.
-              3. Symmetric in A and B; 0 for identical orbits. */
-double d_southworth_hawkins(const KeplerOrbit& a, const KeplerOrbit& b);
-
-/* d_drummond: D_D of two orbits A and B.
-   Given:     a, b   orbits (orbit_defect empty)
-   Returned:  D_D >= 0, dimensionless
-   Notes:     1. D_D^2 = ((e_B - e_A)/(e_B + e_A))^2 + ((q_B - q_A)/(q_B + q_A))^2
-                       + (I_BA/pi)^2 + ((e_B + e_A)/2)^2 (theta_BA/pi)^2,
-              I_BA as in D_SH, in radians; theta_BA the angle between the
-              directions of the perihelia,
-                 cos theta_BA = sin b_A sin b_B + cos b_A cos b_B cos(l_B - l_A),
-              with the ecliptic longitude and latitude of each perihelion
-                 l = Omega + arctan(cos i tan omega), b = arcsin(sin i sin omega)
-              (the arctan taken in the quadrant of omega).
-              2. For e_A = e_B = 0 the first term is 0. */
-double d_drummond(const KeplerOrbit& a, const KeplerOrbit& b);
-
-/* d_jopek: D_H of two orbits A and B.
-   Given:     a, b   orbits (orbit_defect empty)
-   Returned:  D_H >= 0, dimensionless
-   Notes:     D_H^2 = (e_B - e_A)^2 + ((q_B - q_A)/(q_B + q_A))^2
-                      + (2 sin(I_BA/2))^2 + ((e_A + e_B)/2)^2 (2 sin(Pi_BA/2))^2,
-              I_BA and Pi_BA as in D_SH. */
-double d_jopek(const KeplerOrbit& a, const KeplerOrbit& b);
-
-/* d_criterion: the chosen D of two orbits (one of the three above). */
-double d_criterion(DCriterion which, const KeplerOrbit& a, const KeplerOrbit& b);
+// DCriterion, ShowerOrbit, ShowerMatch, ShowerSearchStatus and ShowerSearch,
+// the D-criteria and nearest_showers are the public API's (kat/similarity.hpp,
+// defined in orbit_similarity.cpp with the notes of their formulas); below,
+// the core's own helper.
 
 /* shower_orbit_elements: the five elements of a shower solution, completed.
    Given:     s     a shower solution
@@ -91,27 +47,6 @@ double d_criterion(DCriterion which, const KeplerOrbit& a, const KeplerOrbit& b)
               result fails orbit_defect.
    Notes:     the lists give a and q for some solutions without e (and a and e
               without q); a blank a with q and e given needs nothing. */
-bool shower_orbit_elements(const ShowerOrbit& s, KeplerOrbit& out);
-
-/* nearest_showers: the shower solutions of a list whose orbits lie within a
-   D-criterion threshold of an orbit.
-   Given:     orbit        the orbit of a meteor, a stream or a parent body
-              showers      the list (e.g. the IAU Meteor Data Center's)
-              which        the D-criterion
-              threshold    largest D accepted (>= 0)
-              max_results  at most this many matches, the nearest; 0 for all
-   Returned:  ShowerSearch: status, the matches sorted by D, and how many list
-              entries had no complete orbit (shower_orbit_elements false)
-   Notes:     every solution of a shower is compared on its own, so a shower
-              can appear once per solution that is near enough. */
-ShowerSearch nearest_showers(const KeplerOrbit& orbit, const std::vector<ShowerOrbit>& showers,
-                             DCriterion which, double threshold, std::size_t max_results = 0);
-
-/* nearest_showers (many orbits): the same for each orbit of an array, in
-   order; the list is completed once for all of them. */
-std::vector<ShowerSearch> nearest_showers(const std::vector<KeplerOrbit>& orbits,
-                                          const std::vector<ShowerOrbit>& showers,
-                                          DCriterion which, double threshold,
-                                          std::size_t max_results = 0);
+bool shower_orbit_elements(const ShowerOrbit& s, Orbit& out);
 
 }  // namespace kat

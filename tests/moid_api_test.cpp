@@ -1,6 +1,6 @@
 // The closest-approach method, the D-criteria and the shower association
 // through the public API (kat/kat.hpp), in one translation unit with the
-// core's own headers (moid.h, orbit_similarity.h: their KeplerOrbit and the
+// core's own headers (moid.h, orbit_similarity.h: their Orbit and the
 // public kat::Orbit live side by side).
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ const Orbit kSwiftTuttle{0, 0.96322576, 0.95951616, 152.98217, 139.38119, 113.45
 TEST(PublicMoid, SameAsTheCoreForHalleysTwoShowers) {
     const CloseApproachPrediction p = radiants_at_close_approach(kHalley);
     ASSERT_FALSE(p.defect);
-    const KeplerOrbit k{kHalley.q_au, kHalley.e, kHalley.incl_deg, kHalley.peri_deg, kHalley.node_deg};
+    const Orbit k{0, kHalley.e, kHalley.q_au, kHalley.peri_deg, kHalley.node_deg, kHalley.incl_deg};
     const MoidRadiants c = radiants_at_moid(k, earth_orbit_from_ephemeris(2000.0).orbit);
     ASSERT_EQ(c.status, RadiantStatus::Ok);
     ASSERT_EQ(p.radiants.size(), 2u);  // one at each node: eta Aquariids and Orionids

@@ -55,7 +55,7 @@ M3 mul(const M3& a, const M3& b) {
 M3 rot_z(double a) { return {{{std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}}}; }
 M3 rot_x(double a) { return {{{1, 0, 0}, {0, std::cos(a), -std::sin(a)}, {0, std::sin(a), std::cos(a)}}}; }
 
-Vec3 position_ref(const KeplerOrbit& o, double v_deg) {
+Vec3 position_ref(const Orbit& o, double v_deg) {
     const double v = v_deg * D2R;
     const double r = o.q_au * (1 + o.e) / (1 + o.e * std::cos(v));
     const M3 R = mul(mul(rot_z(o.node_deg * D2R), rot_x(o.incl_deg * D2R)), rot_z(o.peri_deg * D2R));
@@ -86,7 +86,7 @@ double dlon(double a, double b) {
     return d;
 }
 
-std::string orbit_text(const KeplerOrbit& o) {
+std::string orbit_text(const Orbit& o) {
     char b[160];
     std::snprintf(b, sizeof b, "{q %.6g, e %.6g, i %.6g, w %.6g, node %.6g}", o.q_au, o.e, o.incl_deg, o.peri_deg,
                   o.node_deg);
@@ -110,7 +110,7 @@ TEST(EarthOrbitFromEphemeris, AgreesWithPublishedMeanElements) {
         const double varpi_pub = 102.93768193 + 0.32327364 * T;
         const EarthOrbit E = earth_orbit_from_ephemeris(epoch);
         ASSERT_EQ(E.status, EarthOrbitStatus::Ok);
-        const KeplerOrbit& o = E.orbit;
+        const Orbit& o = E.orbit;
         EXPECT_NEAR(o.q_au / (1 - o.e), a_pub, 2e-5) << "a (AU) at " << epoch;
         EXPECT_NEAR(o.e, e_pub, 5e-5) << "e at " << epoch;
         EXPECT_NEAR(dlon(o.node_deg + o.peri_deg, varpi_pub), 0.0, 0.1) << "longitude of perihelion (deg) at " << epoch;
@@ -137,11 +137,11 @@ TEST(OrbitPoint, PositionsAndTwoBodyIntegrals) {
     // rotation-matrix construction, and the velocity satisfies the vis-viva
     // law v^2 = k^2 (2/r - 1/a) and |r x v| = k sqrt(p) (e = 1: 1/a = 0).
     const double k = moid_const::GAUSS_K;
-    const KeplerOrbit orbits[] = {
-        {1.0, 0.0, 0.0, 0.0, 0.0},      {0.5, 0.5, 90.0, 30.0, 200.0}, {0.9, 0.99, 180.0, 300.0, 10.0},
-        {0.3, 1.0, 45.0, 120.0, 80.0},  {2.0, 1.5, 135.0, 250.0, 330.0},
+    const Orbit orbits[] = {
+        {0, 0.0, 1.0, 0.0, 0.0, 0.0},      {0, 0.5, 0.5, 30.0, 200.0, 90.0}, {0, 0.99, 0.9, 300.0, 10.0, 180.0},
+        {0, 1.0, 0.3, 120.0, 80.0, 45.0},  {0, 1.5, 2.0, 250.0, 330.0, 135.0},
     };
-    for (const KeplerOrbit& o : orbits) {
+    for (const Orbit& o : orbits) {
         const double vlim = o.e >= 1 ? std::acos(-1.0 / o.e) / D2R - 1.0 : 180.0;
         for (double v : {-0.9 * vlim, -40.0, 0.0, 17.0, 0.9 * vlim}) {
             const OrbitPoint pt = orbit_point(o, v);
@@ -170,33 +170,33 @@ TEST(OrbitDistanceMinima, ClosedFormCases) {
     };
     struct Case {
         const char* what;
-        KeplerOrbit a, b;
+        Orbit a, b;
         std::vector<Expected> minima;  // in any order
     };
     const double c40 = std::cos(40 * D2R), s40 = std::sin(40 * D2R);
     const double c120 = std::cos(120 * D2R), s120 = std::sin(120 * D2R);
-    const KeplerOrbit unit_circle{1.0, 0.0, 0.0, 0.0, 0.0};
+    const Orbit unit_circle{0, 0.0, 1.0, 0.0, 0.0, 0.0};
     const Case cases[] = {
         // Concentric circles of radius 1 and 1.5 in planes 30 degrees apart:
         // nearest along the line of nodes (longitude 40 and 220), 0.5 AU.
-        {"circles r=1, r=1.5 at i=30", unit_circle, {1.5, 0.0, 30.0, 0.0, 40.0},
+        {"circles r=1, r=1.5 at i=30", unit_circle, {0, 0.0, 1.5, 0.0, 40.0, 30.0},
          {{0.5, {c40, s40, 0}, {1.5 * c40, 1.5 * s40, 0}}, {0.5, {-c40, -s40, 0}, {-1.5 * c40, -1.5 * s40, 0}}}},
         // Unit circles at right angles: they meet at the nodes (+-1, 0, 0).
-        {"unit circles at i=90", unit_circle, {1.0, 0.0, 90.0, 0.0, 0.0},
+        {"unit circles at i=90", unit_circle, {0, 0.0, 1.0, 0.0, 0.0, 90.0},
          {{0.0, {1, 0, 0}, {1, 0, 0}}, {0.0, {-1, 0, 0}, {-1, 0, 0}}}},
         // A coplanar ellipse q = 0.5, e = 0.5 crosses the unit circle where
         // r = 0.75/(1 + 0.5 cos v) = 1: v = +-120 degrees.
-        {"coplanar ellipse, prograde", {0.5, 0.5, 0.0, 0.0, 0.0}, unit_circle,
+        {"coplanar ellipse, prograde", {0, 0.5, 0.5, 0.0, 0.0, 0.0}, unit_circle,
          {{0.0, {c120, s120, 0}, {c120, s120, 0}}, {0.0, {c120, -s120, 0}, {c120, -s120, 0}}}},
         // The same ellipse run backwards (i = 180) crosses at the same places.
-        {"coplanar ellipse, retrograde", {0.5, 0.5, 180.0, 0.0, 0.0}, unit_circle,
+        {"coplanar ellipse, retrograde", {0, 0.5, 0.5, 0.0, 0.0, 180.0}, unit_circle,
          {{0.0, {c120, s120, 0}, {c120, s120, 0}}, {0.0, {c120, -s120, 0}, {c120, -s120, 0}}}},
         // A parabola q = 0.5 in the plane x-z (i = 90, perihelion at the
         // node): x = 0.5 - z^2/2, whose squared distance from the unit circle
         // (0.5 + z^2/2)^2 + z^2 is least at z = 0: one minimum, 0.5 AU.
-        {"parabola perpendicular", {0.5, 1.0, 90.0, 0.0, 0.0}, unit_circle, {{0.5, {0.5, 0, 0}, {1, 0, 0}}}},
+        {"parabola perpendicular", {0, 1.0, 0.5, 0.0, 0.0, 90.0}, unit_circle, {{0.5, {0.5, 0, 0}, {1, 0, 0}}}},
         // A hyperbola e = 2 in the same place: flatter still, the same single minimum.
-        {"hyperbola perpendicular", {0.5, 2.0, 90.0, 0.0, 0.0}, unit_circle, {{0.5, {0.5, 0, 0}, {1, 0, 0}}}},
+        {"hyperbola perpendicular", {0, 2.0, 0.5, 0.0, 0.0, 90.0}, unit_circle, {{0.5, {0.5, 0, 0}, {1, 0, 0}}}},
     };
     for (const Case& c : cases) {
         const MoidResult m = orbit_distance_minima(c.a, c.b);
@@ -224,7 +224,7 @@ TEST(OrbitDistanceMinima, ClosedFormCases) {
 TEST(OrbitDistanceMinima, AgreesWithBruteForceOnRandomPairs) {
     kat::testing::Rng rng{20240517};
     auto random_orbit = [&](bool earth_like) {
-        KeplerOrbit o;
+        Orbit o;
         o.q_au = earth_like ? 0.98 + 0.04 * rng.uniform() : 0.1 + 1.9 * rng.uniform();
         o.e = earth_like ? 0.02 * rng.uniform() : 0.95 * rng.uniform();
         o.incl_deg = earth_like ? 0.0 : 180.0 * rng.uniform();
@@ -234,8 +234,8 @@ TEST(OrbitDistanceMinima, AgreesWithBruteForceOnRandomPairs) {
     };
     constexpr int kFine = 2160;
     for (int n = 0; n < 16; ++n) {
-        const KeplerOrbit a = random_orbit(false);
-        const KeplerOrbit b = random_orbit(n % 2 == 0);
+        const Orbit a = random_orbit(false);
+        const Orbit b = random_orbit(n % 2 == 0);
         const MoidResult m = orbit_distance_minima(a, b);
         ASSERT_EQ(m.status, MoidStatus::Ok);
         ASSERT_FALSE(m.minima.empty());
@@ -291,13 +291,13 @@ TEST(OrbitDistanceMinima, NearlyParabolicAndNearlyEclipticOrbits) {
     // e close to 1 (aphelion 2e5 AU) and i close to 0 or 180: the search
     // still finds both crossings of an orbit whose perihelion lies inside
     // the Earth's and agrees with the brute force near the crossings.
-    const KeplerOrbit earth{1.0, 0.0, 0.0, 0.0, 0.0};
-    const KeplerOrbit cases[] = {
-        {0.5, 0.99999, 1e-7, 30.0, 0.0},
-        {0.5, 0.99999, 179.9999999, 30.0, 0.0},
-        {0.5, 1.0 - 1e-12, 0.001, 30.0, 100.0},
+    const Orbit earth{0, 0.0, 1.0, 0.0, 0.0, 0.0};
+    const Orbit cases[] = {
+        {0, 0.99999, 0.5, 30.0, 0.0, 1e-7},
+        {0, 0.99999, 0.5, 30.0, 0.0, 179.9999999},
+        {0, 1.0 - 1e-12, 0.5, 30.0, 100.0, 0.001},
     };
-    for (const KeplerOrbit& o : cases) {
+    for (const Orbit& o : cases) {
         const MoidResult m = orbit_distance_minima(o, earth);
         ASSERT_EQ(m.status, MoidStatus::Ok);
         // The orbit nearly in the ecliptic crosses the unit circle twice
@@ -313,10 +313,10 @@ TEST(OrbitDistanceMinima, NearlyParabolicAndNearlyEclipticOrbits) {
 }
 
 TEST(OrbitDistanceMinima, RejectsWhatItCannotTake) {
-    const KeplerOrbit ok{1.0, 0.5, 10.0, 20.0, 30.0};
-    EXPECT_EQ(orbit_distance_minima({0.0, 0.5, 0, 0, 0}, ok).status, MoidStatus::BadOrbitA);
-    EXPECT_EQ(orbit_distance_minima(ok, {1.0, -0.1, 0, 0, 0}).status, MoidStatus::BadOrbitB);
-    EXPECT_EQ(orbit_distance_minima(ok, {1.0, 0.1, std::nan(""), 0, 0}).status, MoidStatus::BadOrbitB);
+    const Orbit ok{0, 0.5, 1.0, 20.0, 30.0, 10.0};
+    EXPECT_EQ(orbit_distance_minima({0, 0.5, 0.0, 0, 0, 0}, ok).status, MoidStatus::BadOrbitA);
+    EXPECT_EQ(orbit_distance_minima(ok, {0, -0.1, 1.0, 0, 0, 0}).status, MoidStatus::BadOrbitB);
+    EXPECT_EQ(orbit_distance_minima(ok, {0, 0.1, 1.0, 0, 0, std::nan("")}).status, MoidStatus::BadOrbitB);
     MoidOptions small;
     small.grid_a = 8;
     EXPECT_EQ(orbit_distance_minima(ok, ok, small).status, MoidStatus::BadOptions);
@@ -332,13 +332,13 @@ TEST(OrbitDistanceMinima, RejectsWhatItCannotTake) {
 TEST(OrbitDistanceMinima, PublishedEarthMoids) {
     struct Case {
         const char* body;
-        KeplerOrbit orbit;
+        Orbit orbit;
         double moid_au;
     };
     const Case cases[] = {
-        {"109P/Swift-Tuttle (epoch 1995)", {0.9595, 0.9632, 113.45, 153.00, 139.44}, 0.0009},
-        {"3200 Phaethon (epoch 2019 Apr 27)", {0.13998, 0.88990, 22.260, 322.19, 265.22}, 0.01955},
-        {"8P/Tuttle (epoch 2022 Jan 21)", {1.026, 0.82023, 54.911, 207.49, 270.20}, 0.095},
+        {"109P/Swift-Tuttle (epoch 1995)", {0, 0.9632, 0.9595, 153.00, 139.44, 113.45}, 0.0009},
+        {"3200 Phaethon (epoch 2019 Apr 27)", {0, 0.88990, 0.13998, 322.19, 265.22, 22.260}, 0.01955},
+        {"8P/Tuttle (epoch 2022 Jan 21)", {0, 0.82023, 1.026, 207.49, 270.20, 54.911}, 0.095},
     };
     const EarthOrbit earth = earth_orbit_from_ephemeris(2000.0);
     for (const Case& c : cases) {
@@ -363,8 +363,8 @@ TEST(OrbitDistanceMinima, PublishedEarthMoids) {
 // 0.854492, z' = y sin e + z cos e = -0.519464 (unit vector): RA 90,
 // Dec -31.2963. The Earth is at heliocentric longitude 0: solar longitude 180.
 TEST(RadiantsAtMoid, HandComputedCrossingAtRightAngles) {
-    const KeplerOrbit earth{1.0, 0.0, 0.0, 0.0, 0.0};
-    const KeplerOrbit comet{1.0, 1.0, 90.0, 0.0, 0.0};
+    const Orbit earth{0, 0.0, 1.0, 0.0, 0.0, 0.0};
+    const Orbit comet{0, 1.0, 1.0, 0.0, 0.0, 90.0};
     const MoidRadiants r = radiants_at_moid(comet, earth);
     ASSERT_EQ(r.status, RadiantStatus::Ok);
     ASSERT_EQ(r.radiants.size(), 1u);
@@ -380,13 +380,13 @@ TEST(RadiantsAtMoid, HandComputedCrossingAtRightAngles) {
 }
 
 TEST(RadiantsAtMoid, ThresholdAndStatus) {
-    const KeplerOrbit earth{1.0, 0.0, 0.0, 0.0, 0.0};
+    const Orbit earth{0, 0.0, 1.0, 0.0, 0.0, 0.0};
     // Circle of radius 1.3 inclined 30 degrees: two minima of 0.3 AU.
-    const KeplerOrbit far{1.3, 0.0, 30.0, 0.0, 40.0};
+    const Orbit far{0, 0.0, 1.3, 0.0, 40.0, 30.0};
     EXPECT_TRUE(radiants_at_moid(far, earth).radiants.empty());          // default 0.2 AU
     EXPECT_EQ(radiants_at_moid(far, earth, 0.31).radiants.size(), 2u);  // both nodes
-    EXPECT_EQ(radiants_at_moid({0, 0.5, 0, 0, 0}, earth).status, RadiantStatus::BadComet);
-    EXPECT_EQ(radiants_at_moid(far, {1, -1, 0, 0, 0}).status, RadiantStatus::BadEarth);
+    EXPECT_EQ(radiants_at_moid({0, 0.5, 0, 0, 0, 0}, earth).status, RadiantStatus::BadComet);
+    EXPECT_EQ(radiants_at_moid(far, {0, -1, 1, 0, 0, 0}).status, RadiantStatus::BadEarth);
     EXPECT_EQ(radiants_at_moid(far, earth, 0.0).status, RadiantStatus::BadOptions);
     EXPECT_EQ(radiants_at_moid(far, earth, std::nan("")).status, RadiantStatus::BadOptions);
 }
@@ -399,7 +399,7 @@ std::string validation_dir() { return std::string(KAT_SOURCE_DIR) + "/../shared/
 
 struct Parent {
     std::string body;
-    KeplerOrbit orbit;
+    Orbit orbit;
     std::vector<std::string> showers;
 };
 
@@ -413,8 +413,7 @@ std::vector<Parent> read_parents(const std::string& path) {
         if (f.size() < 7) continue;
         Parent p;
         p.body = f[0];
-        p.orbit = {number_or_nan(f[2]), number_or_nan(f[1]), number_or_nan(f[5]), number_or_nan(f[3]),
-                   number_or_nan(f[4])};
+        p.orbit = {0, number_or_nan(f[1]), number_or_nan(f[2]), number_or_nan(f[3]), number_or_nan(f[4]), number_or_nan(f[5])};
         std::stringstream sh(f[6]);
         std::string code;
         while (sh >> code) p.showers.push_back(code);

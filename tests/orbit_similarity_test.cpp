@@ -42,7 +42,7 @@ V3 unit(const V3& a) {
 
 // Perihelion direction P and orbit normal h of an orbit, from the rotation
 // R3(-Omega) R1(-i) R3(-omega) applied to the perifocal x and z axes.
-void frame(const KeplerOrbit& o, V3& P, V3& h) {
+void frame(const Orbit& o, V3& P, V3& h) {
     const double w = o.peri_deg * D2R, n = o.node_deg * D2R, i = o.incl_deg * D2R;
     // R3(n) R1(i) R3(w) (1, 0, 0) and R3(n) R1(i) (0, 0, 1).
     const V3 after_w{std::cos(w), std::sin(w), 0};
@@ -60,7 +60,7 @@ void frame(const KeplerOrbit& o, V3& P, V3& h) {
 struct Reference {
     double dsh, dd, dh;
 };
-Reference geometric(const KeplerOrbit& A, const KeplerOrbit& B) {
+Reference geometric(const Orbit& A, const Orbit& B) {
     V3 PA, hA, PB, hB;
     frame(A, PA, hA);
     frame(B, PB, hB);
@@ -85,7 +85,7 @@ Reference geometric(const KeplerOrbit& A, const KeplerOrbit& B) {
 TEST(DCriteria, HandComputedValues) {
     struct Case {
         const char* what;
-        KeplerOrbit a, b;
+        Orbit a, b;
         double dsh, dd, dh;
     };
     const Case cases[] = {
@@ -108,8 +108,8 @@ TEST(DCriteria, HandComputedValues) {
         //   D_D^2 = 4.07911e-5 + 3.64484e-5 + (0.754019/180)^2 + 0.9160650 (2.711255/180)^2
         //   -> D_D = 0.0173961
         {"109P and PER (Jopek 2003)",
-         {0.95951616, 0.96322576, 113.45382, 152.98217, 139.38119},
-         {0.948, 0.951, 112.7, 150.3, 139.4},
+         {0, 0.96322576, 0.95951616, 152.98217, 139.38119, 113.45382},
+         {0, 0.951, 0.948, 150.3, 139.4, 112.7},
          0.0497337881, 0.0173960858, 0.0487573192},
         // Nodes on either side of 0 (|dOmega| > 180: the arcsin changes sign).
         //   A = (q 0.9, e 0.7, i 30, w 100, node 355), B = (1.0, 0.8, 40, 110, 5)
@@ -125,8 +125,8 @@ TEST(DCriteria, HandComputedValues) {
         //   D_D: de/(eA+eB) = 0.06666667; perihelia (96.50839, 29.49870) and
         //   (120.41377, 37.15855) deg, theta = 21.318731 deg -> D_D = 0.1385159
         {"nodes across 0",
-         {0.9, 0.7, 30.0, 100.0, 355.0},
-         {1.0, 0.8, 40.0, 110.0, 5.0},
+         {0, 0.7, 0.9, 100.0, 355.0, 30.0},
+         {0, 0.8, 1.0, 110.0, 5.0, 40.0},
          0.3414861813, 0.1385159440, 0.3307308500},
     };
     for (const Case& c : cases) {
@@ -147,11 +147,10 @@ TEST(DCriteria, AgreeWithGeometryOnRandomPairs) {
     kat::testing::Rng rng{1963};
     for (int n = 0; n < 2000; ++n) {
         auto random_orbit = [&] {
-            return KeplerOrbit{0.05 + 1.5 * rng.uniform(), 0.05 + 0.95 * rng.uniform(), 1 + 178 * rng.uniform(),
-                         360 * rng.uniform(), 360 * rng.uniform()};
+            return Orbit{0, 0.05 + 0.95 * rng.uniform(), 0.05 + 1.5 * rng.uniform(), 360 * rng.uniform(), 360 * rng.uniform(), 1 + 178 * rng.uniform()};
         };
-        const KeplerOrbit a = random_orbit();
-        KeplerOrbit b = random_orbit();
+        const Orbit a = random_orbit();
+        Orbit b = random_orbit();
         if (n % 2) {
             // A near neighbour, as in a stream search.
             b = a;
@@ -173,21 +172,21 @@ TEST(DCriteria, AgreeWithGeometryOnRandomPairs) {
 // ---------------------------------------------------------------------------
 
 TEST(DCriteria, IdentitiesAndLimitingForms) {
-    const KeplerOrbit base{0.8, 0.6, 0.0, 40.0, 70.0};  // in the ecliptic: perihelion longitude 110
+    const Orbit base{0, 0.6, 0.8, 40.0, 70.0, 0.0};  // in the ecliptic: perihelion longitude 110
     struct Case {
         const char* what;
-        KeplerOrbit b;
+        Orbit b;
         double dsh, dd, dh;
     };
     const double dq = 0.1, de = 0.2, di = 20 * D2R, dw = 30 * D2R;
     const Case cases[] = {
         // Only q: D_SH = |dq|, D_D = D_H = |dq|/(qA + qB).
-        {"q", {0.9, 0.6, 0.0, 40.0, 70.0}, dq, dq / 1.7, dq / 1.7},
+        {"q", {0, 0.6, 0.9, 40.0, 70.0, 0.0}, dq, dq / 1.7, dq / 1.7},
         // Only e: D_SH = D_H = |de|, D_D = |de|/(eA + eB).
-        {"e", {0.8, 0.8, 0.0, 40.0, 70.0}, de, de / 1.4, de},
+        {"e", {0, 0.8, 0.8, 40.0, 70.0, 0.0}, de, de / 1.4, de},
         // Only omega in the ecliptic: the perihelion turns by dw;
         // D_SH = D_H = e 2 sin(dw/2), D_D = e dw/pi.
-        {"omega", {0.8, 0.6, 0.0, 70.0, 70.0}, 0.6 * 2 * std::sin(dw / 2), 0.6 * dw / PI, 0.6 * 2 * std::sin(dw / 2)},
+        {"omega", {0, 0.6, 0.8, 70.0, 70.0, 0.0}, 0.6 * 2 * std::sin(dw / 2), 0.6 * dw / PI, 0.6 * 2 * std::sin(dw / 2)},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(d_southworth_hawkins(base, c.b), c.dsh, 1e-12) << c.what;
@@ -197,7 +196,7 @@ TEST(DCriteria, IdentitiesAndLimitingForms) {
     // Only i, perihelion on the line of nodes (omega = 0 for both): the
     // planes and the perihelia coincide but for the tilt;
     // D_SH = D_H = 2 sin(di/2), D_D = di/pi.
-    const KeplerOrbit flat{0.8, 0.6, 10.0, 0.0, 70.0}, tilted{0.8, 0.6, 30.0, 0.0, 70.0};
+    const Orbit flat{0, 0.6, 0.8, 0.0, 70.0, 10.0}, tilted{0, 0.6, 0.8, 0.0, 70.0, 30.0};
     EXPECT_NEAR(d_southworth_hawkins(flat, tilted), 2 * std::sin(di / 2), 1e-12);
     EXPECT_NEAR(d_jopek(flat, tilted), 2 * std::sin(di / 2), 1e-12);
     EXPECT_NEAR(d_drummond(flat, tilted), di / PI, 1e-12);
@@ -205,11 +204,9 @@ TEST(DCriteria, IdentitiesAndLimitingForms) {
     // Zero for equal orbits, symmetric, blind to whole turns of the angles.
     kat::testing::Rng rng{81};
     for (int n = 0; n < 200; ++n) {
-        const KeplerOrbit a{0.1 + rng.uniform(), 0.99 * rng.uniform(), 180 * rng.uniform(), 360 * rng.uniform(),
-                      360 * rng.uniform()};
-        const KeplerOrbit b{0.1 + rng.uniform(), 0.99 * rng.uniform(), 180 * rng.uniform(), 360 * rng.uniform(),
-                      360 * rng.uniform()};
-        const KeplerOrbit b_turned{b.q_au, b.e, b.incl_deg, b.peri_deg - 720, b.node_deg + 360};
+        const Orbit a{0, 0.99 * rng.uniform(), 0.1 + rng.uniform(), 360 * rng.uniform(), 360 * rng.uniform(), 180 * rng.uniform()};
+        const Orbit b{0, 0.99 * rng.uniform(), 0.1 + rng.uniform(), 360 * rng.uniform(), 360 * rng.uniform(), 180 * rng.uniform()};
+        const Orbit b_turned{0, b.e, b.q_au, b.peri_deg - 720, b.node_deg + 360, b.incl_deg};
         for (DCriterion w : {DCriterion::SouthworthHawkins, DCriterion::Drummond, DCriterion::Jopek}) {
             EXPECT_NEAR(d_criterion(w, a, a), 0.0, 1e-7) << n;
             EXPECT_NEAR(d_criterion(w, a, b), d_criterion(w, b, a), 1e-12) << n;
@@ -217,10 +214,10 @@ TEST(DCriteria, IdentitiesAndLimitingForms) {
         }
     }
     // Circular orbits: Drummond's e term is 0/0 and counts as 0.
-    const KeplerOrbit c1{1.0, 0.0, 10.0, 0.0, 0.0}, c2{1.2, 0.0, 10.0, 0.0, 0.0};
+    const Orbit c1{0, 0.0, 1.0, 0.0, 0.0, 10.0}, c2{0, 0.0, 1.2, 0.0, 0.0, 10.0};
     EXPECT_NEAR(d_drummond(c1, c2), 0.2 / 2.2, 1e-12);
     // Planes at 180 degrees: the angle term is 4, the longitude term stays finite.
-    const KeplerOrbit pro{1.0, 0.5, 0.0, 0.0, 0.0}, retro{1.0, 0.5, 180.0, 0.0, 0.0};
+    const Orbit pro{0, 0.5, 1.0, 0.0, 0.0, 0.0}, retro{0, 0.5, 1.0, 0.0, 0.0, 180.0};
     EXPECT_TRUE(std::isfinite(d_southworth_hawkins(pro, retro)));
     EXPECT_GE(d_southworth_hawkins(pro, retro), 2.0);
 }
@@ -229,7 +226,7 @@ TEST(DCriteria, IdentitiesAndLimitingForms) {
 // Shower lists
 // ---------------------------------------------------------------------------
 
-// A list entry; the angles in the order of KeplerOrbit (i, omega, node).
+// A list entry; the angles in the order of Orbit (i, omega, node).
 ShowerOrbit shower(const char* code, int number, int sol, double a, double q, double e, double i, double w,
                    double node) {
     ShowerOrbit s;
@@ -248,7 +245,7 @@ ShowerOrbit shower(const char* code, int number, int sol, double a, double q, do
 
 TEST(ShowerOrbitElements, CompletesFromTheSemiMajorAxis) {
     const double nan = std::nan("");
-    KeplerOrbit o{9, 9, 9, 9, 9};
+    Orbit o{0, 9, 9, 9, 9, 9};
     // e from a and q.
     ASSERT_TRUE(shower_orbit_elements(shower("AAA", 1, 0, 2.5, 0.5, nan, 10, 20, 30), o));
     EXPECT_DOUBLE_EQ(o.e, 1.0 - 0.5 / 2.5);
@@ -263,7 +260,7 @@ TEST(ShowerOrbitElements, CompletesFromTheSemiMajorAxis) {
     ASSERT_TRUE(shower_orbit_elements(shower("AAA", 1, 0, -5.0, 1.0, nan, 10, 20, 30), o));
     EXPECT_DOUBLE_EQ(o.e, 1.2);
     // Nothing to complete from, or an angle missing: no orbit, out untouched.
-    const KeplerOrbit before = o;
+    const Orbit before = o;
     EXPECT_FALSE(shower_orbit_elements(shower("AAA", 1, 0, nan, 0.5, nan, 10, 20, 30), o));
     EXPECT_FALSE(shower_orbit_elements(shower("AAA", 1, 0, 2.0, 0.5, 0.75, 10, nan, 30), o));
     EXPECT_FALSE(shower_orbit_elements(shower("AAA", 1, 0, nan, nan, nan, nan, nan, nan), o));
@@ -272,7 +269,7 @@ TEST(ShowerOrbitElements, CompletesFromTheSemiMajorAxis) {
 
 TEST(NearestShowers, ThresholdOrderLimitAndStatus) {
     const double nan = std::nan("");
-    const KeplerOrbit target{0.95, 0.9, 113.0, 151.0, 139.5};
+    const Orbit target{0, 0.9, 0.95, 151.0, 139.5, 113.0};
     std::vector<ShowerOrbit> list = {
         shower("FAR", 1, 0, nan, 0.2, 0.5, 10, 10, 10),
         shower("PER", 7, 0, nan, 0.95, 0.9, 113.0, 151.0, 139.5),  // the same orbit: D = 0
@@ -292,9 +289,7 @@ TEST(NearestShowers, ThresholdOrderLimitAndStatus) {
     EXPECT_EQ(all.matches[1].index, 2u);
     EXPECT_EQ(all.matches[2].code, "NEA");
     for (const ShowerMatch& m : all.matches)
-        EXPECT_DOUBLE_EQ(m.d, d_southworth_hawkins(target, KeplerOrbit{list[m.index].q_au, list[m.index].e,
-                                                                 list[m.index].incl_deg, list[m.index].peri_deg,
-                                                                 list[m.index].node_deg}));
+        EXPECT_DOUBLE_EQ(m.d, d_southworth_hawkins(target, Orbit{0, list[m.index].e, list[m.index].q_au, list[m.index].peri_deg, list[m.index].node_deg, list[m.index].incl_deg}));
     // The threshold is inclusive and cuts.
     const double d_nea = all.matches[2].d;
     EXPECT_EQ(nearest_showers(target, list, DCriterion::SouthworthHawkins, d_nea).matches.size(), 3u);
@@ -304,7 +299,7 @@ TEST(NearestShowers, ThresholdOrderLimitAndStatus) {
     ASSERT_EQ(one.matches.size(), 1u);
     EXPECT_EQ(one.matches[0].index, 1u);
     // The array form gives each orbit's search.
-    const std::vector<KeplerOrbit> orbits = {target, KeplerOrbit{0.2, 0.5, 10, 10, 10}};
+    const std::vector<Orbit> orbits = {target, Orbit{0, 0.5, 0.2, 10, 10, 10}};
     const std::vector<ShowerSearch> many = nearest_showers(orbits, list, DCriterion::Drummond, 0.2);
     ASSERT_EQ(many.size(), 2u);
     for (std::size_t k = 0; k < orbits.size(); ++k) {
@@ -317,7 +312,7 @@ TEST(NearestShowers, ThresholdOrderLimitAndStatus) {
     }
     EXPECT_EQ(many[1].matches.at(0).code, "FAR");
     // Status.
-    EXPECT_EQ(nearest_showers(KeplerOrbit{0, 0.5, 0, 0, 0}, list, DCriterion::Jopek, 0.2).status,
+    EXPECT_EQ(nearest_showers(Orbit{0, 0.5, 0, 0, 0, 0}, list, DCriterion::Jopek, 0.2).status,
               ShowerSearchStatus::BadOrbit);
     EXPECT_EQ(nearest_showers(target, list, DCriterion::Jopek, -0.1).status, ShowerSearchStatus::BadThreshold);
     EXPECT_EQ(nearest_showers(target, list, DCriterion::Jopek, nan).status, ShowerSearchStatus::BadThreshold);
@@ -350,7 +345,7 @@ TEST(NearestShowers, ParentsFindTheirShowersInTheIauList) {
             if (s.status == 1) list.push_back(s);  // the established showers
         }
     }
-    std::vector<KeplerOrbit> parents;
+    std::vector<Orbit> parents;
     std::vector<std::string> names, codes;
     {
         std::ifstream in(dir + "/parents.csv");
@@ -359,8 +354,7 @@ TEST(NearestShowers, ParentsFindTheirShowersInTheIauList) {
             if (line.empty() || line[0] == '#') continue;
             const std::vector<std::string> f = split_fields(line, ',');
             if (f.size() < 7) continue;
-            parents.push_back({number_or_nan(f[2]), number_or_nan(f[1]), number_or_nan(f[5]), number_or_nan(f[3]),
-                               number_or_nan(f[4])});
+            parents.push_back({0, number_or_nan(f[1]), number_or_nan(f[2]), number_or_nan(f[3]), number_or_nan(f[4]), number_or_nan(f[5])});
             names.push_back(f[0]);
             codes.push_back(f[6]);
         }

@@ -52,7 +52,7 @@ TEST(ShowerList, ShippedListIsReadWhole) {
     EXPECT_EQ(list[188].a_au, 29.8);
     EXPECT_TRUE(std::isinf(list[291].a_au));
     // The orbit record of the association completes e from a and q.
-    kat::KeplerOrbit o{};
+    kat::Orbit o{};
     ASSERT_TRUE(kat::shower_orbit_elements(kat::shower_orbit_of(per), o));
     EXPECT_NEAR(o.e, 1 - 0.953 / 71.4, 1e-12);
 }
