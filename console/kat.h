@@ -2,7 +2,7 @@
 // of an input file by its first line, the output name, the line loop with its
 // keyword lines and the shared helpers free_numbers and copy_line. The line handlers
 // of the three modes live in their own files (forward_pass.cpp,
-// inverse_pass.cpp, lb_pass.cpp) and are declared here.
+// inverse_pass.cpp, perihelion_pass.cpp) and are declared here.
 #pragma once
 
 #include <array>
@@ -109,7 +109,7 @@ void mode_line(PassContext& ctx, std::string& LINE, std::string& lb_result);
 void forward_line(PassContext& ctx, std::string& LINE);
 
 /* lb_line: one line of an LB pass after the "LB" line; `result` is the pass's
-   buffer for the output line. Defined in lb_pass.cpp. */
+   buffer for the output line. Defined in perihelion_pass.cpp. */
 void lb_line(PassContext& ctx, const std::string& LINE, std::string& result);
 
 /* report_data_line_problem: the message for a data line that gets no result

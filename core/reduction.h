@@ -16,6 +16,7 @@
 
 #include "frames.h"
 #include "kat/reduction.hpp"
+#include "kat/reduction_trace.hpp"
 
 namespace kat {
 

@@ -9,6 +9,7 @@
 
 #include "orbit_table.h"
 #include "kat/reduction.hpp"
+#include "kat/reduction_trace.hpp"
 #include "value_checks.h"
 
 namespace kat {

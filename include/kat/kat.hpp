@@ -11,8 +11,10 @@
 // held by the caller.
 #pragma once
 
+#include "kat/angles.hpp"
 #include "kat/inverse.hpp"
 #include "kat/moid.hpp"
+#include "kat/observation.hpp"
 #include "kat/orbit.hpp"
 #include "kat/perihelion.hpp"
 #include "kat/reduction.hpp"

@@ -5,27 +5,12 @@
 // thread-safe, no allocation.
 #pragma once
 
+#include "kat/observation.hpp"
 #include "kat/orbit.hpp"
 #include "kat/reduction_trace.hpp"
 #include "kat/time.hpp"
 
 namespace kat {
-
-/* Site: the beginning point of a meteor (where its luminous path begins).
-
-   Fields:    east_longitude_deg  degrees, east positive
-              latitude_deg        degrees, north positive
-              height_km           above the Bessel ellipsoid, km
-
-   Notes:     The latitude is used as a geocentric latitude on the Bessel
-              ellipsoid (a = 6377.3972 km). {0, 0, 0} is the Earth's centre:
-              geocentric values need no site, apparent values cannot be
-              reduced there. */
-struct Site {
-    double east_longitude_deg = 0;
-    double latitude_deg = 0;
-    double height_km = 0;
-};
 
 // How a reduction ended.
 enum class ReductionStatus {
@@ -107,17 +92,9 @@ struct ForwardReduction {
 ForwardReduction orbit_from_radiant(const UtInstant& t, const Radiant& radiant, double v_kms, RadiantKind kind,
                                     Equinox equinox, const Site& site);
 
-/* site_on_ellipsoid: the beginning point on the Bessel ellipsoid.
-   Given:     site   east longitude, latitude (degrees), height (km)
-   Returned:  the longitude and latitude in radians, the polar semi-axis
-              b = sqrt((1 - e^2) a^2) and the distance from the centre
-              sqrt((a cos phi)^2 + (b sin phi)^2) + height (km), the latitude
-              taken as geocentric; the distance is 0 for the site {0, 0, 0}
-              exactly (the Earth's centre). */
-SiteStep site_on_ellipsoid(const Site& site);
-
 /* orbit_from_radiant with the values of every step of the reduction (the
-   debug trace): `trace` is overwritten; steps not reached keep 0. */
+   debug trace; ReductionTrace of kat/reduction_trace.hpp): `trace` is
+   overwritten; steps not reached keep 0. */
 ForwardReduction orbit_from_radiant(const UtInstant& t, const Radiant& radiant, double v_kms, RadiantKind kind,
                                     Equinox equinox, const Site& site, ReductionTrace& trace);
 

@@ -8,13 +8,9 @@
 // names in capitals are the labels of the trace records.
 #pragma once
 
-namespace kat {
+#include "kat/observation.hpp"
 
-// The kind of values given to the forward reduction.
-enum class RadiantKind {
-    Apparent,    // the radiant as observed and the observed speed
-    Geocentric,  // the radiant corrected for the Earth's rotation and attraction, and the geocentric speed
-};
+namespace kat {
 
 /* Step 1. The site on the Bessel ellipsoid. */
 struct SiteStep {
@@ -129,5 +125,14 @@ struct ReductionTrace {
     HeliocentricStep heliocentric;
     ElementsStep elements;
 };
+
+/* site_on_ellipsoid: the beginning point on the Bessel ellipsoid.
+   Given:     site   east longitude, latitude (degrees), height (km)
+   Returned:  the longitude and latitude in radians, the polar semi-axis
+              b = sqrt((1 - e^2) a^2) and the distance from the centre
+              sqrt((a cos phi)^2 + (b sin phi)^2) + height (km), the latitude
+              taken as geocentric; the distance is 0 for the site {0, 0, 0}
+              exactly (the Earth's centre). */
+SiteStep site_on_ellipsoid(const Site& site);
 
 }  // namespace kat
