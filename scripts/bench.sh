@@ -130,7 +130,7 @@ for mode in forward inverse lb; do
                cpu * 1e6 / n, comp / n / 1e3, ratio, sprintf("[%.2f-%.2f]", rmin, rmax), peak }'
 done
 echo "(lines/s: all lines of the file over the wall time of the whole run; pass: CPU time of the"
-echo " whole run per data line; comp: CPU time of the same data lines through KATSET, predict_inverse_line or"
+echo " whole run per data line; comp: CPU time of the same data lines through forward_data_line, predict_inverse_line or"
 echo " perihelion_line alone; ratio = pass / comp, per run; peak: largest maximum resident set)"
 
 echo
