@@ -7,21 +7,21 @@
 // 1000000) and KAT_BENCH_SEED (default 1), the same as scripts/bench.sh gives
 // the whole runs, so that "computation" and "whole pass" see the same lines.
 //
-//   sun_position/<EQX>            one solar ephemeris, equinox of date (0), 1950, 2000
-//   sun_longitude           the longitude alone, equinox 2000.0
-//   solar_date_of_longitude                  the plain solar-longitude search
-//   SolarDateSearch            the memoised search over a catalogue's years
-//   forward_data_line/kind:<1|2> one forward data line (fields, reduction, result line)
-//   reduce_meteor/kind:<k> the reduction's arithmetic alone
-//   result_line             the forward result line alone (layout writer)
-//   predict_inverse_line/form:<1..5>      one inverse data line of each input form, over
-//                           every line of that form in the file
+//   sun_position/<EQX>               one solar ephemeris, equinox of date (0), 1950, 2000
+//   sun_longitude                    the longitude alone, equinox 2000.0
+//   solar_date_of_longitude          the plain solar-longitude search
+//   SolarDateSearch                  the memoised search over a catalogue's years
+//   forward_data_line/kind:<1|2>     one forward data line (fields, reduction, result line)
+//   reduce_meteor/kind:<k>           the reduction's arithmetic alone
+//   result_line                      the forward result line alone (layout writer)
+//   predict_inverse_line/form:<1..5> one inverse data line of each input form, over
+//                                    every line of that form in the file
 //   perihelion_line/notation:<0..2>  one LB data line (hms, day fraction, solar longitude)
-//   perihelion_direction    the LB arithmetic alone
-//   append_F                one F6.1 field (exact decimal rounding)
-//   pass_computation/<mode> every data line of the file through its routine,
-//                           in file order with the pass state of each line,
-//                           exactly once: the computation of a whole pass.
+//   perihelion_direction             the LB arithmetic alone
+//   append_F                         one F6.1 field (exact decimal rounding)
+//   pass_computation/<mode>          every data line of the file through its routine,
+//                                    in file order with the pass state of each line,
+//                                    exactly once: the computation of a whole pass.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -206,7 +206,7 @@ std::vector<Target> search_targets(std::size_t n) {
 
 // ---- Benchmarks
 
-void BM_SUNEPH(benchmark::State& state) {
+void BM_sun_position(benchmark::State& state) {
     const double eqx = double(state.range(0));
     const auto t = instants();
     size_t k = 0;
@@ -225,7 +225,7 @@ void BM_sun_longitude(benchmark::State& state) {
     }
 }
 
-void BM_SLTIME(benchmark::State& state) {
+void BM_solar_date_of_longitude(benchmark::State& state) {
     const auto t = search_targets(4096);
     size_t k = 0;
     for (auto _ : state) {
@@ -336,7 +336,7 @@ void BM_predict_inverse_line(benchmark::State& state, int form) {
     benchmark::DoNotOptimize(sink.bytes);
 }
 
-void BM_WADJ(benchmark::State& state) {
+void BM_node_crossing_solutions(benchmark::State& state) {
     gen::Rng r(3);
     std::vector<std::array<double, 5>> orbits;
     for (int k = 0; k < 4096; ++k)
@@ -350,7 +350,7 @@ void BM_WADJ(benchmark::State& state) {
     }
 }
 
-void BM_QADJ(benchmark::State& state) {
+void BM_solution_at_solar_longitude(benchmark::State& state) {
     gen::Rng r(5);
     std::vector<std::array<double, 6>> orbits;
     for (int k = 0; k < 4096; ++k)
@@ -456,16 +456,16 @@ void BM_pass_lb(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SUNEPH)->Arg(0)->Arg(1950)->Arg(2000);
+BENCHMARK(BM_sun_position)->Arg(0)->Arg(1950)->Arg(2000);
 BENCHMARK(BM_sun_longitude);
-BENCHMARK(BM_SLTIME);
+BENCHMARK(BM_solar_date_of_longitude);
 BENCHMARK(BM_SolarDateSearch);
 BENCHMARK(BM_forward_data_line)->ArgName("kind")->Arg(1)->Arg(2);
 BENCHMARK(BM_reduce_meteor)->ArgName("kind")->Arg(1)->Arg(2);
 BENCHMARK(BM_read_meteor);
 BENCHMARK(BM_result_line);
-BENCHMARK(BM_WADJ);
-BENCHMARK(BM_QADJ);
+BENCHMARK(BM_node_crossing_solutions);
+BENCHMARK(BM_solution_at_solar_longitude);
 BENCHMARK(BM_perihelion_line)->ArgName("notation")->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_perihelion_direction);
 BENCHMARK(BM_append_F);

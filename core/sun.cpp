@@ -241,7 +241,7 @@ SolarTime hour_and_fraction(int Z, double SLONG, Lam& lam, int month, int day, b
    body, so they differ only in where a longitude comes from and, in the
    ordered domain, in how the bracketing hour is found. */
 template <class Lam>
-SolarTime sltime_search(int IZONE, int IYEAR, double SLONG, Lam&& lam, bool ordered) {
+SolarTime search_solar_time(int IZONE, int IYEAR, double SLONG, Lam&& lam, bool ordered) {
     int month = 0, day = 0;
     auto midnight = [&](int m, int d) { return lam(m, d, -IZONE); };
     month_and_day(IYEAR, SLONG, midnight, month, day, ordered);
@@ -329,7 +329,7 @@ SolarTime solar_date_of_longitude(Equinox eq, int IZONE, int IYEAR, double SLONG
     auto lam = [&](int m, int d, int h) {
         return sun_position(EQX, UtInstant{year, double(m), double(d), double(h), 0.0, 0.0}).longitude_deg;
     };
-    return sltime_search(IZONE, IYEAR, SLONG, lam, false);
+    return search_solar_time(IZONE, IYEAR, SLONG, lam, false);
 }
 
 /* ------------------------------------------------------------------------- */
@@ -535,7 +535,7 @@ SolarTime SolarDateSearch::find(Equinox eq, int IZONE, int IYEAR, double SLONG, 
     const bool ordered = EQX == 2000.0 && IZONE == 0 && year >= 1900.0 && year <= 2100.0 &&
                          year == std::trunc(year);
     if (ordered) prefetch_hours(tab, SLONG);
-    return sltime_search(IZONE, IYEAR, SLONG, lam, ordered);
+    return search_solar_time(IZONE, IYEAR, SLONG, lam, ordered);
 }
 
 /* A hint to the processor only: the hours of the day on which the target
