@@ -287,7 +287,7 @@ EarthOrbit earth_orbit_from_ephemeris(double epoch_year) {
     EarthOrbit out;
     out.epoch_year = epoch_year;
     if (!std::isfinite(epoch_year)) {
-        out.status = EarthOrbitStatus::BadEpoch;
+        out.status = MoidStatus::BadEpoch;
         return out;
     }
     using namespace moid_const;
@@ -466,20 +466,20 @@ MoidRadiants radiants_at_moid(const Orbit& comet, const Orbit& earth, double max
                               const MoidOptions& options) {
     MoidRadiants out;
     if (orbit_defect(comet)) {
-        out.status = RadiantStatus::BadComet;
+        out.status = MoidStatus::BadOrbitA;
         return out;
     }
     if (orbit_defect(earth)) {
-        out.status = RadiantStatus::BadEarth;
+        out.status = MoidStatus::BadOrbitB;
         return out;
     }
     if (!(max_moid_au > 0)) {
-        out.status = RadiantStatus::BadOptions;
+        out.status = MoidStatus::BadOptions;
         return out;
     }
     const MoidResult m = orbit_distance_minima(comet, earth, options);
     if (m.status != MoidStatus::Ok) {
-        out.status = RadiantStatus::BadOptions;
+        out.status = MoidStatus::BadOptions;
         return out;
     }
     const Obliquity2000 obl;

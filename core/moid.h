@@ -104,10 +104,19 @@ struct OrbitPoint {
 OrbitPoint orbit_point(const Orbit& orbit, double true_anomaly_deg);
 
 // The Earth's heliocentric orbit fitted to the solar ephemeris.
-enum class EarthOrbitStatus : int { Ok = 0, BadEpoch };
+
+/* MoidStatus: how a routine of the closest-approach method ended (the one
+   status of this module; the public API turns it into OrbitDefect). */
+enum class MoidStatus : int {
+    Ok = 0,
+    BadOrbitA,   // the first orbit (the comet's) fails orbit_defect
+    BadOrbitB,   // the second orbit (the Earth's) fails orbit_defect
+    BadOptions,  // a grid below 16 samples, a reach not above both perihelia, or a threshold not > 0
+    BadEpoch,    // an epoch that is not a finite number
+};
 
 struct EarthOrbit {
-    EarthOrbitStatus status = EarthOrbitStatus::Ok;
+    MoidStatus status = MoidStatus::Ok;  // Ok or BadEpoch
     Orbit orbit;                 // osculating-like mean ellipse, ecliptic J2000.0
     double epoch_year = 2000.0;  // Julian epoch at the middle of the fitted year
     double rms_residual_au = 0;  // rms distance of the ephemeris' Earth from the ellipse
@@ -166,12 +175,6 @@ struct MoidOptions {
     double open_orbit_max_r_au = moid_const::OPEN_ORBIT_MAX_R_AU;  // reach of an open orbit
 };
 
-enum class MoidStatus : int {
-    Ok = 0,
-    BadOrbitA,   // the first orbit fails orbit_defect
-    BadOrbitB,   // the second orbit fails orbit_defect
-    BadOptions,  // a grid below 16 samples, or a reach not above both perihelia
-};
 
 struct MoidResult {
     MoidStatus status = MoidStatus::Ok;
@@ -235,15 +238,9 @@ struct MoidRadiant {
     MoidMinimum approach;      // a = the comet's point, b = the Earth's point
 };
 
-enum class RadiantStatus : int {
-    Ok = 0,
-    BadComet,     // the comet's orbit fails orbit_defect
-    BadEarth,     // the Earth's orbit fails orbit_defect
-    BadOptions,   // as MoidStatus::BadOptions, or a threshold not > 0
-};
 
 struct MoidRadiants {
-    RadiantStatus status = RadiantStatus::Ok;
+    MoidStatus status = MoidStatus::Ok;
     std::vector<MoidRadiant> radiants;  // nearest approach first; empty when none is close enough
 };
 

@@ -34,7 +34,7 @@ TEST(PublicMoid, SameAsTheCoreForHalleysTwoShowers) {
     ASSERT_FALSE(p.defect);
     const Orbit k{0, kHalley.e, kHalley.q_au, kHalley.peri_deg, kHalley.node_deg, kHalley.incl_deg};
     const MoidRadiants c = radiants_at_moid(k, earth_orbit_from_ephemeris(2000.0).orbit);
-    ASSERT_EQ(c.status, RadiantStatus::Ok);
+    ASSERT_EQ(c.status, MoidStatus::Ok);
     ASSERT_EQ(p.radiants.size(), 2u);  // one at each node: eta Aquariids and Orionids
     ASSERT_EQ(c.radiants.size(), 2u);
     EXPECT_EQ(p.moid_au, c.radiants[0].moid_au);

@@ -109,7 +109,7 @@ TEST(EarthOrbitFromEphemeris, AgreesWithPublishedMeanElements) {
         const double e_pub = 0.01671123 - 0.00004392 * T;
         const double varpi_pub = 102.93768193 + 0.32327364 * T;
         const EarthOrbit E = earth_orbit_from_ephemeris(epoch);
-        ASSERT_EQ(E.status, EarthOrbitStatus::Ok);
+        ASSERT_EQ(E.status, MoidStatus::Ok);
         const Orbit& o = E.orbit;
         EXPECT_NEAR(o.q_au / (1 - o.e), a_pub, 2e-5) << "a (AU) at " << epoch;
         EXPECT_NEAR(o.e, e_pub, 5e-5) << "e at " << epoch;
@@ -124,8 +124,8 @@ TEST(EarthOrbitFromEphemeris, AgreesWithPublishedMeanElements) {
 }
 
 TEST(EarthOrbitFromEphemeris, RejectsAnEpochThatIsNotANumber) {
-    EXPECT_EQ(earth_orbit_from_ephemeris(std::nan("")).status, EarthOrbitStatus::BadEpoch);
-    EXPECT_EQ(earth_orbit_from_ephemeris(INFINITY).status, EarthOrbitStatus::BadEpoch);
+    EXPECT_EQ(earth_orbit_from_ephemeris(std::nan("")).status, MoidStatus::BadEpoch);
+    EXPECT_EQ(earth_orbit_from_ephemeris(INFINITY).status, MoidStatus::BadEpoch);
 }
 
 // ---------------------------------------------------------------------------
@@ -366,7 +366,7 @@ TEST(RadiantsAtMoid, HandComputedCrossingAtRightAngles) {
     const Orbit earth{0, 0.0, 1.0, 0.0, 0.0, 0.0};
     const Orbit comet{0, 1.0, 1.0, 0.0, 0.0, 90.0};
     const MoidRadiants r = radiants_at_moid(comet, earth);
-    ASSERT_EQ(r.status, RadiantStatus::Ok);
+    ASSERT_EQ(r.status, MoidStatus::Ok);
     ASSERT_EQ(r.radiants.size(), 1u);
     const MoidRadiant& x = r.radiants[0];
     EXPECT_NEAR(x.moid_au, 0.0, 1e-12);
@@ -385,10 +385,10 @@ TEST(RadiantsAtMoid, ThresholdAndStatus) {
     const Orbit far{0, 0.0, 1.3, 0.0, 40.0, 30.0};
     EXPECT_TRUE(radiants_at_moid(far, earth).radiants.empty());          // default 0.2 AU
     EXPECT_EQ(radiants_at_moid(far, earth, 0.31).radiants.size(), 2u);  // both nodes
-    EXPECT_EQ(radiants_at_moid({0, 0.5, 0, 0, 0, 0}, earth).status, RadiantStatus::BadComet);
-    EXPECT_EQ(radiants_at_moid(far, {0, -1, 1, 0, 0, 0}).status, RadiantStatus::BadEarth);
-    EXPECT_EQ(radiants_at_moid(far, earth, 0.0).status, RadiantStatus::BadOptions);
-    EXPECT_EQ(radiants_at_moid(far, earth, std::nan("")).status, RadiantStatus::BadOptions);
+    EXPECT_EQ(radiants_at_moid({0, 0.5, 0, 0, 0, 0}, earth).status, MoidStatus::BadOrbitA);
+    EXPECT_EQ(radiants_at_moid(far, {0, -1, 1, 0, 0, 0}).status, MoidStatus::BadOrbitB);
+    EXPECT_EQ(radiants_at_moid(far, earth, 0.0).status, MoidStatus::BadOptions);
+    EXPECT_EQ(radiants_at_moid(far, earth, std::nan("")).status, MoidStatus::BadOptions);
 }
 
 // ---------------------------------------------------------------------------
@@ -464,14 +464,14 @@ TEST(RadiantsAtMoid, ParentsAgainstIauEstablishedShowers) {
     if (parents.empty() || observed.empty()) GTEST_SKIP() << "validation data not found in " << dir;
 
     const EarthOrbit earth = earth_orbit_from_ephemeris(2000.0);
-    ASSERT_EQ(earth.status, EarthOrbitStatus::Ok);
+    ASSERT_EQ(earth.status, MoidStatus::Ok);
     std::printf("%-22s %-4s %7s %7s %6s %6s %7s | %7s %6s %6s %7s | %6s %6s %6s\n", "parent", "show", "MOID",
                 "RA", "Dec", "Vg", "Lsun", "RA", "Dec", "Vg", "Lsun", "dsky", "dVg", "dLsun");
     int shower_count = 0;
     for (const Parent& p : parents) {
         ASSERT_FALSE(orbit_defect(p.orbit).has_value()) << p.body;
         const MoidRadiants r = radiants_at_moid(p.orbit, earth.orbit);
-        ASSERT_EQ(r.status, RadiantStatus::Ok) << p.body;
+        ASSERT_EQ(r.status, MoidStatus::Ok) << p.body;
         // Each shower of the parent is matched with the predicted radiant
         // nearest it in solar longitude (1P/Halley has one per node).
         ASSERT_GE(r.radiants.size(), p.showers.size()) << p.body << ": one close approach per shower";
