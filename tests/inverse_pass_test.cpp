@@ -236,7 +236,7 @@ TEST(InversePass, HelpPage6Examples) {
 
 // No crossing: the message lines of both solutions, the third-line message,
 // the two solutions at the perihelion and the third line from the
-// perihelion-distance method at SLEXT.
+// perihelion-distance method at the third solution's solar longitude.
 TEST(InversePass, NoCrossing) {
     const std::string gab = "GAB,I10,SP,R1,CV=";
     const std::string perihelion = "彗星の近日点が地球軌道より外側です。";
@@ -271,13 +271,13 @@ TEST(InversePass, NoCrossing) {
         for (size_t k = 5; k < 8; ++k) EXPECT_EQ(rec[k].size(), 78u);
         kat::NodeCrossingPrediction nc = kat::node_crossing_solutions(0.5, c.q, 98.9, 45.4, 164.2);
         if (c.form2) {
-            // The third line's date is the instant of SLEXT in 1989.
+            // The third line's date is the instant of that solar longitude in 1989.
             kat::SolarTime t = kat::solar_date_of_longitude(kat::Equinox::J2000, 0, 1989, nc.third.solar_longitude_deg, 1989.0);
             char date[8];
             std::snprintf(date, sizeof date, "%02d%02d", static_cast<int>(t.month), static_cast<int>(t.day));
             EXPECT_EQ(rec[7].substr(11, 4), date);
         } else {
-            // The third line carries SLEXT in columns 17-22.
+            // The third line carries that solar longitude in columns 17-22.
             EXPECT_EQ(rec[7].substr(16, 6), kat::layout::F(nc.third.solar_longitude_deg, 6, 2));
         }
         // The third line's q' puts the orbit through the Earth: R_E at the
@@ -290,7 +290,7 @@ TEST(InversePass, NoCrossing) {
 
 // A predicted time at 23:30 UT or later is written as hour 24 of the same day.
 TEST(InversePass, Hour24OnTheSameDay) {
-    // The aphelion-inside orbit: SLEXT falls on 1989 January 25 after 23:30 UT.
+    // The aphelion-inside orbit: the third solar longitude falls on 1989 January 25 after 23:30 UT.
     kat::NodeCrossingPrediction nc = kat::node_crossing_solutions(0.5, 0.3, 98.9, 45.4, 164.2);
     kat::SolarTime t = kat::solar_date_of_longitude(kat::Equinox::J2000, 0, 1989, nc.third.solar_longitude_deg, 1989.0);
     ASSERT_EQ(t.month, 1);

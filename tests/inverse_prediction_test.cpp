@@ -77,7 +77,7 @@ TEST(NodeCrossing, ReferenceOrbitBothSolutions) {
         EXPECT_EQ(printed(s.solar_longitude_deg, 6, 2), w.slong) << "SLONG";
         EXPECT_EQ(printed(s.radiant.ra_deg, 6, 1), w.rada) << "RADA";
         EXPECT_EQ(printed(s.radiant.dec_deg, 6, 1), w.radd) << "RADD";
-        EXPECT_EQ(thousandths(s.earth_distance_au), w.sd) << "DELTAO";
+        EXPECT_EQ(thousandths(s.earth_distance_au), w.sd) << "earth distance";
         EXPECT_EQ(printed(s.vg_kms, 5, 1), w.vgo) << "VGO";
         EXPECT_EQ(printed(s.orbit.peri_deg, 6, 1), w.w) << "WO";
         EXPECT_EQ(printed(s.orbit.node_deg, 6, 1), w.node) << "ANO";
@@ -118,7 +118,7 @@ TEST(NodeCrossing, CrossingPointsLieAtTheEarthsDistance) {
 }
 
 // No crossing: both solutions at v = 0 (the perihelion point), the messages
-// twice, IEXT and the solar longitude of the third line.
+// twice, the side the orbit misses and the solar longitude of the third line.
 TEST(NodeCrossing, NoCrossingReportsAndHandsOverToQadj) {
     const std::string gab = "GAB,I10,SP,R1,CV=";
     struct Case {
@@ -227,7 +227,7 @@ TEST(PerihelionDistanceMethod, ReferenceOrbit) {
         RadiantPrediction s = kat::solution_at_solar_longitude(kE, kQ, kW, kN, kI, SL);
         EXPECT_EQ(printed(s.radiant.ra_deg, 6, 1), c.rada) << "RADA";
         EXPECT_EQ(printed(s.radiant.dec_deg, 6, 1), c.radd) << "RADD";
-        EXPECT_EQ(thousandths(s.earth_distance_au), c.sd) << "DELTAO";
+        EXPECT_EQ(thousandths(s.earth_distance_au), c.sd) << "earth distance";
         EXPECT_EQ(printed(s.vg_kms, 5, 1), c.vgo) << "VGO";
         EXPECT_EQ(s.solar_longitude_deg, SL);
         EXPECT_EQ(s.orbit.e, kE);

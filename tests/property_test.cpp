@@ -318,7 +318,7 @@ std::string nan_in(const kat::RadiantPrediction& s) {
     const char* names[] = {"RADA", "RADD", "VGO", "SLONG", "AO", "EO", "QO", "WO", "ANO", "AIO"};
     for (size_t k = 0; k < std::size(v); ++k)
         if (!std::isfinite(v[k])) return names[k];
-    if (std::isnan(s.earth_distance_au)) return "DELTAO";
+    if (std::isnan(s.earth_distance_au)) return "earth_distance_au";
     return "";
 }
 
