@@ -139,6 +139,51 @@ void put_predicted_date(std::string& LINE, const UtInstant& t) {
     zero_if_blank(LINE, date_columns::HOUR.first);
 }
 
+InverseLineValues read_inverse_line(std::string_view LINE, double date_year) {
+    InverseLineValues v;
+    v.orbit = read_orbit(LINE);
+    v.time = read_line_time(LINE, date_year);
+    v.out_of_range = check_line_time(LINE, v.time);
+    if (!v.out_of_range) v.refusal = orbit_refusal(LINE, v.orbit);
+    return v;
+}
+
+void write_prediction(std::string& LINE, const RadiantPrediction& p, int fixed_orbit, RecordSink& sink) {
+    put_radiant(LINE, p);
+    put_elements(LINE, p, fixed_orbit);
+    sink.result(LINE);
+}
+
+void write_node_crossing(std::string& LINE, const NodeCrossingPrediction& nc, std::span<const UtInstant> dates,
+                         int fixed_orbit, RecordSink& sink) {
+    emit_node_crossing_messages(nc, [&](std::string_view m) { sink.record(m); });
+    if (nc.crossing == EarthOrbitCrossing::PerihelionOutside)
+        sink.record(SJ("３行目に彗星軌道近日点での輻射点を出力します。"));
+    if (nc.crossing == EarthOrbitCrossing::AphelionInside)
+        sink.record(SJ("３行目に彗星軌道遠日点での輻射点を出力します。"));
+    const RadiantPrediction* solutions[] = {&nc.after, &nc.before, &nc.third};
+    const std::size_t n = nc.crossing == EarthOrbitCrossing::Crosses ? 2 : 3;
+    for (std::size_t k = 0; k < n; ++k) {
+        const RadiantPrediction& s = *solutions[k];
+        if (dates.empty()) put_solar_longitude(LINE, s.solar_longitude_deg);  // form 1
+        put_radiant(LINE, s);
+        if (!dates.empty()) put_predicted_date(LINE, dates[k]);  // form 2
+        put_elements(LINE, s, fixed_orbit);
+        sink.result(LINE);
+    }
+}
+
+void write_close_approach(std::string& LINE, const CloseApproachPrediction& p, RecordSink& sink) {
+    if (p.radiants.empty()) {
+        sink.record(close_approach_miss_record(LINE, p.moid_au));
+        return;
+    }
+    for (const CloseApproachRadiant& r : p.radiants) {
+        put_close_approach_columns(LINE, r);
+        sink.result(LINE);
+    }
+}
+
 void put_close_approach_columns(std::string& LINE, const CloseApproachRadiant& r) {
     put_solar_longitude(LINE, r.solar_longitude_deg);
     put_radiant_columns(LINE, r.radiant.ra_deg, r.radiant.dec_deg, r.moid_au, r.vg_kms);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "kat/moid.hpp"
 #include "kat/time.hpp"
 #include "orbit_table.h"
+#include "record_sink.h"
 #include "value_checks.h"
 
 namespace kat {
@@ -124,6 +126,25 @@ LineTime read_line_time(std::string_view LINE, double date_year);
    used. */
 std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime& t);
 
+/* InverseLineValues, read_inverse_line: all that an inverse data line gives
+   the prediction, read and checked at once, before any record is written.
+   Given:     LINE       the 78-column record
+              date_year  the value of the last "DATE=" line (read_line_time)
+   Returned:  the orbit (read_orbit) and the time (read_line_time); then
+              out_of_range, the first value of the time outside its range
+              (check_line_time: the line gets no records), or else refusal,
+              the record written in place of the results of an orbit that
+              cannot be taken (orbit_refusal)
+   Notes:     throws layout::ConversionError as read_orbit and read_line_time
+              do. */
+struct InverseLineValues {
+    LineOrbit orbit;
+    LineTime time;
+    std::optional<OutOfRange> out_of_range;
+    std::optional<std::string> refusal;
+};
+InverseLineValues read_inverse_line(std::string_view LINE, double date_year);
+
 /* put_radiant: columns 23-43 of a predicted radiant (put_radiant_columns of
    the radiant, |earth_distance_au| and vg_kms). */
 void put_radiant(std::string& LINE, const RadiantPrediction& s);
@@ -131,6 +152,32 @@ void put_radiant(std::string& LINE, const RadiantPrediction& s);
 /* put_elements: the element columns 45-78 of a prediction (put_element_columns), unless
    fixed_orbit is 1 ("ORBIT=FIX": the input elements stay). */
 void put_elements(std::string& LINE, const RadiantPrediction& s, int fixed_orbit);
+
+/* write_prediction: the one result line of a line of forms 3-5 (a date or a
+   solar longitude): the radiant columns and, unless fixed_orbit is 1, the
+   elements of the prediction, in LINE, handed to sink.result. */
+void write_prediction(std::string& LINE, const RadiantPrediction& p, int fixed_orbit, RecordSink& sink);
+
+/* write_node_crossing: the records of the node-crossing method for a line of
+   forms 1-2, in order: the message lines (emit_node_crossing_messages), the
+   line announcing the third solution when the orbit misses the Earth's
+   distance, then the result lines of after, before and (missed) third.
+   Given:     nc           the prediction (no defect)
+              dates        form 2: the instant of each solution to the nearest
+                           hour (after, before, third), written in columns
+                           12-18; empty for form 1, whose lines carry the
+                           solar longitude in columns 17-22
+              fixed_orbit  1: the input elements stay in the result lines
+   Given and returned:
+              LINE         the 78-column record buffer; holds the last result
+                           line afterwards */
+void write_node_crossing(std::string& LINE, const NodeCrossingPrediction& nc, std::span<const UtInstant> dates,
+                         int fixed_orbit, RecordSink& sink);
+
+/* write_close_approach: the records of the closest-approach method: one
+   result line per radiant (put_close_approach_columns), or the message of a
+   line without a minimum within the threshold (close_approach_miss_record). */
+void write_close_approach(std::string& LINE, const CloseApproachPrediction& p, RecordSink& sink);
 
 /* put_close_approach_columns: columns 17-43 of a result line of the
    closest-approach method: the solar longitude at the Earth's point (F6.2),

@@ -15,15 +15,7 @@ void predict_close_approach_line(std::string& LINE, RecordSink& sink) {
         sink.record(*refusal);
         return;
     }
-    const CloseApproachPrediction p = radiants_at_close_approach(orbit_of(o));
-    if (p.radiants.empty()) {
-        sink.record(close_approach_miss_record(LINE, p.moid_au));
-        return;
-    }
-    for (const CloseApproachRadiant& r : p.radiants) {
-        put_close_approach_columns(LINE, r);
-        sink.result(LINE);
-    }
+    write_close_approach(LINE, radiants_at_close_approach(orbit_of(o)), sink);
 }
 
 }  // namespace kat

@@ -2,31 +2,14 @@
 // inverse_mode.h).
 #include "inverse_mode.h"
 
-#include "columns.h"
+#include <array>
+#include <span>
+
 #include "record.h"
-#include "sjis.h"
 
 namespace kat {
 
 namespace {
-
-// A result line of form 2: radiant, the predicted date in the year (J2000,
-// UT, to the nearest hour), elements.
-void form2_line(std::string& LINE, const RadiantPrediction& s, int fixed_orbit, double year,
-                SolarLongitudeSearch& search) {
-    put_radiant(LINE, s);
-    const int whole_year = static_cast<int>(whole_part(year + 0.5));  // year is 1900..2100 here
-    put_predicted_date(LINE, search.find_nearest_hour(whole_year, s.solar_longitude_deg));
-    put_elements(LINE, s, fixed_orbit);
-}
-
-// A result line of form 1: the solar longitude, the radiant, the elements.
-void form1_line(std::string& LINE, const RadiantPrediction& s, int fixed_orbit) {
-    put_solar_longitude(LINE, s.solar_longitude_deg);
-    put_radiant(LINE, s);
-    put_elements(LINE, s, fixed_orbit);
-}
-
 
 // Forms 3-5: one result line from the perihelion-distance method at the solar
 // longitude of the line (J2000; the Sun's at the line's instant for a date).
@@ -38,32 +21,26 @@ void predict_at_longitude(std::string& LINE, const LineOrbit& o, const LineTime&
         SL = sun_longitude_deg(UtInstant::from_day_fraction(d.year, d.month, d.day, t.day_fraction), Equinox::J2000);
     else if (t.form == InputForm::DateAndTime)
         SL = sun_longitude_deg(d, Equinox::J2000);
-    const PerihelionDistancePrediction p = radiant_at_solar_longitude(orbit_of(o), SL);
-    put_radiant(LINE, p.prediction);
-    put_elements(LINE, p.prediction, fixed_orbit);
-    sink.result(LINE);
+    write_prediction(LINE, radiant_at_solar_longitude(orbit_of(o), SL).prediction, fixed_orbit, sink);
 }
 
-// Forms 1-2: the messages of the node-crossing method, its two result lines,
-// and a third from the perihelion-distance method when the orbit does not
-// cross the Earth's; form 2 with the dates in its year, form 1 with the solar
-// longitudes.
+// Forms 1-2: the node-crossing method, with the perihelion-distance method's
+// third solution when the orbit does not cross the Earth's; form 2 with the
+// instant of each solution in its year (to the nearest hour), form 1 with the
+// solar longitudes.
 void predict_at_nodes(std::string& LINE, const LineOrbit& o, const LineTime& t, int fixed_orbit,
                       SolarLongitudeSearch& search, RecordSink& sink) {
     const NodeCrossingPrediction nc = radiants_at_node_crossing(orbit_of(o));
-    emit_node_crossing_messages(nc, [&](std::string_view m) { sink.record(m); });
-    if (nc.crossing == EarthOrbitCrossing::PerihelionOutside)
-        sink.record(SJ("３行目に彗星軌道近日点での輻射点を出力します。"));
-    if (nc.crossing == EarthOrbitCrossing::AphelionInside)
-        sink.record(SJ("３行目に彗星軌道遠日点での輻射点を出力します。"));
-    auto line_of = [&](const RadiantPrediction& s) {
-        if (t.form == InputForm::Year) form2_line(LINE, s, fixed_orbit, t.date.year, search);
-        else form1_line(LINE, s, fixed_orbit);
-        sink.result(LINE);
-    };
-    line_of(nc.after);
-    line_of(nc.before);
-    if (nc.crossing != EarthOrbitCrossing::Crosses) line_of(nc.third);
+    std::array<UtInstant, 3> dates{};
+    std::span<const UtInstant> shown;
+    if (t.form == InputForm::Year) {
+        const int year = static_cast<int>(whole_part(t.date.year + 0.5));  // 1900..2100 here
+        const RadiantPrediction* solutions[] = {&nc.after, &nc.before, &nc.third};
+        const std::size_t n = nc.crossing == EarthOrbitCrossing::Crosses ? 2 : 3;
+        for (std::size_t k = 0; k < n; ++k) dates[k] = search.find_nearest_hour(year, solutions[k]->solar_longitude_deg);
+        shown = std::span<const UtInstant>(dates.data(), n);
+    }
+    write_node_crossing(LINE, nc, shown, fixed_orbit, sink);
 }
 
 // The records collected in a vector (the value-returning form).
@@ -81,24 +58,18 @@ private:
 
 InputForm predict_inverse_line(std::string& LINE, int fixed_orbit, double date_year, SolarLongitudeSearch& search, RecordSink& sink) {
     LINE.resize(kLineWidth, ' ');
-    // Every field is read before the first record.
-    const LineOrbit orbit = read_orbit(LINE);
-    const LineTime t = read_line_time(LINE, date_year);
-
-    // Values outside their range: the line gets no records.
-    if (auto bad = check_line_time(LINE, t)) {
-        sink.rejected(*bad);
-        return t.form;
+    // Every field is read and checked before the first record.
+    const InverseLineValues v = read_inverse_line(LINE, date_year);
+    const LineTime& t = v.time;
+    if (v.out_of_range) {
+        sink.rejected(*v.out_of_range);  // the line gets no records
+    } else if (v.refusal) {
+        sink.record(*v.refusal);  // a message in place of the results
+    } else if (t.form == InputForm::Year || t.form == InputForm::ElementsOnly) {
+        predict_at_nodes(LINE, v.orbit, t, fixed_orbit, search, sink);
+    } else {
+        predict_at_longitude(LINE, v.orbit, t, fixed_orbit, sink);
     }
-    // An orbit the methods cannot take: a message in place of the result.
-    if (auto refusal = orbit_refusal(LINE, orbit)) {
-        sink.record(*refusal);
-        return t.form;
-    }
-    if (t.form == InputForm::Year || t.form == InputForm::ElementsOnly)
-        predict_at_nodes(LINE, orbit, t, fixed_orbit, search, sink);
-    else
-        predict_at_longitude(LINE, orbit, t, fixed_orbit, sink);
     return t.form;
 }
 

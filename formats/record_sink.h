@@ -1,5 +1,5 @@
-// record_sink: where a mode hands the records of one data line, in order, as
-// it makes them (the file pass writes each straight out; a test or the
+// record_sink: where the records of one data line go, in order, as they are
+// written (the file pass writes each straight out; a test or the
 // value-returning forms collect them).
 #pragma once
 
