@@ -20,13 +20,6 @@ namespace kat {
 
 namespace {
 
-// The equinox mark of a kind line, columns 30-35; unchanged without one.
-void read_equinox_mark(std::string_view LINE, double& EQUIN) {
-    const std::string_view mark = field_text(LINE, forward_columns::EQUINOX_MARK);
-    if (mark == "(1950)") EQUIN = 1950.0;
-    else if (mark == "(2000)") EQUIN = 2000.0;
-}
-
 // A free message made with a layout of one real value.
 void show(Console& console, const layout::Layout& l, std::span<const layout::Item> items) {
     console.write(layout::write_record(l, items) + "\n");

@@ -1,66 +1,14 @@
 #include "kat.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "parallel_pass.h"
+#include "record_reader.h"
 #include "sjis.h"
 
 namespace kat {
-
-namespace {
-
-// One past the last byte of 0x80 or above in s (0 for plain ASCII): beyond it
-// every byte is a character of its own. Eight bytes at a time.
-size_t end_of_high_bytes(std::string_view s) {
-    size_t n = s.size();
-    if constexpr (std::endian::native == std::endian::little) {
-        while (n >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, s.data() + n - 8, 8);
-            const std::uint64_t high = w & 0x8080808080808080ull;
-            // The highest set bit belongs to the last such byte of the word.
-            if (high != 0) return n - 8 + static_cast<size_t>(63 - std::countl_zero(high)) / 8 + 1;
-            n -= 8;
-        }
-    }
-    while (n > 0 && static_cast<unsigned char>(s[n - 1]) < 0x80) --n;
-    return n;
-}
-
-// True when some byte of s is 0x80 or above (s is not plain ASCII). The
-// words are or-ed together and tested once: no branch per word.
-bool has_high_byte(std::string_view s) {
-    size_t i = 0;
-    std::uint64_t any = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        any |= w;
-    }
-    for (; i < s.size(); ++i) any |= static_cast<unsigned char>(s[i]);
-    return (any & 0x8080808080808080ull) != 0;
-}
-
-// True when the last column of the buffer holds the first byte of a Shift-JIS
-// double-byte character whose second byte lies beyond it. The characters are
-// walked from the start up to the last byte that can lead one (bytes below
-// 0x80 never do, so after it the walk would step one byte at a time to the
-// end).
-bool cuts_double_byte(std::string_view LINE) {
-    // A last column below 0x80 is a character of its own: nothing is cut.
-    if (LINE.empty() || static_cast<unsigned char>(LINE.back()) < 0x80) return false;
-    const size_t end = end_of_high_bytes(LINE);
-    size_t i = 0;
-    while (i < end) i += sjis::is_lead_byte(static_cast<unsigned char>(LINE[i])) ? 2 : 1;
-    return i > LINE.size();
-}
-
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Console helpers
@@ -230,12 +178,12 @@ void mode_line(PassContext& ctx, std::string& LINE, std::string& lb_result) {
     // tested here (most lines are data lines).
     const char c0 = LINE[0];
     const bool keyword = c0 == 'T' || c0 == 't' || c0 == 'L' || c0 == 'l';
-    if (keyword && (columns_hold(LINE, 1, "TKA") || columns_hold(LINE, 1, "tka"))) {
+    if (keyword && is_inverse_mode_line(LINE)) {
         st.inverse = 1;
         copy_line(ctx, LINE);
     } else if (st.inverse) {
         inverse_line(ctx, LINE);
-    } else if (keyword && (columns_hold(LINE, 1, "LB ") || columns_hold(LINE, 1, "lb "))) {
+    } else if (keyword && is_lb_mode_line(LINE)) {
         st.lb = 1;
         copy_line(ctx, LINE);
     } else if (st.lb) {
@@ -247,66 +195,10 @@ void mode_line(PassContext& ctx, std::string& LINE, std::string& lb_result) {
 
 namespace {
 
-// Bytes kept of each input line: 78 columns of Shift-JIS take at most three
-// times as many bytes in UTF-8 (a half-width katakana), so a UTF-8 file's
-// line is whole up to column 78 once converted.
-constexpr size_t kKeptBytes = 3 * kLineWidth;
-
-/* InputEncoding: recognises an input file written in UTF-8 and converts its
-   lines to Shift-JIS before any column is read.
-   A file is taken as UTF-8 when it begins with a byte-order mark, or when
-   the first line holding a byte of 0x80 or above is valid UTF-8 with a
-   multi-byte character, all of whose characters exist in Shift-JIS. A
-   Shift-JIS kanji practically never passes that test (its lead bytes
-   0x81-0x9F are UTF-8 continuation bytes). Lines of plain ASCII read the
-   same in both. */
-class InputEncoding {
-public:
-    enum class Kind { Undecided, ShiftJis, Utf8 };
-
-    // Makes `text` (a raw line, at most kKeptBytes) Shift-JIS. `whole` is
-    // false when the line went on beyond the kept bytes. Returns false when a
-    // line of a UTF-8 file cannot be converted.
-    bool decode(std::string& text, bool first_line, bool whole) {
-        if (first_line && text.starts_with("\xEF\xBB\xBF")) {
-            text.erase(0, 3);
-            kind_ = Kind::Utf8;
-        }
-        if (kind_ == Kind::ShiftJis) return true;
-        if (!has_high_byte(text)) return true;  // plain ASCII: nothing to decide or convert
-        if (!whole) drop_cut_sequence(text);
-        if (kind_ == Kind::Undecided) kind_ = sjis::is_japanese_utf8(text) ? Kind::Utf8 : Kind::ShiftJis;
-        if (kind_ == Kind::ShiftJis) return true;
-        auto converted = sjis::utf8_to_sjis_strict(text);
-        if (!converted) return false;
-        text = std::move(*converted);
-        return true;
-    }
-    Kind kind() const { return kind_; }
-    // False when decode() would leave the line as it is: a file known to be
-    // Shift-JIS, or a line of plain ASCII after the first.
-    bool may_change(std::string_view text, bool first_line) const {
-        return first_line || (kind_ != Kind::ShiftJis && has_high_byte(text));
-    }
-
-private:
-    // A UTF-8 character cut by the end of the kept bytes is no text.
-    static void drop_cut_sequence(std::string& text) {
-        size_t n = text.size(), k = 0;
-        while (k < 4 && k < n && (static_cast<unsigned char>(text[n - 1 - k]) & 0xC0) == 0x80) ++k;
-        if (k < n && (static_cast<unsigned char>(text[n - 1 - k]) & 0x80) != 0) {
-            const auto lead = static_cast<unsigned char>(text[n - 1 - k]);
-            const size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-            if (k + 1 < len) text.resize(n - 1 - k);
-        }
-    }
-    Kind kind_ = Kind::Undecided;
-};
-
 // The extension of the output file chosen by the first line.
 std::string_view output_extension(std::string_view LINE) {
-    if (columns_hold(LINE, 1, "TKA") || columns_hold(LINE, 1, "tka")) return ".tka";
-    if (columns_hold(LINE, 1, "LB ") || columns_hold(LINE, 1, "lb ")) return ".lb ";
+    if (is_inverse_mode_line(LINE)) return ".tka";
+    if (is_lb_mode_line(LINE)) return ".lb ";
     return ".kat";
 }
 
@@ -332,7 +224,7 @@ private:
     bool open_output(std::string_view ext4);
     bool refuse_repeated_output();
     bool handle(std::string& LINE);
-    bool read_line(InputLine& il, std::string& LINE);
+    bool read_line(std::string& LINE);
     // How the loop over the lines ended: every line handled, stopped by an
     // error (reported), or the output file could not be made at line 1.
     enum class LinesEnd { Completed, Stopped, NoOutput };
@@ -350,7 +242,6 @@ private:
     std::unique_ptr<LineWriter> out_;
     std::string out_name_;
     std::string lb_result_;  // the output line of an LB data line
-    InputEncoding encoding_;
     // Lines whose columns beyond 78 hold something: the record buffer never
     // sees them, so the user is told once at the end of the pass.
     std::uint64_t long_lines_ = 0, first_long_ = 0;
@@ -358,7 +249,7 @@ private:
     bool utf8_announced_ = false;
     std::string utf8_notice_;  // the notice of a UTF-8 file, until written in its place
     bool write_failed_ = false;
-    std::unique_ptr<LineReader> reader_;
+    std::optional<RecordReader> records_;
 };
 
 // Makes the output file at line 1: the name, the protection of the input and
@@ -412,19 +303,12 @@ bool FilePass::refuse_repeated_output() {
 
 // Reads the next line into the 78-column record buffer, Shift-JIS. Returns
 // false at the end of the file.
-bool FilePass::read_line(InputLine& il, std::string& LINE) {
-    std::string_view kept;
-    if (!reader_->next_view(il, kept)) return false;
+bool FilePass::read_line(std::string& LINE) {
+    if (!records_->next(LINE)) return false;
     ++ctx_.line_no;
     ++ctx_.tally.lines;
-    if (encoding_.may_change(kept, ctx_.line_no == 1)) {
-        if (kept.data() != il.text.data()) il.text.assign(kept);
-        const bool whole = il.length <= il.text.size();
-        if (!encoding_.decode(il.text, ctx_.line_no == 1, whole) && bad_encoding_line_ == 0)
-            bad_encoding_line_ = ctx_.line_no;
-        kept = il.text;
-    }
-    if (encoding_.kind() == InputEncoding::Kind::Utf8 && !utf8_announced_) {
+    if (records_->undecodable() && bad_encoding_line_ == 0) bad_encoding_line_ = ctx_.line_no;
+    if (records_->utf8() && !utf8_announced_) {
         utf8_announced_ = true;
         std::string msg = " ";
         msg += SJ("注意: ファイル ");
@@ -432,21 +316,7 @@ bool FilePass::read_line(InputLine& il, std::string& LINE) {
         msg += SJ(" は UTF-8 で書かれているため、Shift-JIS に変換して読みます。\n");
         utf8_notice_ = std::move(msg);
     }
-    // The 78 columns, blank-filled: a copy of fixed length for the usual
-    // whole line (a variable-length copy costs more than the line's test).
-    const size_t n = std::min<size_t>(kept.size(), kLineWidth);
-    LINE.resize(kLineWidth);
-    if (n == kLineWidth) {
-        std::memcpy(LINE.data(), kept.data(), kLineWidth);
-    } else {
-        std::memcpy(LINE.data(), kept.data(), n);
-        std::memset(LINE.data() + n, ' ', kLineWidth - n);
-    }
-    const bool cut = cuts_double_byte(LINE);
-    if (cut) LINE[kLineWidth - 1] = ' ';  // half a character is no text
-    const bool beyond = !il.beyond_blank ||
-                        (kept.size() > kLineWidth && kept.find_first_not_of(' ', kLineWidth) != std::string_view::npos);
-    if ((cut || beyond) && long_lines_++ == 0) first_long_ = ctx_.line_no;
+    if (records_->cut() && long_lines_++ == 0) first_long_ = ctx_.line_no;
     return true;
 }
 
@@ -517,14 +387,13 @@ void FilePass::finish() {
 // the console or stops the pass waits until all before it are written:
 // parallel_pass.h).
 FilePass::LinesEnd FilePass::handle_lines(std::optional<ParallelLines>& parallel) {
-    InputLine il;
     std::string LINE;
     LinesEnd end = LinesEnd::Completed;
     for (;;) {
         const std::uint64_t long_before = long_lines_;
         bool more = false;
         try {
-            more = read_line(il, LINE);
+            more = read_line(LINE);
         } catch (const IoError&) {
             if (parallel) parallel->drain();
             throw;
@@ -579,7 +448,7 @@ FilePass::LinesEnd FilePass::handle_lines_reporting_errors(std::optional<Paralle
 
 FilePass::Outcome FilePass::run() {
     try {
-        reader_ = files_.open_read(name_, kKeptBytes);
+        records_.emplace(files_, name_);
     } catch (const IoError& e) {
         report_io_error(console_, SJ("入力ファイルを開けません: "), e);
         return Outcome::InputUnavailable;

@@ -126,6 +126,17 @@ inline constexpr std::string_view HEADER_MARK = "  ID     DATE     UT";
 inline constexpr std::string_view HEADER_MARK_UT = "  ID     DATE(UT)";
 }  // namespace lb_columns
 
+// The mode lines, in a record blank-filled to its 78 columns: "TKA" (or
+// "tka") in columns 1-3 makes the lines below it an inverse table, "LB" (or
+// "lb") followed by a blank an LB table; lines before either are a forward
+// table.
+inline bool is_inverse_mode_line(std::string_view LINE) {
+    return columns_hold(LINE, 1, "TKA") || columns_hold(LINE, 1, "tka");
+}
+inline bool is_lb_mode_line(std::string_view LINE) {
+    return columns_hold(LINE, 1, "LB ") || columns_hold(LINE, 1, "lb ");
+}
+
 // Data lines, recognised by their points alone (a record shorter than the
 // columns is taken as blank there).
 // Forward: right ascension, declination and velocity.

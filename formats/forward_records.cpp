@@ -13,13 +13,14 @@
 
 namespace kat {
 
-namespace {
-
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // The data line
+
+void read_equinox_mark(std::string_view LINE, double& EQUIN) {
+    const std::string_view mark = field_text(LINE, forward_columns::EQUINOX_MARK);
+    if (mark == "(1950)") EQUIN = 1950.0;
+    else if (mark == "(2000)") EQUIN = 2000.0;
+}
 
 UtInstant instant_of(const MeteorFields& m) {
     if (m.fraction_form) return UtInstant::from_day_fraction(m.year, m.month, m.day, m.hour);

@@ -35,6 +35,11 @@ struct MeteorFields {
    UtInstant::from_day_fraction(year, month, day, fraction). */
 UtInstant instant_of(const MeteorFields& m);
 
+/* read_equinox_mark: the equinox of a kind line (a table header with "Ap" or
+   "Co" in columns 24-25): 1950 for "(1950)" in columns 30-35, 2000 for
+   "(2000)"; EQUIN unchanged without either. */
+void read_equinox_mark(std::string_view LINE, double& EQUIN);
+
 // A reduction of a data line: the result and the steps' values (the trace).
 struct MeteorReduction {
     ForwardReduction result;

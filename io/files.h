@@ -95,9 +95,17 @@ public:
     virtual bool same_file(const std::string& a, const std::string& b) = 0;
 };
 
-/* The operating system's files. From the first call on, SIGINT, SIGTERM and
-   SIGHUP (unless ignored) delete the temporary files of unfinished outputs
-   before the run dies by the signal. */
-std::unique_ptr<FileSystem> make_system_files();
+/* What an interruption does to the temporary files of unfinished outputs.
+   CleanUp: from the first call of make_system_files on, SIGINT, SIGTERM and
+   SIGHUP (unless ignored; on Windows Ctrl-C, Ctrl-Break and the console
+   window closed) delete them before the run dies by the signal: the program.
+   LeaveToHost: no handler is installed and a host process keeps its own (the
+   Python interpreter raises KeyboardInterrupt for Ctrl-C once the module's
+   call has returned); a process killed by a signal then leaves the temporary
+   file behind, never a cut output under the output name. */
+enum class Interruptions { CleanUp, LeaveToHost };
+
+/* The operating system's files. */
+std::unique_ptr<FileSystem> make_system_files(Interruptions interruptions = Interruptions::CleanUp);
 
 }  // namespace kat

@@ -211,7 +211,9 @@ private:
 
 class SystemFiles final : public FileSystem {
 public:
-    SystemFiles() { install_cleanup_handlers(); }
+    explicit SystemFiles(Interruptions interruptions) {
+        if (interruptions == Interruptions::CleanUp) install_cleanup_handlers();
+    }
 
     std::unique_ptr<LineReader> open_read(const std::string& name, size_t keep) override {
         int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -284,6 +286,8 @@ bool is_path_separator(char c) { return c == '/'; }
 
 }  // namespace system
 
-std::unique_ptr<FileSystem> make_system_files() { return std::make_unique<SystemFiles>(); }
+std::unique_ptr<FileSystem> make_system_files(Interruptions interruptions) {
+    return std::make_unique<SystemFiles>(interruptions);
+}
 
 }  // namespace kat

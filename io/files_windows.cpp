@@ -210,7 +210,9 @@ HANDLE open_for_identity(const std::wstring& name) {
 
 class SystemFiles final : public FileSystem {
 public:
-    SystemFiles() { install_control_handler(); }
+    explicit SystemFiles(Interruptions interruptions) {
+        if (interruptions == Interruptions::CleanUp) install_control_handler();
+    }
 
     std::unique_ptr<LineReader> open_read(const std::string& name, size_t keep) override {
         const std::wstring w = wide_of_utf8(name);
@@ -295,6 +297,8 @@ bool is_path_separator(char c) { return c == '/' || c == '\\' || c == ':'; }
 
 }  // namespace system
 
-std::unique_ptr<FileSystem> make_system_files() { return std::make_unique<SystemFiles>(); }
+std::unique_ptr<FileSystem> make_system_files(Interruptions interruptions) {
+    return std::make_unique<SystemFiles>(interruptions);
+}
 
 }  // namespace kat

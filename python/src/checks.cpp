@@ -1,6 +1,8 @@
 // checks: the time arguments and their ranges (checks.h).
 #include "checks.h"
 
+#include "kat/time.hpp"
+
 namespace katpy {
 
 /* ------------------------------------------------------------------------- */
@@ -54,7 +56,8 @@ CheckedTime time_of(const Broadcast& args, const TimeArgs& ta, py::ssize_t i, Ba
         bad.set(i, ta.year, t.year, "a whole year from -9999 to 9999");
     else if (!whole(t.month) || t.month < 1 || t.month > 12)
         bad.set(i, ta.month, t.month, "a whole month from 1 to 12");
-    else if (!whole(t.day) || t.day < 1 || t.day > month_days(t.year, t.month))
+    else if (!whole(t.day) || t.day < 1 ||
+             t.day > kat::days_in_month(static_cast<int>(t.year), static_cast<int>(t.month)))
         bad.set(i, ta.day, t.day, "a whole day of its month (Gregorian calendar)");
     else if (!(t.hour >= 0 && t.hour <= 24))
         bad.set(i, ta.hour, t.hour, "an hour from 0 to 24 (UT; it may have a fraction)");

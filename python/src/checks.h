@@ -14,16 +14,6 @@ namespace katpy {
 inline bool finite(double x) { return std::isfinite(x); }
 inline bool whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
-// The days of a month of the proleptic Gregorian calendar (0 for a month
-// outside 1-12).
-inline int month_days(double year, double month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (!(month >= 1 && month <= 12)) return 0;
-    const auto y = static_cast<std::int64_t>(year);
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[static_cast<int>(month) - 1];
-}
-
 // The years the calendar routines take: those of a four-column year field.
 inline constexpr double kFirstYear = -9999, kLastYear = 9999;
 

@@ -1,12 +1,14 @@
 // files: the three fixed-column file layouts (forward .kat, inverse .tka,
-// perihelion .lb) read into dicts of columns and written from them, with the
-// records, columns and number notation of formats/ (the same reading and
-// writing as the console program's file passes: Shift-JIS, CR LF).
+// perihelion .lb) read into dicts of columns and written from them, through
+// the reader and the writer of the console program's file passes: the records
+// of RecordReader (any line end, a UTF-8 file converted to Shift-JIS), the
+// fields, checks and number notation of formats/, and the output of io/,
+// which takes its name only when it is complete (Shift-JIS, CR LF).
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,12 +18,16 @@
 #include "arrays.h"
 #include "checks.h"
 #include "columns.h"
+#include "files.h"
 #include "forward_records.h"
+#include "free_numbers.h"
+#include "inverse_records.h"
 #include "layout.h"
-#include "perihelion_mode.h"
 #include "module.h"
 #include "orbit_table.h"
+#include "perihelion_mode.h"
 #include "record.h"
+#include "record_reader.h"
 #include "sjis.h"
 #include "value_checks.h"
 
@@ -37,28 +43,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 /* ---------------------------------------------------------------------------
    Reading
    --------------------------------------------------------------------------- */
-
-// The records of a file: its lines without their ends (CR LF, LF or CR), each
-// cut to the columns the program reads.
-std::vector<std::string> records_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw py::value_error("cannot open " + path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    const std::string text = s.str();
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    for (std::string& l : lines)
-        if (l.size() > static_cast<std::size_t>(kat::kLineWidth)) l.resize(static_cast<std::size_t>(kat::kLineWidth));
-    return lines;
-}
 
 // "PATH:LINE: " before a message about a record.
 std::string where(const std::string& path, std::size_t line) {
@@ -76,6 +60,39 @@ std::string where(const std::string& path, std::size_t line) {
                           std::to_string(r.last_col) + " \"" + kat::sjis::to_utf8(r.text) +
                           "\" is out of its range (" + kat::sjis::to_utf8(kat::out_of_range_words(r.what, r.max_day)) +
                           ")");
+}
+
+/* each_record: the records of the file `path` as the file passes read them
+   (RecordReader: 78 columns, Shift-JIS), handed to take(LINE, line number
+   from 1) until it returns false. Raises ValueError for a file that cannot
+   be opened or read, for a line of a UTF-8 file that Shift-JIS cannot hold,
+   and for a field that is not a number (take's ConversionError), naming the
+   file, the line and the columns. */
+template <class Take>
+void each_record(const std::string& path, Take take) {
+    const std::unique_ptr<kat::FileSystem> files = kat::make_system_files(kat::Interruptions::LeaveToHost);
+    std::optional<kat::RecordReader> in;
+    try {
+        in.emplace(*files, path);
+    } catch (const kat::IoError& e) {
+        throw py::value_error("cannot open " + path + ": " + e.reason);
+    }
+    std::string LINE;
+    for (std::size_t no = 1;; ++no) {
+        try {
+            if (!in->next(LINE)) return;
+        } catch (const kat::IoError& e) {
+            throw py::value_error("cannot read " + path + ": " + e.reason);
+        }
+        if (in->undecodable())
+            throw py::value_error(where(path, no) + "a character that cannot be read in a UTF-8 file (not UTF-8, "
+                                                    "or without a Shift-JIS form)");
+        try {
+            if (!take(std::string_view(LINE), no)) return;
+        } catch (const kat::layout::ConversionError& e) {
+            raise_conversion(path, no, e);
+        }
+    }
 }
 
 // A text field as Python text (Shift-JIS decoded), without trailing blanks.
@@ -98,30 +115,6 @@ double semi_major_axis(std::string_view line) {
         t.substr(t.find_first_not_of(' ')) == "-")
         return kInf;
     return number_or_nan(line, kat::element_columns::A, 0);
-}
-
-// The first number of a keyword's free-form values (blanks or commas between
-// them, each read as F of its own width, as the passes read them); `count`
-// numbers at most, missing ones 0.
-std::vector<double> free_numbers(std::string_view text, int first_col, int count) {
-    std::vector<double> v(static_cast<std::size_t>(count), 0.0);
-    std::size_t i = 0;
-    for (int n = 0; n < count; ++n) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
-        if (i >= text.size()) break;
-        std::size_t j = i;
-        while (j < text.size() && text[j] != ' ' && text[j] != ',') ++j;
-        const std::string_view token = text.substr(i, j - i);
-        try {
-            v[static_cast<std::size_t>(n)] = kat::layout::read_F(token, 1, static_cast<int>(token.size()), 0);
-        } catch (const kat::layout::ConversionError&) {
-            throw kat::layout::ConversionError(first_col + static_cast<int>(i),
-                                               first_col + static_cast<int>(j) - 1, std::string(token),
-                                               "not a number");
-        }
-        i = j;
-    }
-    return v;
 }
 
 // Columns gathered row by row, then handed over as arrays.
@@ -190,11 +183,15 @@ void put_time(Table& t, double y, double mo, double d, double h, double mi, doub
     t.real("second").push_back(s);
 }
 
-// A mode line: "TKA"/"tka" at the start, or "LB"/"lb" followed by a blank or
-// the end of the record.
-bool is_tka_line(std::string_view l) { return l.substr(0, 3) == "TKA" || l.substr(0, 3) == "tka"; }
-bool is_lb_line(std::string_view l) {
-    return (l.substr(0, 2) == "LB" || l.substr(0, 2) == "lb") && (l.size() == 2 || l[2] == ' ');
+// The elements of columns 45-78 (NaN where blank or asterisks).
+void read_elements(Table& t, std::string_view line) {
+    using namespace kat::element_columns;
+    t.real("a").push_back(semi_major_axis(line));
+    t.real("e").push_back(number_or_nan(line, E, 3));
+    t.real("q").push_back(number_or_nan(line, Q, 3));
+    t.real("peri").push_back(number_or_nan(line, OMEGA, 1));
+    t.real("node").push_back(number_or_nan(line, NODE, 1));
+    t.real("incl").push_back(number_or_nan(line, I, 1));
 }
 
 /* read_forward: see the docstring. */
@@ -203,77 +200,71 @@ py::dict read_forward(const std::string& path) {
     Table t;
     std::string kind;
     double equinox = 2000, lon = kNaN, lat = kNaN, height = kNaN;
-    const std::vector<std::string> lines = records_of(path);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string_view line = lines[n];
-        const std::size_t no = n + 1;
-        if (n > 0 && (is_tka_line(line) || is_lb_line(line))) break;  // the rest is another layout
-        try {
-            if (kat::columns_hold(line, 1, "ENH=")) {
-                const std::vector<double> v = free_numbers(line.substr(std::min<std::size_t>(4, line.size()), 40), 5, 3);
-                lon = v[0];
-                lat = v[1];
-                height = v[2];
-            } else if (kat::field_text(line, KIND_MARK) == "Ap" || kat::field_text(line, KIND_MARK) == "Co") {
-                kind = kat::field_text(line, KIND_MARK) == "Ap" ? "apparent" : "geocentric";
-                const std::string_view mark = kat::field_text(line, EQUINOX_MARK);
-                if (mark == "(1950)") equinox = 1950;
-                else if (mark == "(2000)") equinox = 2000;
-            }
-            if (!kat::is_forward_data_line(line)) continue;
-            const std::string padded = std::string(line) + std::string(kat::kLineWidth - line.size(), ' ');
-            const kat::MeteorFields m = kat::read_meteor(padded);
-            if (auto bad = kat::check_meteor(padded, m)) raise_range(path, no, *bad);
-            const kat::UtInstant u = m.fraction_form ? kat::UtInstant::from_day_fraction(m.year, m.month, m.day, m.hour)
-                                                     : kat::UtInstant{m.year, m.month, m.day, m.hour, m.minute, m.second};
-            t.lines.push_back(static_cast<std::int64_t>(no));
-            t.text("id").push_back(text_of(line, IDENTIFIER));
-            put_time(t, u.year, u.month, u.day, u.hour, u.minute, u.second);
-            t.real("ra").push_back(m.ra_deg);
-            t.real("dec").push_back(m.dec_deg);
-            t.text("sd").push_back(text_of(line, SD));
-            t.real("v").push_back(m.v_kms);
-            using namespace kat::element_columns;
-            t.real("a").push_back(semi_major_axis(line));
-            t.real("e").push_back(number_or_nan(line, E, 3));
-            t.real("q").push_back(number_or_nan(line, Q, 3));
-            t.real("peri").push_back(number_or_nan(line, OMEGA, 1));
-            t.real("node").push_back(number_or_nan(line, NODE, 1));
-            t.real("incl").push_back(number_or_nan(line, I, 1));
-            t.text("kind").push_back(kind);
-            t.real("equinox").push_back(equinox);
-            t.real("lon").push_back(lon);
-            t.real("lat").push_back(lat);
-            t.real("height").push_back(height);
-        } catch (const kat::layout::ConversionError& e) {
-            raise_conversion(path, no, e);
+    each_record(path, [&](std::string_view line, std::size_t no) {
+        // A later mode line: the rest is another layout.
+        if (no > 1 && (kat::is_inverse_mode_line(line) || kat::is_lb_mode_line(line))) return false;
+        if (kat::columns_hold(line, 1, "ENH=")) {
+            const kat::FreeNumbers site = kat::keyword_numbers(line, "ENH=", 3);
+            lon = site.v[0];
+            lat = site.v[1];
+            height = site.v[2];
+        } else if (kat::field_text(line, KIND_MARK) == "Ap" || kat::field_text(line, KIND_MARK) == "Co") {
+            kind = kat::field_text(line, KIND_MARK) == "Ap" ? "apparent" : "geocentric";
+            kat::read_equinox_mark(line, equinox);
         }
-    }
+        if (!kat::is_forward_data_line(line)) return true;
+        const kat::MeteorFields m = kat::read_meteor(line);
+        if (auto bad = kat::check_meteor(line, m)) raise_range(path, no, *bad);
+        const kat::UtInstant u = kat::instant_of(m);
+        t.lines.push_back(static_cast<std::int64_t>(no));
+        t.text("id").push_back(text_of(line, IDENTIFIER));
+        put_time(t, u.year, u.month, u.day, u.hour, u.minute, u.second);
+        t.real("ra").push_back(m.ra_deg);
+        t.real("dec").push_back(m.dec_deg);
+        t.text("sd").push_back(text_of(line, SD));
+        t.real("v").push_back(m.v_kms);
+        read_elements(t, line);
+        t.text("kind").push_back(kind);
+        t.real("equinox").push_back(equinox);
+        t.real("lon").push_back(lon);
+        t.real("lat").push_back(lat);
+        t.real("height").push_back(height);
+        return true;
+    });
     return t.dict(true);
 }
 
-/* The time columns 8-22 of an inverse or LB line: a solar longitude (point in
-   column 20), a date with a day fraction (point in column 16), or year,
-   month, day, hour, minute, second read each by itself (a blank or a remark
-   is not given). `date_year` is the year of a DATE= line (0: none) for a line
-   without its own. Sets sl, or the date fields (NaN where not given). */
+/* The time columns 8-22 of an inverse or LB line into the table: sl, or the
+   date fields (NaN where not given).
+   A solar longitude (point in column 20) or a date with a day fraction
+   (point in column 16): read and checked as by the inverse pass. Otherwise
+   year, month, day, hour, minute and second as written, each read by itself
+   (read_date_field: a blank or a remark is not given): a year outside
+   1900-2100 is kept, and neither a year-only line (no month or no day) nor
+   the time of day is checked (a predicted hour is rounded, and an instant in
+   the gap at a year's end is written as December 31, 24h or 25h).
+   `date_year` is the year of a DATE= line (0: none) for a line without its
+   own. */
 void read_time_columns(Table& t, std::string_view line, const std::string& path, std::size_t no, double date_year) {
     using namespace kat::date_columns;
     double sl = kNaN;
     double y = kNaN, mo = kNaN, d = kNaN, h = kNaN, mi = kNaN, s = kNaN;
-    if (kat::column_at(line, kat::inverse_columns::SOLAR_LONGITUDE_POINT) == '.') {
-        sl = kat::layout::read_F(line, kat::inverse_columns::SOLAR_LONGITUDE.first,
-                                 kat::inverse_columns::SOLAR_LONGITUDE.width, 2);
-    } else if (kat::column_at(line, DAY_FRACTION_POINT) == '.') {
-        y = kat::layout::read_F(line, YEAR.first, YEAR.width, 0);
-        mo = kat::layout::read_F(line, MONTH.first, MONTH.width, 0);
-        d = kat::layout::read_F(line, DAY.first, DAY.width, 0);
-        const double f = kat::layout::read_F(line, DAY_FRACTION.first, DAY_FRACTION.width, 6);
-        if (auto bad = kat::check_date(line, y, mo, d, false)) raise_range(path, no, *bad);
-        const kat::UtInstant u = kat::UtInstant::from_day_fraction(y, mo, d, f);
-        h = u.hour;
-        mi = u.minute;
-        s = u.second;
+    if (kat::column_at(line, kat::inverse_columns::SOLAR_LONGITUDE_POINT) == '.' ||
+        kat::column_at(line, DAY_FRACTION_POINT) == '.') {
+        const kat::LineTime lt = kat::read_line_time(line, 0);
+        if (auto bad = kat::check_line_time(line, lt)) raise_range(path, no, *bad);
+        if (lt.form == kat::InputForm::SolarLongitude) {
+            sl = lt.solar_longitude;
+        } else {
+            const kat::UtInstant u =
+                kat::UtInstant::from_day_fraction(lt.date.year, lt.date.month, lt.date.day, lt.day_fraction);
+            y = lt.date.year;
+            mo = lt.date.month;
+            d = lt.date.day;
+            h = u.hour;
+            mi = u.minute;
+            s = u.second;
+        }
     } else {
         const double yy = kat::read_date_field(line, YEAR);
         const double mm = kat::read_date_field(line, MONTH), dd = kat::read_date_field(line, DAY);
@@ -282,9 +273,6 @@ void read_time_columns(Table& t, std::string_view line, const std::string& path,
             if (mm != 0 && dd != 0) {  // (with a DATE= year too, as the pass takes it)
                 const double hh = kat::read_date_field(line, HOUR), mn = kat::read_date_field(line, MINUTE),
                              ss = kat::read_date_field(line, SECOND);
-                // The clock is not checked: a predicted hour is rounded, and
-                // an instant in the gap at a year's end is written as
-                // December 31, 24h or 25h.
                 if (auto bad = kat::check_date(line, y, mm, dd, true)) raise_range(path, no, *bad);
                 mo = mm;
                 d = dd;
@@ -298,117 +286,107 @@ void read_time_columns(Table& t, std::string_view line, const std::string& path,
     put_time(t, y, mo, d, h, mi, s);
 }
 
-// The elements of columns 45-78.
-void read_elements(Table& t, std::string_view line) {
-    using namespace kat::element_columns;
-    t.real("a").push_back(semi_major_axis(line));
-    t.real("e").push_back(number_or_nan(line, E, 3));
-    t.real("q").push_back(number_or_nan(line, Q, 3));
-    t.real("peri").push_back(number_or_nan(line, OMEGA, 1));
-    t.real("node").push_back(number_or_nan(line, NODE, 1));
-    t.real("incl").push_back(number_or_nan(line, I, 1));
-}
-
 /* read_inverse: see the docstring. */
 py::dict read_inverse(const std::string& path) {
     using namespace kat::inverse_columns;
     Table t;
     double date_year = 0;
-    const std::vector<std::string> lines = records_of(path);
-    if (lines.empty() || !is_tka_line(lines[0]))
-        throw py::value_error(path + ": not an inverse (TKA) file: its first line does not begin with TKA");
-    for (std::size_t n = 1; n < lines.size(); ++n) {
-        const std::string_view line = lines[n];
-        const std::size_t no = n + 1;
-        try {
-            if (kat::columns_hold(line, 1, "DATE=")) {
-                const double y = free_numbers(line.substr(5, 40), 6, 1)[0];
-                date_year = y >= 1900 && y <= 2100 ? std::trunc(y) : 0;
-                continue;
-            }
-            if (!kat::is_inverse_data_line(line)) continue;
-            t.lines.push_back(static_cast<std::int64_t>(no));
-            t.text("id").push_back(text_of(line, IDENTIFIER));
-            read_time_columns(t, line, path, no, date_year);
-            t.real("ra").push_back(number_or_nan(line, RIGHT_ASCENSION, 1));
-            t.real("dec").push_back(number_or_nan(line, DECLINATION, 1));
-            const double sd = number_or_nan(line, SD, 0);
-            t.real("sd").push_back(sd / 1000.0);
-            t.real("vg").push_back(number_or_nan(line, VG, 1));
-            read_elements(t, line);
-        } catch (const kat::layout::ConversionError& e) {
-            raise_conversion(path, no, e);
+    bool tka = false;
+    const std::string not_tka = path + ": not an inverse (TKA) file: its first line does not begin with TKA";
+    each_record(path, [&](std::string_view line, std::size_t no) {
+        if (no == 1) {
+            if (!kat::is_inverse_mode_line(line)) throw py::value_error(not_tka);
+            tka = true;
+            return true;
         }
-    }
+        if (kat::columns_hold(line, 1, "DATE=")) {
+            const double y = kat::keyword_numbers(line, "DATE=", 1).v[0];
+            date_year = y >= 1900 && y <= 2100 ? std::trunc(y) : 0;
+            return true;
+        }
+        if (!kat::is_inverse_data_line(line)) return true;
+        t.lines.push_back(static_cast<std::int64_t>(no));
+        t.text("id").push_back(text_of(line, IDENTIFIER));
+        read_time_columns(t, line, path, no, date_year);
+        t.real("ra").push_back(number_or_nan(line, RIGHT_ASCENSION, 1));
+        t.real("dec").push_back(number_or_nan(line, DECLINATION, 1));
+        const double sd = number_or_nan(line, SD, 0);
+        t.real("sd").push_back(sd / 1000.0);
+        t.real("vg").push_back(number_or_nan(line, VG, 1));
+        read_elements(t, line);
+        return true;
+    });
+    if (!tka) throw py::value_error(not_tka);
     return t.dict(true);
 }
 
 /* read_lb: see the docstring. */
 py::dict read_lb(const std::string& path) {
+    using namespace kat::lb_columns;
     Table t;
-    const std::vector<std::string> lines = records_of(path);
-    if (lines.empty() || !is_lb_line(lines[0]))
-        throw py::value_error(path + ": not a perihelion-direction (LB) file: its first line is not LB");
+    bool lb = false;
+    const std::string not_lb = path + ": not a perihelion-direction (LB) file: its first line is not LB";
     const std::string_view result_header = kat::trim_right(kat::lb_header());
     bool results = false;
-    for (std::size_t n = 1; n < lines.size(); ++n) {
-        const std::string_view line = lines[n];
-        const std::size_t no = n + 1;
-        try {
-            if (kat::trim_right(line) == result_header) {
-                results = true;
-                continue;
-            }
-            if (kat::columns_hold(line, 1, kat::lb_columns::HEADER_MARK) ||
-                kat::columns_hold(line, 1, kat::lb_columns::HEADER_MARK_UT))
-                results = false;
-            if (!kat::is_lb_data_line(line)) continue;
-            t.lines.push_back(static_cast<std::int64_t>(no));
-            if (!results) {
-                t.text("id").push_back(text_of(line, kat::lb_columns::IDENTIFIER));
-                read_time_columns(t, line, path, no, 0);
-                t.real("ra").push_back(number_or_nan(line, {24, 6}, 0));
-                t.real("dec").push_back(number_or_nan(line, {30, 5}, 0));
-                t.real("vg").push_back(number_or_nan(line, {40, 5}, 0));
-                read_elements(t, line);
-                t.real("lambda").push_back(kNaN);
-                t.real("beta").push_back(kNaN);
-                continue;
-            }
-            // A result line: (A11,F3.2,A12,A40,2F6.1) with a date, YYYYMMDD in
-            // columns 4-11 and the fraction of the day in 12-14, or
-            // (A6,A20,A40,2F6.1) with the solar longitude in 9-14; from
-            // column 15 on both hold the input's columns 23-78 less 35-38.
-            const std::string_view date = kat::field_text(line, {4, 8});
-            const bool dated = date.size() == 8 && date.find_first_not_of("0123456789") == std::string_view::npos;
-            if (dated) {
-                t.text("id").push_back(text_of(line, {1, 2}));
-                const double y = kat::layout::read_F(line, 4, 4, 0), mo = kat::layout::read_F(line, 8, 2, 0),
-                             d = kat::layout::read_F(line, 10, 2, 0), f = kat::layout::read_F(line, 12, 3, 2);
-                t.real("sl").push_back(kNaN);
-                put_time(t, y, mo == 0 ? kNaN : mo, d == 0 ? kNaN : d, mo == 0 || d == 0 ? kNaN : 24 * f,
-                         mo == 0 || d == 0 ? kNaN : 0, mo == 0 || d == 0 ? kNaN : 0);
-            } else {
-                t.text("id").push_back(text_of(line, {1, 6}));
-                t.real("sl").push_back(number_or_nan(line, {9, 6}, 2));
-                put_time(t, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN);
-            }
-            t.real("ra").push_back(number_or_nan(line, {16, 6}, 0));
-            t.real("dec").push_back(number_or_nan(line, {22, 5}, 0));
-            t.real("vg").push_back(number_or_nan(line, {28, 5}, 0));
-            const double a = number_or_nan(line, {33, 4}, 0);
-            t.real("a").push_back(kat::trim_right(kat::field_text(line, {33, 4})) == "   -" ? kInf : a);
-            t.real("e").push_back(number_or_nan(line, {37, 6}, 3));
-            t.real("q").push_back(number_or_nan(line, {43, 6}, 3));
-            t.real("peri").push_back(number_or_nan(line, {49, 6}, 1));
-            t.real("node").push_back(number_or_nan(line, {55, 6}, 1));
-            t.real("incl").push_back(number_or_nan(line, {61, 6}, 1));
-            t.real("lambda").push_back(number_or_nan(line, kat::lb_columns::LAMBDA, 1));
-            t.real("beta").push_back(number_or_nan(line, kat::lb_columns::BETA, 1));
-        } catch (const kat::layout::ConversionError& e) {
-            raise_conversion(path, no, e);
+    each_record(path, [&](std::string_view line, std::size_t no) {
+        if (no == 1) {
+            if (!kat::is_lb_mode_line(line)) throw py::value_error(not_lb);
+            lb = true;
+            return true;
         }
-    }
+        if (kat::trim_right(line) == result_header) {
+            results = true;
+            return true;
+        }
+        if (kat::columns_hold(line, 1, HEADER_MARK) || kat::columns_hold(line, 1, HEADER_MARK_UT)) results = false;
+        if (!kat::is_lb_data_line(line)) return true;
+        t.lines.push_back(static_cast<std::int64_t>(no));
+        if (!results) {
+            t.text("id").push_back(text_of(line, IDENTIFIER));
+            read_time_columns(t, line, path, no, 0);
+            t.real("ra").push_back(number_or_nan(line, {24, 6}, 0));
+            t.real("dec").push_back(number_or_nan(line, {30, 5}, 0));
+            t.real("vg").push_back(number_or_nan(line, {40, 5}, 0));
+            read_elements(t, line);
+            t.real("lambda").push_back(kNaN);
+            t.real("beta").push_back(kNaN);
+            return true;
+        }
+        // A result line: (A11,F3.2,A12,A40,2F6.1) with a date, YYYYMMDD in
+        // columns 4-11 and the fraction of the day in 12-14, or
+        // (A6,A20,A40,2F6.1) with the solar longitude in 9-14; from
+        // column 15 on both hold the input's columns 23-78 less 35-38.
+        const std::string_view date = kat::field_text(line, RESULT_DATE);
+        const bool dated = date.size() == 8 && date.find_first_not_of("0123456789") == std::string_view::npos;
+        if (dated) {
+            t.text("id").push_back(text_of(line, {1, 2}));
+            const double y = kat::layout::read_F(line, RESULT_DATE.first, 4, 0),
+                         mo = kat::layout::read_F(line, RESULT_DATE.first + 4, 2, 0),
+                         d = kat::layout::read_F(line, RESULT_DATE.first + 6, 2, 0),
+                         f = kat::layout::read_F(line, RESULT_FRACTION.first, RESULT_FRACTION.width, 2);
+            t.real("sl").push_back(kNaN);
+            put_time(t, y, mo == 0 ? kNaN : mo, d == 0 ? kNaN : d, mo == 0 || d == 0 ? kNaN : 24 * f,
+                     mo == 0 || d == 0 ? kNaN : 0, mo == 0 || d == 0 ? kNaN : 0);
+        } else {
+            t.text("id").push_back(text_of(line, IDENTIFIER));
+            t.real("sl").push_back(number_or_nan(line, {9, 6}, 2));
+            put_time(t, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN);
+        }
+        t.real("ra").push_back(number_or_nan(line, {16, 6}, 0));
+        t.real("dec").push_back(number_or_nan(line, {22, 5}, 0));
+        t.real("vg").push_back(number_or_nan(line, {28, 5}, 0));
+        const double a = number_or_nan(line, {33, 4}, 0);
+        t.real("a").push_back(kat::trim_right(kat::field_text(line, {33, 4})) == "   -" ? kInf : a);
+        t.real("e").push_back(number_or_nan(line, {37, 6}, 3));
+        t.real("q").push_back(number_or_nan(line, {43, 6}, 3));
+        t.real("peri").push_back(number_or_nan(line, {49, 6}, 1));
+        t.real("node").push_back(number_or_nan(line, {55, 6}, 1));
+        t.real("incl").push_back(number_or_nan(line, {61, 6}, 1));
+        t.real("lambda").push_back(number_or_nan(line, LAMBDA, 1));
+        t.real("beta").push_back(number_or_nan(line, BETA, 1));
+        return true;
+    });
+    if (!lb) throw py::value_error(not_lb);
     return t.dict(true);
 }
 
@@ -508,16 +486,20 @@ std::string sjis_field(const std::string& utf8, int width, const char* column, s
     return *s;
 }
 
-// Fw.d into columns from `first`; ValueError for a value that does not fit
-// (the file would hold asterisks, which no reader takes back).
+// ValueError for a value written Fw.d as `field` that did not fit (the file
+// would hold asterisks, which no reader takes back).
+void check_fit(std::string_view field, double v, int w, int d, const char* column, std::size_t row) {
+    if (field.find('*') == std::string_view::npos) return;
+    std::ostringstream s;
+    s << "column '" << column << "', row " << row << ": " << v << " does not fit its " << w << " columns (F" << w << "."
+      << d << ")";
+    throw py::value_error(s.str());
+}
+
+// Fw.d into columns from `first`, checked by check_fit.
 void put_F(std::string& line, int first, double v, int w, int d, const char* column, std::size_t row) {
     const std::string f = kat::layout::F(v, w, d);
-    if (f.find('*') != std::string::npos) {
-        std::ostringstream s;
-        s << "column '" << column << "', row " << row << ": " << v << " does not fit its " << w << " columns (F" << w
-          << "." << d << ")";
-        throw py::value_error(s.str());
-    }
+    check_fit(f, v, w, d, column, row);
     kat::put_columns(line, first, f);
 }
 
@@ -539,7 +521,8 @@ void put_time(std::string& line, double y, double mo, double d, double h, double
     std::snprintf(b, sizeof b, "%04d", static_cast<int>(y));
     kat::put_columns(line, YEAR.first, b);
     if (!std::isfinite(mo) || !std::isfinite(d)) return;
-    if (!whole(mo) || mo < 1 || mo > 12 || !whole(d) || d < 1 || d > month_days(y, mo))
+    if (!whole(mo) || mo < 1 || mo > 12 || !whole(d) || d < 1 ||
+        d > kat::days_in_month(static_cast<int>(y), static_cast<int>(mo)))
         throw py::value_error("row " + std::to_string(row) + ": no such date (month, day)");
     put_2(line, MONTH.first, mo);
     put_2(line, DAY.first, d);
@@ -558,23 +541,38 @@ void put_time(std::string& line, double y, double mo, double d, double h, double
     kat::put_columns(line, DAY_FRACTION.first, t);
 }
 
-// The table header of a forward or inverse file ("Co.Rad(2000) SD  VG").
+// The table header of a forward file: the corrected header with the marks
+// of the rows below it ("AppRad" ... "Vo" for apparent values, "(1950)").
 std::string table_header(const std::string& kind, double equinox) {
-    const bool apparent = kind == "apparent";
-    std::string h = std::string("  ID     DATE     UT   ") + (apparent ? "AppRad" : "Co.Rad") +
-                    (equinox == 1950 ? "(1950)" : "(2000)") + " SD  " + (apparent ? "Vo" : "VG") +
-                    "    a    e     q     ω    Ω     i";
-    return kat::sjis::from_utf8(h);
+    using namespace kat::forward_columns;
+    std::string h = kat::corrected_header();
+    if (kind == "apparent") {
+        kat::put_columns(h, RADIANT_LABEL.first, "AppRad");
+        kat::put_columns(h, VELOCITY_LABEL.first, "Vo");
+    }
+    if (equinox == 1950) kat::put_columns(h, EQUINOX_MARK.first, "(1950)");
+    return h;
 }
 
+/* write_records: the records into the file `path` through the program's
+   writer (CR LF after each, trailing blanks dropped): they go to a new file
+   that takes the name only once all are written, so a failure leaves
+   whatever the name held before as it was. Raises ValueError naming the file
+   and the system's reason. */
 void write_records(const std::string& path, const std::vector<std::string>& records) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw py::value_error("cannot create " + path);
-    for (const std::string& r : records) {
-        out << kat::trim_right(r) << "\r\n";
+    const std::unique_ptr<kat::FileSystem> files = kat::make_system_files(kat::Interruptions::LeaveToHost);
+    std::unique_ptr<kat::LineWriter> out;
+    try {
+        out = files->create(path);
+    } catch (const kat::IoError& e) {
+        throw py::value_error("cannot create " + path + ": " + e.reason);
     }
-    out.flush();
-    if (!out) throw py::value_error("cannot write " + path);
+    try {
+        for (const std::string& r : records) out->record(kat::trim_right(r));
+        out->close();
+    } catch (const kat::IoError& e) {
+        throw py::value_error("cannot write " + path + ": " + e.reason);
+    }
 }
 
 // The element columns 45-78 of a row when e, q and the angles are given.
@@ -669,15 +667,12 @@ void write_inverse(const std::string& path, py::handle table) {
         if (std::isfinite(sl[r])) put_F(line, SOLAR_LONGITUDE.first, sl[r], SOLAR_LONGITUDE.width, 2, "sl", r);
         else put_time(line, y[r], mo[r], d[r], h[r], mi[r], s[r], r);
         if (std::isfinite(ra[r])) {
-            put_F(line, RIGHT_ASCENSION.first, ra[r], RIGHT_ASCENSION.width, 1, "ra", r);
-            put_F(line, DECLINATION.first, dec[r], DECLINATION.width, 1, "dec", r);
-            if (std::isfinite(sd[r])) {
-                const std::string f = kat::layout::I(static_cast<std::int64_t>(std::fabs(sd[r]) * 1000 + 0.5), SD.width);
-                kat::put_columns(line, SD.first, f);
-                kat::zero_if_blank(line, SD.first + 1);
-                kat::zero_if_blank(line, SD.first + 2);
-            }
-            put_F(line, VG.first, vg[r], VG.width, 1, "vg", r);
+            // The columns of a predicted radiant; SD blank where not given.
+            kat::put_radiant_columns(line, ra[r], dec[r], std::isfinite(sd[r]) ? std::fabs(sd[r]) : 0, vg[r]);
+            check_fit(kat::field_text(line, RIGHT_ASCENSION), ra[r], RIGHT_ASCENSION.width, 1, "ra", r);
+            check_fit(kat::field_text(line, DECLINATION), dec[r], DECLINATION.width, 1, "dec", r);
+            check_fit(kat::field_text(line, VG), vg[r], VG.width, 1, "vg", r);
+            if (!std::isfinite(sd[r])) kat::put_columns(line, SD.first, std::string(SD.width, ' '));
         }
         if (!std::isfinite(e[r]) || !std::isfinite(q[r]) || !std::isfinite(w[r]) || !std::isfinite(nd[r]) ||
             !std::isfinite(i[r]))
@@ -756,7 +751,9 @@ void bind_files(py::module_& m) {
 Parameters
 ----------
 path : str or os.PathLike
-    A file in the forward layout (fixed columns, Shift-JIS; any line end).
+    A file in the forward layout (fixed columns; any line end: LF, CR LF or
+    CR). Shift-JIS, or UTF-8 converted to Shift-JIS before its columns are
+    read, as the console program reads its inputs.
 
 Returns
 -------
@@ -783,8 +780,9 @@ Reading stops at a later TKA or LB line (the rest is another layout).
 
 Raises
 ------
-ValueError naming the line and columns of a field that is not a number or a
-value out of its range.)doc");
+ValueError for a file that cannot be opened or read, and naming the line (and
+columns) of a field that is not a number, a value out of its range, or a line
+of a UTF-8 file that has no Shift-JIS form.)doc");
     m.def(
         "read_inverse", [](py::object p) { return read_inverse(path_of(p)); }, "path"_a,
         R"doc(Read the data lines of an inverse table (.tka result, or TKA input) into columns.
@@ -792,7 +790,8 @@ value out of its range.)doc");
 Parameters
 ----------
 path : str or os.PathLike
-    A file whose first line begins with TKA.
+    A file whose first line begins with TKA (line ends and encoding as
+    read_forward).
 
 Returns
 -------
@@ -811,8 +810,7 @@ dict of arrays, one element per data line (points in columns 51, 57, 65, 71, 77)
 
 Raises
 ------
-ValueError for a file that is not TKA, a field that is not a number or a date
-out of its range.)doc");
+ValueError as read_forward, and for a file that is not TKA.)doc");
     m.def(
         "read_lb", [](py::object p) { return read_lb(path_of(p)); }, "path"_a,
         R"doc(Read the data lines of a perihelion-direction file (.lb result, or LB input).
@@ -820,7 +818,7 @@ out of its range.)doc");
 Parameters
 ----------
 path : str or os.PathLike
-    A file whose first line is LB.
+    A file whose first line is LB (line ends and encoding as read_forward).
 
 Returns
 -------
@@ -835,7 +833,7 @@ dict of arrays, one element per data line:
 
 Raises
 ------
-ValueError for a file that is not LB or a field that is not a number.)doc");
+ValueError as read_forward, and for a file that is not LB.)doc");
     m.def(
         "write_forward", [](py::object p, py::object t) { write_forward(path_of(p), t); }, "path"_a, "table"_a,
         R"doc(Write a forward table (Shift-JIS, CR LF) from columns.
@@ -854,13 +852,16 @@ table : dict of arrays or pandas.DataFrame
 
 The file reads back with read_forward, and the console program reduces it.
 To write the results of orbit_from_radiant, put its ra_g, dec_g, vg in ra, dec,
-v with kind 'geocentric'.
+v with kind 'geocentric'. As the program writes its outputs, the lines go to a
+new file beside `path` that takes its name only once they are all written: a
+table that cannot be written leaves an older file of the name as it was.
 
 Raises
 ------
 ValueError for a missing column, a length that differs from the table's, a
 text that Shift-JIS cannot write or that is too long, or a number that does not
-fit its columns.)doc");
+fit its columns (nothing is written then); and naming the file and the
+system's reason when it cannot be created or written.)doc");
     m.def(
         "write_inverse", [](py::object p, py::object t) { write_inverse(path_of(p), t); }, "path"_a, "table"_a,
         R"doc(Write an inverse (TKA) table (Shift-JIS, CR LF) from columns.

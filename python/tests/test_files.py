@@ -1,5 +1,10 @@
 """The file layouts: tables written by the module read back the same, and
 the console program takes them (its results equal the module's)."""
+import os
+import re
+import subprocess
+import sys
+
 import numpy as np
 import pytest
 
@@ -146,3 +151,118 @@ def test_tka_and_kat_results_written_back(tmp_path, generate, run_kat):
                 np.testing.assert_array_equal(back[k], d[k], err_msg=f"{mode} {k}")
             else:
                 assert list(back[k]) == list(d[k]), f"{mode} {k}"
+
+
+def assert_same_tables(got, want, what):
+    assert list(got) == list(want), what
+    for k in want:
+        if want[k].dtype.kind in "fM":
+            np.testing.assert_array_equal(got[k], want[k], err_msg=f"{what} {k}")
+        else:
+            assert list(got[k]) == list(want[k]), f"{what} {k}"
+
+
+@pytest.mark.parametrize("name, read", [("forward.txt", kat.read_forward), ("inverse.txt", kat.read_inverse),
+                                        ("perihelion.txt", kat.read_lb)])
+def test_line_ends_read_alike(tmp_path, name, read):
+    """A table with LF or CR alone after each line reads as with CR LF, line
+    numbers included (the reader of the file passes)."""
+    crlf = example_copy(name, tmp_path)
+    want = read(crlf)
+    assert len(want["line"]) >= 3
+    raw = open(crlf, "rb").read()
+    assert raw.count(b"\r\n") == raw.count(b"\n") > 3
+    for end in (b"\n", b"\r"):
+        other = tmp_path / ("other_" + name)
+        other.write_bytes(raw.replace(b"\r\n", end))
+        assert_same_tables(read(other), want, repr(end))
+
+
+def test_japanese_identifiers_round_trip(tmp_path):
+    """Identifiers in kanji, kana and half-width katakana are written in
+    Shift-JIS, in the columns their Shift-JIS bytes take, and read back as
+    written; the same table saved as UTF-8 (as an editor may) reads the same,
+    converted before its columns are read."""
+    ids = ["しし座", "ﾃﾝﾍﾟﾙ", "流星3"]
+    orbit = {"e": 0.906, "q": 0.976, "peri": 172.5, "node": 235.3, "incl": 162.5}
+    date = {"year": 1998, "month": 11, "day": [17, 18, 19], "hour": 19}
+    tables = (("k.txt", kat.write_forward, kat.read_forward, {"ra": 153.6, "dec": 21.9, "v": 71.0, **date}),
+              ("t.txt", kat.write_inverse, kat.read_inverse, {**orbit, **date}),
+              ("l.txt", kat.write_lb, kat.read_lb, {**orbit, **date}))
+    for name, write, read, table in tables:
+        path = tmp_path / name
+        write(path, {"id": np.array(ids), **table})
+        raw = path.read_bytes()
+        records = raw.split(b"\r\n")
+        for i in ids:
+            sjis = i.encode("cp932")
+            assert sum(r.startswith(sjis + b" ") for r in records) == 1, (name, i)
+        d = read(path)
+        assert list(d["id"]) == ids, name
+        assert list(d["day"]) == [17, 18, 19], name
+        utf8 = tmp_path / ("utf8_" + name)
+        utf8.write_bytes(raw.decode("cp932").encode("utf-8"))
+        assert_same_tables(read(utf8), d, f"{name} as UTF-8")
+
+
+FAILING_WRITE = """
+import resource, signal, sys
+import numpy as np
+import kat
+signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+resource.setrlimit(resource.RLIMIT_FSIZE, (8192, 8192))
+n = 400  # some 18 kB: beyond the limit
+kat.write_forward(sys.argv[1], {"ra": np.full(n, 153.6), "dec": 21.9, "v": 71.0, "year": 2001, "month": 11,
+                                "day": 18})
+"""
+
+
+@pytest.mark.parametrize("how", ["the name is a folder", "the file grows beyond the size limit",
+                                 "the folder is read-only"])
+def test_failed_write_raises_and_keeps_the_older_file(tmp_path, how):
+    """A write that fails raises ValueError naming the file, and whatever the
+    name held before is left as it was, with no temporary file beside it."""
+    folder = tmp_path / "out"
+    folder.mkdir()
+    path = folder / "table.kat"
+    older = {"ra": [1.0], "dec": [2.0], "v": [30.0], "year": 2000, "month": 1, "day": 1}
+    if how == "the name is a folder":
+        path.mkdir()
+        (path / "inside.txt").write_bytes(b"kept")
+        with pytest.raises(ValueError, match=re.escape(str(path))):
+            kat.write_forward(path, older)
+        assert path.is_dir() and (path / "inside.txt").read_bytes() == b"kept"
+        assert sorted(p.name for p in folder.iterdir()) == ["table.kat"]
+        return
+    kat.write_forward(path, older)
+    before = path.read_bytes()
+    if how == "the file grows beyond the size limit":
+        r = subprocess.run([sys.executable, "-c", FAILING_WRITE, str(path)], capture_output=True, text=True)
+        assert r.returncode == 1 and "ValueError: cannot write " + str(path) in r.stderr, r.stderr
+    else:
+        if os.geteuid() == 0:
+            pytest.skip("root writes into a read-only folder")
+        folder.chmod(0o555)
+        try:
+            with pytest.raises(ValueError, match="cannot create " + re.escape(str(path))):
+                kat.write_forward(path, {**older, "ra": [5.0]})
+        finally:
+            folder.chmod(0o755)
+    assert path.read_bytes() == before
+    assert sorted(p.name for p in folder.iterdir()) == ["table.kat"]
+
+
+def test_ctrl_c_stays_with_python(tmp_path):
+    """After the module has read and written files, SIGINT still raises
+    KeyboardInterrupt: the module installs no signal handler of its own."""
+    code = ("import os, signal, sys, time, kat\n"
+            "d = kat.read_lb(sys.argv[1])\n"
+            "kat.write_lb(sys.argv[1] + '.lb', d)\n"
+            "try:\n"
+            "    os.kill(os.getpid(), signal.SIGINT)\n"
+            "    time.sleep(5)\n"
+            "except KeyboardInterrupt:\n"
+            "    print('KeyboardInterrupt')\n")
+    r = subprocess.run([sys.executable, "-c", code, example_copy("perihelion.txt", tmp_path)], capture_output=True,
+                       text=True)
+    assert r.returncode == 0 and r.stdout == "KeyboardInterrupt\n", (r.returncode, r.stderr)
