@@ -117,8 +117,8 @@ struct NodeCrossingPrediction {
               3. e >= 0.9999 is taken as 0.9999 and e < 1e-6 as 1e-6 in the
                  geometry (a parabola as a very long ellipse; a circle has no
                  perihelion to turn): the orbit returned keeps the e given.
-              4. Defects: q <= 0, e < 0, an angle beyond +-10000 deg, or a
-                 value that is not a finite number. */
+              4. Defects (orbit_defect): q <= 0, e < 0, or a value that is
+                 not a finite number; any finite angle is taken modulo 360. */
 NodeCrossingPrediction radiants_at_node_crossing(const Orbit& orbit);
 
 /* PerihelionDistancePrediction: what the perihelion-distance method returns:

@@ -83,9 +83,9 @@ inline constexpr double kDefaultMaxMoidAu = 0.2;
                  is that of meteoroids on the comet's own orbit.
               4. A comet whose orbit comes near the Earth's at both nodes
                  (1P/Halley) gets two radiants.
-              5. Defects: q <= 0 (PerihelionNotPositive), e < 0
-                 (NegativeEccentricity), an angle that is not a finite number
-                 (AngleTooLarge); any finite angle is reduced modulo 360. */
+              5. Defects (orbit_defect): q <= 0 (PerihelionNotPositive), e < 0
+                 (NegativeEccentricity), a value that is not a finite number
+                 (NotFinite); any finite angle is reduced modulo 360. */
 CloseApproachPrediction radiants_at_close_approach(const Orbit& orbit, double max_moid_au = kDefaultMaxMoidAu,
                                                    double epoch_year = 2000.0);
 

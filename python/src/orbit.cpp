@@ -269,8 +269,9 @@ year : int array-like, optional
 Returns
 -------
 dict of arrays of the broadcast shape:
-    defect          int8: 0 none, 1 q <= 0, 2 e < 0, 3 an angle beyond +-10000
-                    degrees (kat.ORBIT_DEFECT); the other columns are NaN unless 0
+    defect          int8: 0 none, 1 q <= 0, 2 e < 0, 3 a value that is not
+                    finite (kat.ORBIT_DEFECT; any finite angle is taken modulo
+                    360); the other columns are NaN unless 0
     crossing        int8: 0 the orbit crosses the Earth's distance, 1 its
                     perihelion lies outside it, 2 its aphelion inside it
                     (kat.EARTH_ORBIT_CROSSING)
