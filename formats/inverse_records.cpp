@@ -77,10 +77,11 @@ const std::string& angle_limit_text() { return SJ("ω Ω i の絶対値が 10000
 Orbit orbit_of(const LineOrbit& o) { return Orbit{0, o.E, o.Q, o.W, o.AN, o.AI}; }
 
 std::optional<std::string> orbit_refusal(std::string_view LINE, const LineOrbit& o) {
-    const std::string head(field_text(LINE, date_columns::ID_DATE_TIME));
-    if (auto why = orbit_defect(orbit_of(o))) return head + orbit_defect_text(*why);
-    if (!within_angle_limit(o)) return head + angle_limit_text();
-    return std::nullopt;
+    const std::string* why = nullptr;
+    if (auto defect = orbit_defect(orbit_of(o))) why = &orbit_defect_text(*defect);
+    else if (!within_angle_limit(o)) why = &angle_limit_text();
+    if (why == nullptr) return std::nullopt;  // the usual line: nothing built
+    return std::string(field_text(LINE, date_columns::ID_DATE_TIME)) + *why;
 }
 
 bool within_angle_limit(const LineOrbit& o) {
