@@ -195,7 +195,8 @@ struct Worker {
 }  // namespace
 
 struct ParallelLines::Impl {
-    Impl(PassContext& c, const PassOptions& o) : ctx(c), jobs(std::max(1u, o.jobs)), block_lines(std::max<std::size_t>(1, o.block_lines)) {
+    Impl(PassContext& c, const PassOptions& o)
+        : ctx(c), jobs(std::max(1u, o.jobs)), block_lines(std::max<std::size_t>(1, o.block_lines)) {
         blocks.resize(kBlocksPerJob * jobs);
         for (auto& b : blocks) {
             b = std::make_unique<Block>();

@@ -215,7 +215,8 @@ EarthVelocityStep earth_velocity(const SunStep& sun, const TimeStep& time) {
     // The Earth's direction of motion: 90 degrees behind the Sun, corrected
     // for the eccentricity of the Earth's orbit.
     s.perihelion_longitude_deg = EARTH_PERIHELION_DEG + EARTH_PERIHELION_RATE_DEG * T2000;
-    s.direction_deg = longitude_deg - 90.0 + EARTH_MOTION_CORRECTION_DEG * std::sin((longitude_deg - s.perihelion_longitude_deg) * RAD);
+    s.direction_deg = longitude_deg - 90.0 +
+                      EARTH_MOTION_CORRECTION_DEG * std::sin((longitude_deg - s.perihelion_longitude_deg) * RAD);
     const double AL = s.direction_deg * RAD;
 
     // True obliquity of date.

@@ -340,7 +340,8 @@ std::size_t SolarDateSearch::KeyHash::operator()(const Key& k) const {
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-SolarDateSearch::SolarDateSearch(std::shared_ptr<SharedSunTables> shared) : tables_(kTables), shared_(std::move(shared)) {
+SolarDateSearch::SolarDateSearch(std::shared_ptr<SharedSunTables> shared)
+    : tables_(kTables), shared_(std::move(shared)) {
     index_.reserve(2 * kTables);
     ordered_index_.fill(-1);
 }
@@ -553,8 +554,8 @@ void SolarDateSearch::prefetch_hours(Table& tab, double SLONG) {
     int m = 0;
     while (m < 11 && doy >= MONTH_DAYS[m][0]) doy -= MONTH_DAYS[m++][0];
     const int hour = static_cast<int>((days - std::floor(days)) * 24.0);
-    const std::size_t slot =
-        (static_cast<std::size_t>(m) * kDays + static_cast<std::size_t>(doy + 1)) * kHours + static_cast<std::size_t>(hour);
+    const std::size_t slot = (static_cast<std::size_t>(m) * kDays + static_cast<std::size_t>(doy + 1)) * kHours +
+                             static_cast<std::size_t>(hour);
     const double* p = tab.lambda.data() + slot;
     __builtin_prefetch(p);
     __builtin_prefetch(p + 2);

@@ -69,7 +69,8 @@ std::string result_line(std::string_view LINE, const ForwardReduction& v) {
     // The second decimals of right ascension, declination and velocity.
     const bool coarse = column_at(line, RIGHT_ASCENSION.last()) == ' ' && column_at(line, DECLINATION.last()) == ' ' &&
                         column_at(line, VELOCITY.last()) == ' ';
-    const std::array<layout::Item, 5> items = {field_text(line, date_columns::ID_DATE_TIME), v.geocentric_radiant.ra_deg, v.geocentric_radiant.dec_deg,
+    const std::array<layout::Item, 5> items = {field_text(line, date_columns::ID_DATE_TIME),
+                                               v.geocentric_radiant.ra_deg, v.geocentric_radiant.dec_deg,
                                                field_text(line, SD), v.vg_kms};
     std::string OLINE = layout::write_record(coarse ? one_decimal : two_decimals, items);
     OLINE.resize(kLineWidth, ' ');
@@ -189,7 +190,8 @@ std::vector<std::string> reduction_trace_records(const MeteorFields& m, const Me
             case 13: out.push_back(rec(13, {at.south, at.east, at.up})); break;
             case 14:
                 out.push_back(rec(14, {at.azimuth_rad / kRadiansPerDegree, at.zenith_distance_rad / kRadiansPerDegree,
-                                       at.zenith_distance_as_given_rad / kRadiansPerDegree, at.zenith_attraction_rad / kRadiansPerDegree}));
+                                       at.zenith_distance_as_given_rad / kRadiansPerDegree,
+                                       at.zenith_attraction_rad / kRadiansPerDegree}));
                 break;
             case 15: out.push_back(rec(15, {at.corrected_south, at.corrected_east, at.corrected_up})); break;
             case 16: out.push_back(rec(16, {at.x, at.y, at.z})); break;
