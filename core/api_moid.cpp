@@ -40,17 +40,7 @@ CloseApproachPrediction radiants_at_close_approach(const Orbit& orbit, double ma
     }
     // A threshold that is not a number > 0 predicts nothing.
     if (!(max_moid_au > 0)) return out;
-    for (const MoidRadiant& m : r.radiants) {
-        CloseApproachRadiant c;
-        c.radiant = Radiant{m.ra_deg, m.dec_deg};
-        c.ecliptic_lon_deg = m.ecl_lon_deg;
-        c.ecliptic_lat_deg = m.ecl_lat_deg;
-        c.vg_kms = m.vg_kms;
-        c.solar_longitude_deg = m.slong_deg;
-        c.moid_au = m.moid_au;
-        c.ascending = m.node == NodeSide::Ascending;
-        out.radiants.push_back(c);
-    }
+    out.radiants = r.radiants;
     return out;
 }
 

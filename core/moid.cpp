@@ -485,20 +485,20 @@ MoidRadiants radiants_at_moid(const Orbit& comet, const Orbit& earth, double max
     const Obliquity2000 obl;
     for (const MoidMinimum& mm : m.minima) {
         if (mm.distance_au > max_moid_au) break;
-        MoidRadiant rad;
+        CloseApproachRadiant rad;
         rad.moid_au = mm.distance_au;
-        rad.approach = mm;
         const Vec3 vg = sub(mm.a.velocity_au_day, mm.b.velocity_au_day);
         rad.vg_kms = norm(vg) * moid_const::KMS_PER_AU_DAY;
         const Vec3 from = scale(-1.0, vg);  // the direction the meteors come from
-        rad.ecl_lon_deg = wrap_360(std::atan2(from.y, from.x) / RAD);
-        rad.ecl_lat_deg = std::atan2(from.z, std::hypot(from.x, from.y)) / RAD;
-        radec_of_vector(obl.equator_of(from), rad.ra_deg, rad.dec_deg);
-        rad.ra_deg = wrap_360(rad.ra_deg);
+        rad.ecliptic_lon_deg = wrap_360(std::atan2(from.y, from.x) / RAD);
+        rad.ecliptic_lat_deg = std::atan2(from.z, std::hypot(from.x, from.y)) / RAD;
+        radec_of_vector(obl.equator_of(from), rad.radiant.ra_deg, rad.radiant.dec_deg);
+        rad.radiant.ra_deg = wrap_360(rad.radiant.ra_deg);
         const Vec3& pe = mm.b.position_au;
-        rad.slong_deg = wrap_360(std::atan2(pe.y, pe.x) / RAD + 180.0);
+        rad.solar_longitude_deg = wrap_360(std::atan2(pe.y, pe.x) / RAD + 180.0);
+        // The half of the comet's orbit of the ascending node: cos u > 0, u = omega + v.
         const double u = (comet.peri_deg + mm.a.true_anomaly_deg) * RAD;
-        rad.node = std::cos(u) >= 0 ? NodeSide::Ascending : NodeSide::Descending;
+        rad.ascending = std::cos(u) >= 0;
         out.radiants.push_back(rad);
     }
     return out;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "frames.h"
+#include "kat/moid.hpp"
 #include "kat/orbit.hpp"
 
 namespace kat {
@@ -219,29 +220,11 @@ struct MoidResult {
                  the points of each minimum. */
 MoidResult orbit_distance_minima(const Orbit& a, const Orbit& b, const MoidOptions& options = {});
 
-// Which half of the comet's orbit a close approach lies on.
-enum class NodeSide : int {
-    Ascending = 1,    // nearer the ascending node (cos u > 0, u = omega + v)
-    Descending = -1,  // nearer the descending node
-};
-
-// A theoretical radiant at one local minimum of the distance.
-struct MoidRadiant {
-    double moid_au = 0;        // distance of the two orbits there, AU
-    double ra_deg = 0;         // right ascension of the geocentric radiant, degrees, equator J2000.0, [0, 360)
-    double dec_deg = 0;        // declination, degrees
-    double ecl_lon_deg = 0;    // the same radiant in ecliptic longitude, degrees, J2000.0, [0, 360)
-    double ecl_lat_deg = 0;    // and latitude, degrees
-    double vg_kms = 0;         // geocentric velocity, km/s (at infinity: no Earth attraction)
-    double slong_deg = 0;      // solar longitude, degrees, equinox J2000.0, [0, 360)
-    NodeSide node = NodeSide::Ascending;
-    MoidMinimum approach;      // a = the comet's point, b = the Earth's point
-};
-
-
+// The radiants of the closest-approach method are the public
+// CloseApproachRadiant (kat/moid.hpp): one per local minimum of the distance.
 struct MoidRadiants {
     MoidStatus status = MoidStatus::Ok;
-    std::vector<MoidRadiant> radiants;  // nearest approach first; empty when none is close enough
+    std::vector<CloseApproachRadiant> radiants;  // nearest approach first; empty when none is close enough
 };
 
 /* radiants_at_moid: the theoretical radiants of an orbit's meteors at each

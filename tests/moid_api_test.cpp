@@ -27,8 +27,7 @@ const Orbit kSwiftTuttle{0, 0.96322576, 0.95951616, 152.98217, 139.38119, 113.45
 
 }  // namespace
 
-// The public call is the core's computation, field for field (a mix-up of the
-// element order in the conversion would change every number).
+// The public call is the core's computation, field for field.
 TEST(PublicMoid, SameAsTheCoreForHalleysTwoShowers) {
     const CloseApproachPrediction p = radiants_at_close_approach(kHalley);
     ASSERT_FALSE(p.defect);
@@ -39,12 +38,12 @@ TEST(PublicMoid, SameAsTheCoreForHalleysTwoShowers) {
     ASSERT_EQ(c.radiants.size(), 2u);
     EXPECT_EQ(p.moid_au, c.radiants[0].moid_au);
     for (std::size_t n = 0; n < 2; ++n) {
-        EXPECT_EQ(p.radiants[n].radiant.ra_deg, c.radiants[n].ra_deg);
-        EXPECT_EQ(p.radiants[n].radiant.dec_deg, c.radiants[n].dec_deg);
+        EXPECT_EQ(p.radiants[n].radiant.ra_deg, c.radiants[n].radiant.ra_deg);
+        EXPECT_EQ(p.radiants[n].radiant.dec_deg, c.radiants[n].radiant.dec_deg);
         EXPECT_EQ(p.radiants[n].vg_kms, c.radiants[n].vg_kms);
-        EXPECT_EQ(p.radiants[n].solar_longitude_deg, c.radiants[n].slong_deg);
+        EXPECT_EQ(p.radiants[n].solar_longitude_deg, c.radiants[n].solar_longitude_deg);
         EXPECT_EQ(p.radiants[n].moid_au, c.radiants[n].moid_au);
-        EXPECT_EQ(p.radiants[n].ascending, c.radiants[n].node == NodeSide::Ascending);
+        EXPECT_EQ(p.radiants[n].ascending, c.radiants[n].ascending);
     }
     EXPECT_NE(p.radiants[0].ascending, p.radiants[1].ascending);
     // Observed (IAU MDC, established solutions): ETA at solar longitude

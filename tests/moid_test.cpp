@@ -368,15 +368,15 @@ TEST(RadiantsAtMoid, HandComputedCrossingAtRightAngles) {
     const MoidRadiants r = radiants_at_moid(comet, earth);
     ASSERT_EQ(r.status, MoidStatus::Ok);
     ASSERT_EQ(r.radiants.size(), 1u);
-    const MoidRadiant& x = r.radiants[0];
+    const CloseApproachRadiant& x = r.radiants[0];
     EXPECT_NEAR(x.moid_au, 0.0, 1e-12);
     EXPECT_NEAR(x.vg_kms, 51.58860, 1e-4);
-    EXPECT_NEAR(x.ecl_lon_deg, 90.0, 1e-6);
-    EXPECT_NEAR(x.ecl_lat_deg, -54.735610, 1e-6);
-    EXPECT_NEAR(x.ra_deg, 90.0, 1e-6);
-    EXPECT_NEAR(x.dec_deg, -31.296319, 1e-6);
-    EXPECT_NEAR(x.slong_deg, 180.0, 1e-6);
-    EXPECT_EQ(x.node, NodeSide::Ascending);
+    EXPECT_NEAR(x.ecliptic_lon_deg, 90.0, 1e-6);
+    EXPECT_NEAR(x.ecliptic_lat_deg, -54.735610, 1e-6);
+    EXPECT_NEAR(x.radiant.ra_deg, 90.0, 1e-6);
+    EXPECT_NEAR(x.radiant.dec_deg, -31.296319, 1e-6);
+    EXPECT_NEAR(x.solar_longitude_deg, 180.0, 1e-6);
+    EXPECT_TRUE(x.ascending);
 }
 
 TEST(RadiantsAtMoid, ThresholdAndStatus) {
@@ -479,16 +479,16 @@ TEST(RadiantsAtMoid, ParentsAgainstIauEstablishedShowers) {
             const auto it = observed.find(code);
             ASSERT_NE(it, observed.end()) << code;
             const Observed& o = it->second;
-            const MoidRadiant* best = nullptr;
-            for (const MoidRadiant& x : r.radiants)
-                if (!best || std::fabs(dlon(x.slong_deg, o.slong_deg)) < std::fabs(dlon(best->slong_deg, o.slong_deg)))
+            const CloseApproachRadiant* best = nullptr;
+            for (const CloseApproachRadiant& x : r.radiants)
+                if (!best || std::fabs(dlon(x.solar_longitude_deg, o.slong_deg)) < std::fabs(dlon(best->solar_longitude_deg, o.slong_deg)))
                     best = &x;
-            const double dsky = separation_deg(best->ra_deg, best->dec_deg, o.ra_deg, o.dec_deg);
+            const double dsky = separation_deg(best->radiant.ra_deg, best->radiant.dec_deg, o.ra_deg, o.dec_deg);
             const double dvg = best->vg_kms - o.vg_kms;
-            const double dsl = dlon(best->slong_deg, o.slong_deg);
+            const double dsl = dlon(best->solar_longitude_deg, o.slong_deg);
             std::printf("%-22s %-4s %7.4f %7.2f %6.2f %6.2f %7.2f | %7.2f %6.2f %6.2f %7.2f | %6.2f %+6.2f %+6.2f\n",
-                        p.body.c_str(), code.c_str(), best->moid_au, best->ra_deg, best->dec_deg, best->vg_kms,
-                        best->slong_deg, o.ra_deg, o.dec_deg, o.vg_kms, o.slong_deg, dsky, dvg, dsl);
+                        p.body.c_str(), code.c_str(), best->moid_au, best->radiant.ra_deg, best->radiant.dec_deg, best->vg_kms,
+                        best->solar_longitude_deg, o.ra_deg, o.dec_deg, o.vg_kms, o.slong_deg, dsky, dvg, dsl);
             ++shower_count;
             // Every approach gets its shower's date right within a few days.
             EXPECT_LT(std::fabs(dsl), 5.0) << p.body << " " << code << ": solar longitude";
