@@ -14,16 +14,25 @@
 #include "moid.h"
 #include "orbit_similarity.h"
 #include "shower_list.h"
+#include "test_support.h"
 
 using namespace kat;
 
 namespace {
 
-// 1P/Halley and 109P/Swift-Tuttle, osculating elements, ecliptic and equinox
-// J2000.0 (JPL Small-Body Database, as in ../shared/validation/parents.csv).
-// Public field order: a, e, q, peri, node, incl (a is not read).
-const Orbit kHalley{0, 0.96714291, 0.58597811, 111.33249, 58.42008, 162.26269};
-const Orbit kSwiftTuttle{0, 0.96322576, 0.95951616, 152.98217, 139.38119, 113.45382};
+// A parent's osculating orbit, ecliptic and equinox J2000.0, from the shipped
+// table (data/parents.csv, JPL Small-Body Database); NaN elements when it is
+// missing, which every test below refuses.
+Orbit parent_orbit(const std::string& body) {
+    for (const kat::testing::ParentBody& p :
+         kat::testing::read_parent_bodies(std::string(KAT_SOURCE_DIR) + "/data/parents.csv"))
+        if (p.body == body) return p.orbit;
+    const double nan = std::nan("");
+    return Orbit{0, nan, nan, nan, nan, nan};
+}
+
+const Orbit kHalley = parent_orbit("1P/Halley");
+const Orbit kSwiftTuttle = parent_orbit("109P/Swift-Tuttle");
 
 }  // namespace
 
@@ -31,8 +40,7 @@ const Orbit kSwiftTuttle{0, 0.96322576, 0.95951616, 152.98217, 139.38119, 113.45
 TEST(PublicMoid, SameAsTheCoreForHalleysTwoShowers) {
     const CloseApproachPrediction p = radiants_at_close_approach(kHalley);
     ASSERT_FALSE(p.defect);
-    const Orbit k{0, kHalley.e, kHalley.q_au, kHalley.peri_deg, kHalley.node_deg, kHalley.incl_deg};
-    const MoidRadiants c = radiants_at_moid(k, earth_orbit_from_ephemeris(2000.0).orbit);
+    const MoidRadiants c = radiants_at_moid(kHalley, earth_orbit_from_ephemeris(2000.0).orbit);
     ASSERT_EQ(c.status, MoidStatus::Ok);
     ASSERT_EQ(p.radiants.size(), 2u);  // one at each node: eta Aquariids and Orionids
     ASSERT_EQ(c.radiants.size(), 2u);

@@ -13,7 +13,7 @@
 //     8P/Tuttle 0.095 AU.
 //   - Observed radiants: the IAU Meteor Data Center list of all showers
 //     (version 2022-02-28), established solutions; parents' elements from the
-//     JPL Small-Body Database (the shared validation folder, see its README).
+//     JPL Small-Body Database (data/parents.csv, see data/README.md).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +30,7 @@
 #include "test_support.h"
 
 using namespace kat;
+using kat::testing::ParentBody;
 using kat::testing::number_or_nan;
 using kat::testing::split_fields;
 using kat::testing::trimmed_text;
@@ -395,32 +396,8 @@ TEST(RadiantsAtMoid, ThresholdAndStatus) {
 // Validation: the parents of eight showers against the IAU MDC radiants
 // ---------------------------------------------------------------------------
 
-std::string validation_dir() { return std::string(KAT_SOURCE_DIR) + "/../shared/validation"; }
-
-struct Parent {
-    std::string body;
-    Orbit orbit;
-    std::vector<std::string> showers;
-};
-
-std::vector<Parent> read_parents(const std::string& path) {
-    std::vector<Parent> out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string> f = split_fields(line, ',');
-        if (f.size() < 7) continue;
-        Parent p;
-        p.body = f[0];
-        p.orbit = {0, number_or_nan(f[1]), number_or_nan(f[2]), number_or_nan(f[3]), number_or_nan(f[4]), number_or_nan(f[5])};
-        std::stringstream sh(f[6]);
-        std::string code;
-        while (sh >> code) p.showers.push_back(code);
-        out.push_back(p);
-    }
-    return out;
-}
+// The shipped data (data/README.md: sources).
+std::string data_dir() { return std::string(KAT_SOURCE_DIR) + "/data"; }
 
 // The established solutions' radiants of a shower, each quantity the median
 // over the solutions that give it (one stray solution does not move it).
@@ -458,17 +435,17 @@ std::map<std::string, Observed> read_established(const std::string& path) {
 }
 
 TEST(RadiantsAtMoid, ParentsAgainstIauEstablishedShowers) {
-    const std::string dir = validation_dir();
-    const std::vector<Parent> parents = read_parents(dir + "/parents.csv");
+    const std::string dir = data_dir();
+    const std::vector<ParentBody> parents = kat::testing::read_parent_bodies(dir + "/parents.csv");
     const std::map<std::string, Observed> observed = read_established(dir + "/iau_mdc_showers.psv");
-    if (parents.empty() || observed.empty()) GTEST_SKIP() << "validation data not found in " << dir;
+    ASSERT_FALSE(parents.empty() || observed.empty()) << "shipped data not found in " << dir;
 
     const EarthOrbit earth = earth_orbit_from_ephemeris(2000.0);
     ASSERT_EQ(earth.status, MoidStatus::Ok);
     std::printf("%-22s %-4s %7s %7s %6s %6s %7s | %7s %6s %6s %7s | %6s %6s %6s\n", "parent", "show", "MOID",
                 "RA", "Dec", "Vg", "Lsun", "RA", "Dec", "Vg", "Lsun", "dsky", "dVg", "dLsun");
     int shower_count = 0;
-    for (const Parent& p : parents) {
+    for (const ParentBody& p : parents) {
         ASSERT_FALSE(orbit_defect(p.orbit).has_value()) << p.body;
         const MoidRadiants r = radiants_at_moid(p.orbit, earth.orbit);
         ASSERT_EQ(r.status, MoidStatus::Ok) << p.body;

@@ -89,7 +89,7 @@ TEST(DCriteria, HandComputedValues) {
         double dsh, dd, dh;
     };
     const Case cases[] = {
-        // A = 109P/Swift-Tuttle (JPL SBDB, validation parents.csv), B = the
+        // A = 109P/Swift-Tuttle (JPL SBDB, data/parents.csv), B = the
         // Perseids of Jopek et al. 2003 (IAU MDC, PER solution 2).
         //   dOmega = 139.4 - 139.38119 = 0.01881 deg
         //   2 sin(di/2) = 2 sin(-0.75382/2 deg) = -0.01315655
@@ -323,7 +323,7 @@ TEST(NearestShowers, ThresholdOrderLimitAndStatus) {
 // ---------------------------------------------------------------------------
 
 TEST(NearestShowers, ParentsFindTheirShowersInTheIauList) {
-    const std::string dir = std::string(KAT_SOURCE_DIR) + "/../shared/validation";
+    const std::string dir = std::string(KAT_SOURCE_DIR) + "/data";  // data/README.md: sources
     std::vector<ShowerOrbit> list;
     {
         std::ifstream in(dir + "/iau_mdc_showers.psv");
@@ -347,19 +347,14 @@ TEST(NearestShowers, ParentsFindTheirShowersInTheIauList) {
     }
     std::vector<Orbit> parents;
     std::vector<std::string> names, codes;
-    {
-        std::ifstream in(dir + "/parents.csv");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            const std::vector<std::string> f = split_fields(line, ',');
-            if (f.size() < 7) continue;
-            parents.push_back({0, number_or_nan(f[1]), number_or_nan(f[2]), number_or_nan(f[3]), number_or_nan(f[4]), number_or_nan(f[5])});
-            names.push_back(f[0]);
-            codes.push_back(f[6]);
-        }
+    for (const kat::testing::ParentBody& p : kat::testing::read_parent_bodies(dir + "/parents.csv")) {
+        parents.push_back(p.orbit);
+        names.push_back(p.body);
+        std::string joined;
+        for (const std::string& c : p.showers) joined += (joined.empty() ? "" : " ") + c;
+        codes.push_back(joined);
     }
-    if (list.empty() || parents.empty()) GTEST_SKIP() << "validation data not found in " << dir;
+    ASSERT_FALSE(list.empty() || parents.empty()) << "shipped data not found in " << dir;
 
     // Each parent's nearest established shower by D_SH, within the usual 0.2
     // for a parent and its stream, is one of its own showers (1P/Halley has

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <array>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -329,6 +331,35 @@ inline std::vector<std::string> split_fields(const std::string& line, char sep) 
         start = end + 1;
     }
     return f;
+}
+
+// A parent body of data/parents.csv: its name, osculating orbit (ecliptic
+// J2000.0; a is not given, 0) and the IAU codes of its showers.
+struct ParentBody {
+    std::string body;
+    Orbit orbit;
+    std::vector<std::string> showers;
+};
+
+// The bodies of a parents table ("body,e,q_au,peri_deg,node_deg,incl_deg,
+// showers", lines starting with # skipped); empty when the file cannot be read.
+inline std::vector<ParentBody> read_parent_bodies(const std::string& path) {
+    std::vector<ParentBody> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> f = split_fields(line, ',');
+        if (f.size() < 7) continue;
+        ParentBody p;
+        p.body = f[0];
+        p.orbit = {0, number_or_nan(f[1]), number_or_nan(f[2]), number_or_nan(f[3]), number_or_nan(f[4]),
+                   number_or_nan(f[5])};
+        std::stringstream codes(f[6]);
+        for (std::string code; codes >> code;) p.showers.push_back(code);
+        out.push_back(p);
+    }
+    return out;
 }
 
 }  // namespace kat::testing

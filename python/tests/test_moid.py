@@ -7,13 +7,25 @@ import numpy as np
 import pytest
 
 import kat
-from conftest import assert_printed
+from conftest import SOURCE_DIR, assert_printed
 
-# 1P/Halley, 109P/Swift-Tuttle, 3200 Phaethon: osculating elements, ecliptic
-# and equinox J2000.0 (JPL Small-Body Database, as in
-# ../shared/validation/parents.csv): e, q, peri, node, incl.
-HALLEY = (0.96714291, 0.58597811, 111.33249, 58.42008, 162.26269)
-SWIFT_TUTTLE = (0.96322576, 0.95951616, 152.98217, 139.38119, 113.45382)
+
+def parent_elements(body):
+    """e, q, peri, node, incl of a parent body of the shipped table
+    data/parents.csv (osculating, ecliptic and equinox J2000.0, JPL Small-Body
+    Database)."""
+    with open(os.path.join(SOURCE_DIR, "data", "parents.csv"), encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split(",")
+            if not line.startswith("#") and fields[0] == body:
+                return tuple(float(x) for x in fields[1:6])
+    raise LookupError(body + " not in data/parents.csv")
+
+
+HALLEY = parent_elements("1P/Halley")
+SWIFT_TUTTLE = parent_elements("109P/Swift-Tuttle")
+# 3200 Phaethon, the elements of the solution whose Earth MOID the JPL
+# Small-Body Database quotes (0.0196 AU; test_published_moids).
 PHAETHON = (0.88990, 0.13998, 322.19, 265.22, 22.260)
 ORBITS = np.array([HALLEY, SWIFT_TUTTLE, PHAETHON])
 
