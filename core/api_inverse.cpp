@@ -7,14 +7,8 @@
 
 namespace kat {
 
-namespace {
-
-std::optional<OrbitDefect> defect_of(const Orbit& o) { return orbit_defect(o); }
-
-}  // namespace
-
 NodeCrossingPrediction radiants_at_node_crossing(const Orbit& o) {
-    if (auto defect = defect_of(o)) {
+    if (auto defect = orbit_defect(o)) {
         NodeCrossingPrediction r;
         r.defect = defect;
         return r;
@@ -24,7 +18,7 @@ NodeCrossingPrediction radiants_at_node_crossing(const Orbit& o) {
 
 PerihelionDistancePrediction radiant_at_solar_longitude(const Orbit& o, double solar_longitude_deg) {
     PerihelionDistancePrediction r;
-    r.defect = defect_of(o);
+    r.defect = orbit_defect(o);
     if (r.defect) return r;
     r.prediction = solution_at_solar_longitude(o.e, o.q_au, o.peri_deg, o.node_deg, o.incl_deg, solar_longitude_deg);
     return r;

@@ -26,16 +26,15 @@ EarthOrbit earth_orbit_at(double epoch_year) {
 
 CloseApproachPrediction radiants_at_close_approach(const Orbit& orbit, double max_moid_au, double epoch_year) {
     CloseApproachPrediction out;
-    const Orbit& comet = orbit;
     out.defect = orbit_defect(orbit);
     if (out.defect) return out;
     const EarthOrbit earth = earth_orbit_at(epoch_year);
-    const MoidRadiants r = radiants_at_moid(comet, earth.orbit, max_moid_au > 0 ? max_moid_au : kDefaultMaxMoidAu);
+    const MoidRadiants r = radiants_at_moid(orbit, earth.orbit, max_moid_au > 0 ? max_moid_au : kDefaultMaxMoidAu);
     if (!r.radiants.empty()) {
         out.moid_au = r.radiants.front().moid_au;
     } else {
         // No minimum close enough: the MOID is still wanted, from the search alone.
-        const MoidResult m = orbit_distance_minima(comet, earth.orbit);
+        const MoidResult m = orbit_distance_minima(orbit, earth.orbit);
         out.moid_au = m.minima.empty() ? std::numeric_limits<double>::quiet_NaN() : m.minima.front().distance_au;
     }
     // A threshold that is not a number > 0 predicts nothing.
