@@ -2,6 +2,7 @@
 #include "inverse_records.h"
 
 #include <cmath>
+#include <functional>
 
 #include "columns.h"
 #include "layout.h"
@@ -11,6 +12,50 @@
 namespace kat {
 
 namespace {
+
+// The pieces of the records below, used by this file alone.
+
+/* emit_node_crossing_messages: the same lines handed to `emit` one by one, as
+   they are made (the text is valid during the call only). */
+void emit_node_crossing_messages(const NodeCrossingPrediction& nc, const std::function<void(std::string_view)>& emit);
+
+/* within_angle_limit, angle_limit_text: the inverse layout's own limit on the
+   angles of a data line: |omega|, |node| and |i| at most kMaxLineAngleDeg
+   degrees (the library takes any finite angle modulo 360; a larger value on a
+   line is a mistyped field), and the message written in place of the result
+   of a line beyond it. */
+inline constexpr double kMaxLineAngleDeg = 10000.0;
+bool within_angle_limit(const LineOrbit& o);
+const std::string& angle_limit_text();
+
+/* put_radiant: columns 23-43 of a predicted radiant (put_radiant_columns of
+   the radiant, |earth_distance_au| and vg_kms). */
+void put_radiant(std::string& LINE, const RadiantPrediction& s);
+
+/* put_elements: the element columns 45-78 of a prediction (put_element_columns), unless
+   fixed_orbit is 1 ("ORBIT=FIX": the input elements stay). */
+void put_elements(std::string& LINE, const RadiantPrediction& s, int fixed_orbit);
+
+/* put_close_approach_columns: columns 17-43 of a result line of the
+   closest-approach method: the solar longitude at the Earth's point (F6.2),
+   then the radiant columns with SD the MOID there (put_radiant_columns). */
+void put_close_approach_columns(std::string& LINE, const CloseApproachRadiant& r);
+
+/* close_approach_miss_record: the message record of a line whose orbit has no
+   minimum of its distance to the Earth's orbit within 0.2 AU: columns 1-22 of
+   the line, "MOID=" and the MOID (F8.4, AU; asterisks when not a number). */
+std::string close_approach_miss_record(std::string_view LINE, double moid_au);
+
+/* put_predicted_date: columns 12-18 of a form-2 result line, (2I2,I3): the
+   month, the day and the hour of the predicted date rounded to the whole
+   hour (SolarLongitudeSearch::find_nearest_hour; J2000, UT), zero-filled
+   ("0505 20"). */
+void put_predicted_date(std::string& LINE, const UtInstant& t);
+
+/* put_solar_longitude: columns 17-22 of a result line, (F6.2): the solar
+   longitude of the prediction, degrees. */
+void put_solar_longitude(std::string& LINE, double solar_longitude_deg);
+
 
 
 /* The date and time of day of a line of forms 1 to 3, each field read by
@@ -72,7 +117,9 @@ const std::string& orbit_defect_text(OrbitDefect defect) {
     return angle_limit_text();
 }
 
+namespace {
 const std::string& angle_limit_text() { return SJ("ω Ω i の絶対値が 10000 を超えているため計算できません。"); }
+}  // namespace
 
 Orbit orbit_of(const LineOrbit& o) { return Orbit{0, o.E, o.Q, o.W, o.AN, o.AI}; }
 
@@ -84,6 +131,7 @@ std::optional<std::string> orbit_refusal(std::string_view LINE, const LineOrbit&
     return std::string(field_text(LINE, date_columns::ID_DATE_TIME)) + *why;
 }
 
+namespace {
 bool within_angle_limit(const LineOrbit& o) {
     for (double angle : {o.W, o.AN, o.AI})
         if (!(std::fabs(angle) <= kMaxLineAngleDeg)) return false;
@@ -113,6 +161,7 @@ void emit_node_crossing_messages(const NodeCrossingPrediction& nc, const std::fu
         }
     }
 }
+}  // namespace
 
 std::vector<std::string> node_crossing_messages(const NodeCrossingPrediction& nc) {
     std::vector<std::string> out;
@@ -120,6 +169,7 @@ std::vector<std::string> node_crossing_messages(const NodeCrossingPrediction& nc
     return out;
 }
 
+namespace {
 void put_radiant(std::string& LINE, const RadiantPrediction& s) {
     put_radiant_columns(LINE, s.radiant.ra_deg, s.radiant.dec_deg, std::fabs(s.earth_distance_au), s.vg_kms);
 }
@@ -139,6 +189,7 @@ void put_predicted_date(std::string& LINE, const UtInstant& t) {
     zero_if_blank(LINE, date_columns::DAY.first);
     zero_if_blank(LINE, date_columns::HOUR.first);
 }
+}  // namespace
 
 InverseLineValues read_inverse_line(std::string_view LINE, double date_year) {
     InverseLineValues v;
@@ -185,6 +236,7 @@ void write_close_approach(std::string& LINE, const CloseApproachPrediction& p, R
     }
 }
 
+namespace {
 void put_close_approach_columns(std::string& LINE, const CloseApproachRadiant& r) {
     put_solar_longitude(LINE, r.solar_longitude_deg);
     put_radiant_columns(LINE, r.radiant.ra_deg, r.radiant.dec_deg, r.moid_au, r.vg_kms);
@@ -202,6 +254,7 @@ void put_solar_longitude(std::string& LINE, double solar_longitude_deg) {
     using inverse_columns::SOLAR_LONGITUDE;
     put_columns(LINE, SOLAR_LONGITUDE.first, layout::F(solar_longitude_deg, SOLAR_LONGITUDE.width, 2));
 }
+}  // namespace
 
 LineOrbit read_orbit(std::string_view LINE) {
     auto element = [&](FieldColumns f) { return layout::read_F(LINE, f.first, f.width, 0); };

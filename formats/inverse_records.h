@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,26 +36,12 @@ enum class InputForm : int {
    "GAB,I10,SP,R1,CV=..." and the side of the Earth's orbit the comet stays. */
 std::vector<std::string> node_crossing_messages(const NodeCrossingPrediction& nc);
 
-/* emit_node_crossing_messages: the same lines handed to `emit` one by one, as
-   they are made (the text is valid during the call only). */
-void emit_node_crossing_messages(const NodeCrossingPrediction& nc, const std::function<void(std::string_view)>& emit);
-
 /* orbit_defect_text: the message (Shift-JIS) written in place of the result
    of an orbit the methods cannot take (orbit_defect). The values of a data
    line are always finite (the fields are fixed-point numbers), so NotFinite
    comes only from a caller's own values; it shares the text of the angle
    limit. */
 const std::string& orbit_defect_text(OrbitDefect defect);
-
-/* within_angle_limit, angle_limit_text: the inverse layout's own limit on the
-   angles of a data line: |omega|, |node| and |i| at most kMaxLineAngleDeg
-   degrees (the library takes any finite angle modulo 360; a larger value on a
-   line is a mistyped field), and the message written in place of the result
-   of a line beyond it. */
-inline constexpr double kMaxLineAngleDeg = 10000.0;
-struct LineOrbit;
-bool within_angle_limit(const LineOrbit& o);
-const std::string& angle_limit_text();
 
 /* whole_part: INT(x), truncation toward zero, of a double that is printed
    with an I field; a value beyond +-1e15 or NaN gives +-1e15 (NaN +1e15), which
@@ -145,14 +130,6 @@ struct InverseLineValues {
 };
 InverseLineValues read_inverse_line(std::string_view LINE, double date_year);
 
-/* put_radiant: columns 23-43 of a predicted radiant (put_radiant_columns of
-   the radiant, |earth_distance_au| and vg_kms). */
-void put_radiant(std::string& LINE, const RadiantPrediction& s);
-
-/* put_elements: the element columns 45-78 of a prediction (put_element_columns), unless
-   fixed_orbit is 1 ("ORBIT=FIX": the input elements stay). */
-void put_elements(std::string& LINE, const RadiantPrediction& s, int fixed_orbit);
-
 /* write_prediction: the one result line of a line of forms 3-5 (a date or a
    solar longitude): the radiant columns and, unless fixed_orbit is 1, the
    elements of the prediction, in LINE, handed to sink.result. */
@@ -179,24 +156,5 @@ void write_node_crossing(std::string& LINE, const NodeCrossingPrediction& nc, st
    line without a minimum within the threshold (close_approach_miss_record). */
 void write_close_approach(std::string& LINE, const CloseApproachPrediction& p, RecordSink& sink);
 
-/* put_close_approach_columns: columns 17-43 of a result line of the
-   closest-approach method: the solar longitude at the Earth's point (F6.2),
-   then the radiant columns with SD the MOID there (put_radiant_columns). */
-void put_close_approach_columns(std::string& LINE, const CloseApproachRadiant& r);
-
-/* close_approach_miss_record: the message record of a line whose orbit has no
-   minimum of its distance to the Earth's orbit within 0.2 AU: columns 1-22 of
-   the line, "MOID=" and the MOID (F8.4, AU; asterisks when not a number). */
-std::string close_approach_miss_record(std::string_view LINE, double moid_au);
-
-/* put_predicted_date: columns 12-18 of a form-2 result line, (2I2,I3): the
-   month, the day and the hour of the predicted date rounded to the whole
-   hour (SolarLongitudeSearch::find_nearest_hour; J2000, UT), zero-filled
-   ("0505 20"). */
-void put_predicted_date(std::string& LINE, const UtInstant& t);
-
-/* put_solar_longitude: columns 17-22 of a result line, (F6.2): the solar
-   longitude of the prediction, degrees. */
-void put_solar_longitude(std::string& LINE, double solar_longitude_deg);
 
 }  // namespace kat
