@@ -90,6 +90,7 @@ void forward_line(PassContext& ctx, std::string& LINE) {
         copy_line(ctx, header);
         return;
     }
+    report_misplaced_numbers(ctx, LINE, DATA_POINTS, SD);
     copy_line(ctx, LINE);
 }
 

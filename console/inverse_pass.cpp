@@ -118,6 +118,7 @@ void inverse_line(PassContext& ctx, std::string& LINE) {
         ctx.st.moid_epoch_year = g.count > 0 && g.v[0] != 0 ? g.v[0] : 2000.0;
     }
     model_line(ctx, LINE);
+    report_misplaced_numbers(ctx, LINE, element_columns::INVERSE_POINTS);
     copy_line(ctx, LINE);
 }
 

@@ -133,6 +133,14 @@ void report_data_line_problem(PassContext& ctx, std::string_view sjis_text) {
     ctx.console.error(msg);
 }
 
+void report_misplaced_numbers(PassContext& ctx, std::string_view LINE, std::span<const int> data_points,
+                              FieldColumns text) {
+    const std::vector<int> found = misplaced_points(LINE, data_points, text);
+    if (found.empty()) return;
+    report_data_line_problem(ctx, misplaced_message(found, data_points));
+    if (ctx.tally.misplaced++ == 0) ctx.tally.first_misplaced = ctx.line_no;
+}
+
 void report_keyword_problem(PassContext& ctx, std::string_view sjis_text) {
     report_data_line_problem(ctx, sjis_text);
     if (ctx.tally.bad_keywords++ == 0) ctx.tally.first_bad_keyword = ctx.line_no;
@@ -280,6 +288,11 @@ private:
     LinesEnd handle_lines(std::optional<ParallelLines>& parallel);
     LinesEnd handle_lines_reporting_errors(std::optional<ParallelLines>& parallel);
     void close_output();
+    void refuse_utf16();
+    // A pass that read every line and found no data line among them: the
+    // summary says so (a file of comments or of a mode line alone is no
+    // failure, the exit status stays 0).
+    bool no_data_lines() const { return stopped_at_ == 0 && ctx_.tally.data_lines == 0; }
     void finish();
 
     Console& console_;
@@ -298,6 +311,10 @@ private:
     bool utf8_announced_ = false;
     std::string utf8_notice_;  // the notice of a UTF-8 file, until written in its place
     bool write_failed_ = false;
+    // The line at which an error stopped the pass (0: none): read, but
+    // neither copied nor given a result.
+    std::uint64_t stopped_at_ = 0;
+    void note_stop();
     std::optional<RecordReader> records_;
 };
 
@@ -375,6 +392,7 @@ bool FilePass::handle(std::string& LINE) {
     echo_debug_lines(ctx_, LINE);
     if (ctx_.line_no == 1 && !open_output(output_extension(LINE))) return false;
     const std::uint64_t data_before = ctx_.tally.data_lines, results_before = ctx_.tally.results;
+    ctx_.tally.data_lines_before_current = data_before;
     mode_line(ctx_, LINE, lb_result_);
     // A data line that got no result line (its reduction failed, or a value
     // was out of range): counted for the summary and the exit status.
@@ -394,6 +412,27 @@ void FilePass::close_output() {
         report_io_error(console_, SJ("出力ファイルに書き込めません: "), e);
         write_failed_ = true;
     }
+}
+
+// A UTF-16 file: its columns are not those of any table, so nothing is read
+// and no output is made (an older output stays as it was).
+void FilePass::refuse_utf16() {
+    // "File NAME is written in UTF-16 and cannot be read; save it as
+    // Shift-JIS or UTF-8. -> This file is not processed."
+    std::string msg = " ";
+    msg += SJ("ファイル ");
+    msg += shown_name(console_, name_);
+    msg += SJ(" は UTF-16 で書かれているため読めません。Shift-JIS か UTF-8 で保存してください。→このファイルの処理を中止します。\n");
+    console_.error(msg);
+}
+
+/* note_stop: the line being handled stopped the pass: it is neither copied nor
+   given a result, so the summary counts it apart; a data line among them is
+   one without a result. */
+void FilePass::note_stop() {
+    PassTally& t = ctx_.tally;
+    stopped_at_ = ctx_.line_no;
+    if (t.data_lines > t.data_lines_before_current && t.unreduced++ == 0) t.first_unreduced = ctx_.line_no;
 }
 
 // The notices at the end of a pass: lines cut at column 78, then the summary.
@@ -418,7 +457,9 @@ void FilePass::finish() {
     msg += SJ("、結果の行 ");
     msg += std::to_string(t.results);
     msg += SJ("、そのまま写した行 ");
-    msg += std::to_string(t.lines - t.data_lines);
+    // The line that stopped the pass, when it is no data line, was not copied.
+    const bool stopped_on_copy = stopped_at_ != 0 && t.data_lines == t.data_lines_before_current;
+    msg += std::to_string(t.lines - t.data_lines - (stopped_on_copy ? 1 : 0));
     msg += SJ("、結果のないデータ行 ");
     msg += std::to_string(t.unreduced);
     if (t.unreduced != 0) {
@@ -432,6 +473,25 @@ void FilePass::finish() {
         msg += SJ("（最初は ");
         msg += std::to_string(t.first_bad_keyword);
         msg += SJ(" 行目）");
+    }
+    if (t.misplaced != 0) {
+        // ", lines holding numbers off their columns N (the first at line M)"
+        msg += SJ("、数値がカラムからずれた行 ");
+        msg += std::to_string(t.misplaced);
+        msg += SJ("（最初は ");
+        msg += std::to_string(t.first_misplaced);
+        msg += SJ(" 行目）");
+    }
+    if (no_data_lines()) {
+        // " (no data line: no line has its points in the columns of a data
+        // line of its table; nothing was computed)"
+        msg += SJ("（データ行がありません: 小数点がデータ行のカラムにある行がないため、何も計算していません）");
+    }
+    if (stopped_at_ != 0) {
+        // ", stopped at line N (that line not written)"
+        msg += SJ("、");
+        msg += std::to_string(stopped_at_);
+        msg += SJ(" 行目で中止（この行は書かれていません）");
     }
     msg += '\n';
     console_.error(msg);
@@ -455,6 +515,10 @@ FilePass::LinesEnd FilePass::handle_lines(std::optional<ParallelLines>& parallel
             throw;
         }
         if (!more) break;
+        if (ctx_.line_no == 1 && records_->utf16()) {
+            refuse_utf16();
+            return LinesEnd::NoOutput;
+        }
         if (parallel) {
             const bool long_line = long_lines_ != long_before;
             if (utf8_notice_.empty() && bad_encoding_line_ == 0 && ctx_.line_no > 1) {
@@ -472,6 +536,8 @@ FilePass::LinesEnd FilePass::handle_lines(std::optional<ParallelLines>& parallel
         }
         if (bad_encoding_line_ != 0) {
             report_data_line_problem(ctx_, SJ("UTF-8 のファイルとして読めない文字があります。→このファイルの処理を中止します。"));
+            ctx_.tally.data_lines_before_current = ctx_.tally.data_lines;
+            note_stop();
             end = LinesEnd::Stopped;
             break;
         }
@@ -491,16 +557,21 @@ FilePass::LinesEnd FilePass::handle_lines_reporting_errors(std::optional<Paralle
         return handle_lines(parallel);
     } catch (const layout::ConversionError& e) {
         report_conversion_error(ctx_, e);
+        note_stop();
     } catch (const IoError& e) {
         report_io_error(console_, SJ("ファイルの読み書きに失敗しました: "), e);
-        // A file cut by a failed write does not replace the old result.
+        // A file cut by a failed write does not replace the old result; a
+        // failed read stops before a line it could not read.
         if (e.name != name_) out_.reset();
     } catch (const AnswerError& e) {
         report_answer_error(console_, e);
+        note_stop();
     } catch (const EndOfInput&) {
         report_end_of_input(console_);
+        note_stop();
     } catch (const AnswerTooLong&) {
         report_answer_too_long(console_);
+        note_stop();
     }
     return LinesEnd::Stopped;
 }
@@ -532,7 +603,8 @@ FilePass::Outcome FilePass::run() {
     }
     close_output();
     finish();
-    if (end == LinesEnd::Stopped || write_failed_ || ctx_.tally.unreduced != 0 || ctx_.tally.bad_keywords != 0)
+    if (end == LinesEnd::Stopped || write_failed_ || ctx_.tally.unreduced != 0 || ctx_.tally.bad_keywords != 0 ||
+        ctx_.tally.misplaced != 0)
         return Outcome::Failed;
     return Outcome::Done;
 }

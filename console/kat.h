@@ -38,6 +38,11 @@ struct PassTally {
     std::uint64_t first_unreduced = 0; // the number of the first of them
     std::uint64_t bad_keywords = 0;    // keyword lines whose value was refused (MODEL=)
     std::uint64_t first_bad_keyword = 0;  // the number of the first of them
+    std::uint64_t misplaced = 0;       // lines holding a data line's numbers off their columns
+    std::uint64_t first_misplaced = 0; // the number of the first of them
+    // The data lines counted before the line now being handled: a line that
+    // stops the pass is a data line when data_lines has grown beyond it.
+    std::uint64_t data_lines_before_current = 0;
 };
 
 // The state of one pass, set by keyword lines and kept from line to line.
@@ -153,6 +158,16 @@ void report_keyword_problem(PassContext& ctx, std::string_view sjis_text);
    stream: the file, the line number, then `sjis_text`. The pass goes on; the
    line is counted in the summary as not reduced. */
 void report_data_line_problem(PassContext& ctx, std::string_view sjis_text);
+
+/* report_misplaced_numbers: the test of a line that is not a data line of
+   its table (`data_points`, the columns of its points) but holds its numbers
+   off their columns (misplaced_points): such a line is reported with the
+   columns of its points and of a data line's, counted (misplaced of the
+   tally: the summary names it and the exit status is 1) and still copied by
+   the caller, as every other line; `text` is a field of text that may hold a
+   number (misplaced_points). */
+void report_misplaced_numbers(PassContext& ctx, std::string_view LINE, std::span<const int> data_points,
+                              FieldColumns text = {0, 0});
 
 /* trail_file_line: one line of a dust-trail pass after its "TRAIL" line
    (keyword lines, data lines with their encounters, copying). Defined in

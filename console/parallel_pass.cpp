@@ -412,6 +412,7 @@ struct ParallelLines::Impl {
         const std::uint64_t n = b.first_line_no + i;
         ctx.line_no = n;
         ctx.tally.lines = n;
+        ctx.tally.data_lines_before_current = ctx.tally.data_lines - b.data[i];
         auto count_long = [&](const Block& x, std::size_t from) {
             for (std::size_t k = from; k < x.count; ++k) dropped_long += x.long_line[k];
         };
@@ -492,7 +493,10 @@ struct ParallelLines::Impl {
             r.truncate(n_events, n_bytes);
             return false;
         }
-        if (w.ctx.tally.data_lines > 1 || w.ctx.tally.results > UINT8_MAX || w.ctx.tally.bad_keywords > 1) {
+        // A line reported as holding its numbers off their columns is
+        // rare: the pass counts it itself.
+        if (w.ctx.tally.data_lines > 1 || w.ctx.tally.results > UINT8_MAX || w.ctx.tally.bad_keywords > 1 ||
+            w.ctx.tally.misplaced != 0) {
             r.truncate(n_events, n_bytes);
             return false;
         }

@@ -25,6 +25,7 @@ void lb_line(PassContext& ctx, const std::string& LINE, std::string& result) {
         ctx.st.header_written = 1;
         ctx.record(lb_header());
     } else {
+        report_misplaced_numbers(ctx, LINE, element_columns::LB_POINTS);
         copy_line(ctx, LINE);
     }
 }

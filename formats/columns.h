@@ -7,6 +7,7 @@
 // recognised by the points of its numbers alone.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "record.h"
@@ -63,6 +64,9 @@ inline constexpr int NODE_POINT = 71;
 inline constexpr FieldColumns I{73, 6};
 inline constexpr int I_POINT = 77;
 inline constexpr FieldColumns ALL{45, 34};  // a to i
+// The points that make a line an inverse or an LB data line.
+inline constexpr std::array<int, 5> INVERSE_POINTS{E_POINT, Q_POINT, OMEGA_POINT, NODE_POINT, I_POINT};
+inline constexpr std::array<int, 3> LB_POINTS{OMEGA_POINT, NODE_POINT, I_POINT};
 }  // namespace element_columns
 
 // The forward layout (radiant and velocity -> orbit).
@@ -77,6 +81,8 @@ inline constexpr int DECLINATION_POINT = 33;
 inline constexpr FieldColumns SD{36, 3};  // text, copied into the result line
 inline constexpr FieldColumns VELOCITY{40, 5};
 inline constexpr int VELOCITY_POINT = 42;
+// The points that make a line a forward data line.
+inline constexpr std::array<int, 3> DATA_POINTS{RIGHT_ASCENSION_POINT, DECLINATION_POINT, VELOCITY_POINT};
 // Header line: the kind mark "Ap" or "Co" and the equinox mark "(1950)" or
 // "(2000)"; a header of apparent values ("AppRad" ... "Vo") is relabelled
 // "Co.Rad" ... "VG" for the results.

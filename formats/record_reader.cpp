@@ -54,6 +54,7 @@ bool RecordReader::next(std::string& LINE) {
     const bool first = first_;
     first_ = false;
     undecodable_ = false;
+    if (first) utf16_ = looks_like_utf16(kept);
     if (encoding_.may_change(kept, first)) {
         if (kept.data() != il_.text.data()) il_.text.assign(kept);
         const bool whole = il_.length <= il_.text.size();

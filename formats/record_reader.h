@@ -47,6 +47,9 @@ public:
     // The file has been recognised as UTF-8 (from the first line that
     // told).
     bool utf8() const { return encoding_.kind() == InputEncoding::Kind::Utf8; }
+    // The first line is UTF-16 text (looks_like_utf16): the file cannot be
+    // read column by column.
+    bool utf16() const { return utf16_; }
 
 private:
     std::unique_ptr<LineReader> lines_;
@@ -55,6 +58,7 @@ private:
     bool first_ = true;
     bool undecodable_ = false;
     bool cut_ = false;
+    bool utf16_ = false;
 };
 
 }  // namespace kat

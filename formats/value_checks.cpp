@@ -105,4 +105,66 @@ double read_date_field(std::string_view LINE, FieldColumns f) {
     }
 }
 
+namespace {
+
+// The column (1-based) of the point of a word that is a number with one
+// point ("-46.5", "+.97", "164."), or 0 for any other word.
+int point_of_number(std::string_view word, int first_col) {
+    std::size_t i = word.front() == '+' || word.front() == '-' ? 1 : 0;
+    int point = 0;
+    bool digit = false;
+    for (; i < word.size(); ++i) {
+        const char c = word[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && point == 0) {
+            point = first_col + static_cast<int>(i);
+        } else {
+            return 0;
+        }
+    }
+    return digit ? point : 0;
+}
+
+// Columns as "27, 33, 42".
+std::string column_list(std::span<const int> cols) {
+    std::string s;
+    for (std::size_t k = 0; k < cols.size(); ++k) {
+        if (k != 0) s += ", ";
+        s += std::to_string(cols[k]);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::vector<int> misplaced_points(std::string_view LINE, std::span<const int> data_points, FieldColumns text) {
+    std::vector<int> points;
+    if (LINE.find('=') != std::string_view::npos) return points;
+    std::size_t i = 0;
+    while (i < LINE.size()) {
+        i = LINE.find_first_not_of(' ', i);
+        if (i == std::string_view::npos) break;
+        std::size_t j = LINE.find(' ', i);
+        if (j == std::string_view::npos) j = LINE.size();
+        const int p = point_of_number(LINE.substr(i, j - i), static_cast<int>(i) + 1);
+        if (p != 0 && !(p >= text.first && p <= text.last())) points.push_back(p);
+        i = j;
+    }
+    if (points.size() < data_points.size()) points.clear();
+    return points;
+}
+
+std::string misplaced_message(std::span<const int> found, std::span<const int> data_points) {
+    // "The points of the numbers are not in the columns of a data line: points
+    // in columns A (a data line has them in columns B). The line is copied as
+    // it is."
+    std::string m = SJ("数値の小数点がデータ行のカラムにありません: 小数点は ");
+    m += column_list(found);
+    m += SJ(" カラム（データ行は ");
+    m += column_list(data_points);
+    m += SJ(" カラム）。この行はそのまま写します。");
+    return m;
+}
+
 }  // namespace kat

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -92,5 +94,32 @@ std::string out_of_range_message(const OutOfRange& p);
               letter O for a zero, "l9") is a mistyped number: it throws
               layout::ConversionError naming its columns and text. */
 double read_date_field(std::string_view LINE, FieldColumns f);
+
+/* misplaced_points: a line that is not a data line of its table but holds
+   its numbers: the numbers typed a column or a few off (a velocity "-46.5"
+   whose point stands in column 41, a line shifted by a blank), so that their
+   points miss the columns by which a data line is known and the line would be
+   copied as a comment.
+   Given:     LINE         the line, 78 columns (not a data line)
+              data_points  the columns of the points of a data line of the
+                           table (27, 33, 42 forward; 51, 57, 65, 71, 77
+                           inverse; 65, 71, 77 LB)
+              text         a field of text that may hold a number (the SD
+                           of a forward line, ".3"): a number whose point
+                           stands in it is not counted
+   Returned:  the columns of the points of the line's numbers, left to right,
+              when it holds at least as many numbers with a point as a data
+              line (blank-separated words of digits with one point and an
+              optional sign) and no "=" (a keyword line such as "ENH= 139.7
+              36.8 100" holds numbers too); empty otherwise
+   Notes:     a header or a comment holds words, not numbers with points, and
+              is never taken for such a line. */
+std::vector<int> misplaced_points(std::string_view LINE, std::span<const int> data_points, FieldColumns text = {0, 0});
+
+/* misplaced_message: the message (Shift-JIS) for such a line: where its
+   points stand and where those of a data line belong, for example
+   "数値の小数点がデータ行のカラムにありません: 小数点は 27, 33, 41 カラム
+   （データ行は 27, 33, 42 カラム）。この行はそのまま写します。" */
+std::string misplaced_message(std::span<const int> found, std::span<const int> data_points);
 
 }  // namespace kat

@@ -25,14 +25,26 @@ inline bool has_high_byte(std::string_view s) {
     return (any & 0x8080808080808080ull) != 0;
 }
 
+/* looks_like_utf16: whether the first line of a file (its raw bytes) is
+   UTF-16 text: a byte-order mark (FF FE or FE FF), or the pattern of a line
+   of ASCII characters in UTF-16, a NUL byte in every other position (odd
+   positions little-endian, even ones big-endian) and none in the others.
+   No table of this system is UTF-16: a Shift-JIS or UTF-8 line holds a NUL
+   only by mistake, never in every other byte. */
+bool looks_like_utf16(std::string_view first_line);
+
 /* InputEncoding: recognises an input file written in UTF-8 and converts its
    lines to Shift-JIS before any column is read.
    A file is taken as UTF-8 when it begins with a byte-order mark, or when
    the first line holding a byte of 0x80 or above is valid UTF-8 with a
    multi-byte character, all of whose characters exist in Shift-JIS. A
    Shift-JIS kanji practically never passes that test (its lead bytes
-   0x81-0x9F are UTF-8 continuation bytes). Lines of plain ASCII read the
-   same in both. One object per file: it keeps what the lines so far told. */
+   0x81-0x9F are UTF-8 continuation bytes). Half-width katakana can: every
+   byte 0xA1-0xDF, a pair of them may be a two-byte UTF-8 character ("ﾃｷ" is
+   the bytes of "÷"), so a line whose every byte of 0x80 or above lies in
+   0xA1-0xDF is valid Shift-JIS as it stands and decides nothing: it is read
+   as Shift-JIS unless an earlier line has shown the file to be UTF-8. Lines
+   of plain ASCII read the same in both. One object per file: it keeps what the lines so far told. */
 class InputEncoding {
 public:
     enum class Kind { Undecided, ShiftJis, Utf8 };
