@@ -9,6 +9,7 @@
 // every other line is copied, a header of apparent values being relabelled for
 // the corrected values of the output.
 #include <array>
+#include <optional>
 
 #include "columns.h"
 #include "forward_mode.h"
@@ -60,6 +61,18 @@ void forward_line(PassContext& ctx, std::string& LINE) {
         st.HGT = g.v[2];
         const std::array<layout::Item, 3> items = {st.ELON, st.NLAT, st.HGT};
         show(ctx.console, msg, items);
+        // A point off the Earth (a latitude of 9999, a height of -6000 km)
+        // gives the data lines below no result until the next ENH= line.
+        const std::optional<LineValue> bad = check_site(st.ELON, st.NLAT, st.HGT);
+        st.site_refused = bad ? 1 : 0;
+        // "ENH=: <what is out of range and the value> -> the data lines below
+        // it get no result."
+        if (bad) {
+            std::string m = "ENH=: ";
+            m += site_message(*bad, st.ELON, st.NLAT, st.HGT);
+            m += SJ(" →この ENH= の下のデータ行は計算しません。");
+            report_keyword_problem(ctx, m);
+        }
     } else if (model_line(ctx, line)) {
         // The model is set (or the value reported); the line is copied below.
     } else if (field_text(line, KIND_MARK) == "Ap") {
@@ -103,15 +116,31 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
     const bool modern = st.model == Model::Modern;
     const bool trace = st.DEBUG == 1 && !modern;
 
-    // The beginning point, asked once per pass.
+    // The beginning point, asked once per pass, again until it lies in its
+    // ranges.
     if (st.site_known == 0) {
         st.site_known = 1;
-        con.write(SJ(" 流星発光点の東経(ﾟ),北緯(ﾟ),高度(km)が未定義です。 ENH= "));
-        std::array<double, 3> enh{};
-        read_free_reals(con, enh);
-        st.ELON = enh[0];
-        st.NLAT = enh[1];
-        st.HGT = enh[2];
+        for (;;) {
+            con.write(SJ(" 流星発光点の東経(ﾟ),北緯(ﾟ),高度(km)が未定義です。 ENH= "));
+            std::array<double, 3> enh{};
+            read_free_reals(con, enh);
+            st.ELON = enh[0];
+            st.NLAT = enh[1];
+            st.HGT = enh[2];
+            const std::optional<LineValue> bad = check_site(st.ELON, st.NLAT, st.HGT);
+            if (!bad) break;
+            // "<what is out of range and the value>. Please type it again."
+            std::string m = " ";
+            m += site_message(*bad, st.ELON, st.NLAT, st.HGT);
+            m += SJ("。もう一度入力してください。");
+            m += '\n';
+            con.error(m);
+        }
+    }
+    if (st.site_refused) {
+        // "The ENH= line above is out of range: this line is not computed."
+        report_data_line_problem(ctx, SJ("上の ENH= の値が範囲外のため、この行は計算しません。"));
+        return;
     }
 
     // The kind of values, asked once per pass; any answer but 1 or 2 is asked
@@ -171,6 +200,7 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
     }
 
     ctx.result(line.result);
+    report_unfit_result(ctx, line.result, forward_columns::COMPUTED);
     if (st.DEBUG == 1) {
         con.write(" " + line.result + "\n");
         con.write("\n");

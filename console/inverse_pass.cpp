@@ -54,7 +54,10 @@ void inverse_data_line(PassContext& ctx, std::string& LINE) {
     struct ToFile final : RecordSink {
         explicit ToFile(PassContext& c) : ctx(c) {}
         void record(std::string_view text) override { ctx.record(text); }
-        void result(std::string_view text) override { ctx.result(text); }
+        void result(std::string_view text) override {
+            ctx.result(text);
+            report_unfit_result(ctx, text, inverse_columns::COMPUTED);
+        }
         void rejected(const OutOfRange& why) override { report_data_line_problem(ctx, out_of_range_message(why)); }
         PassContext& ctx;
     } to_file(ctx);

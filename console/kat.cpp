@@ -133,6 +133,13 @@ void report_data_line_problem(PassContext& ctx, std::string_view sjis_text) {
     ctx.console.error(msg);
 }
 
+void report_unfit_result(PassContext& ctx, std::string_view result, std::span<const FieldColumns> fields) {
+    const std::optional<FieldColumns> f = unfit_field(result, fields);
+    if (!f) return;
+    report_data_line_problem(ctx, unfit_message(result, *f));
+    if (ctx.tally.unfit++ == 0) ctx.tally.first_unfit = ctx.line_no;
+}
+
 void report_misplaced_numbers(PassContext& ctx, std::string_view LINE, std::span<const int> data_points,
                               FieldColumns text) {
     const std::vector<int> found = misplaced_points(LINE, data_points, text);
@@ -474,6 +481,15 @@ void FilePass::finish() {
         msg += std::to_string(t.first_bad_keyword);
         msg += SJ(" 行目）");
     }
+    if (t.unfit != 0) {
+        // ", result lines with a value that does not fit its columns N (the
+        // first for line M)"
+        msg += SJ("、カラムに入らない値のある結果の行 ");
+        msg += std::to_string(t.unfit);
+        msg += SJ("（最初は ");
+        msg += std::to_string(t.first_unfit);
+        msg += SJ(" 行目）");
+    }
     if (t.misplaced != 0) {
         // ", lines holding numbers off their columns N (the first at line M)"
         msg += SJ("、数値がカラムからずれた行 ");
@@ -604,7 +620,7 @@ FilePass::Outcome FilePass::run() {
     close_output();
     finish();
     if (end == LinesEnd::Stopped || write_failed_ || ctx_.tally.unreduced != 0 || ctx_.tally.bad_keywords != 0 ||
-        ctx_.tally.misplaced != 0)
+        ctx_.tally.misplaced != 0 || ctx_.tally.unfit != 0)
         return Outcome::Failed;
     return Outcome::Done;
 }

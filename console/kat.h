@@ -38,6 +38,8 @@ struct PassTally {
     std::uint64_t first_unreduced = 0; // the number of the first of them
     std::uint64_t bad_keywords = 0;    // keyword lines whose value was refused (MODEL=)
     std::uint64_t first_bad_keyword = 0;  // the number of the first of them
+    std::uint64_t unfit = 0;           // result lines with a value that does not fit its columns
+    std::uint64_t first_unfit = 0;     // the number of the line of the first of them
     std::uint64_t misplaced = 0;       // lines holding a data line's numbers off their columns
     std::uint64_t first_misplaced = 0; // the number of the first of them
     // The data lines counted before the line now being handled: a line that
@@ -66,6 +68,7 @@ struct PassState {
     double ELON = 0.0;    // east longitude of the beginning point, degrees
     double NLAT = 0.0;    // north latitude of the beginning point, degrees
     double HGT = 0.0;     // height of the beginning point, km
+    int site_refused = 0;  // 1 after an "ENH=" line outside the ranges of check_site
     int values_kind = 0;        // 0 unknown, 1 apparent radiant + observed velocity,
                           // 2 corrected radiant + geocentric velocity
     double EQUIN = 2000.0;  // equinox of the input radiants, 2000.0 or 1950.0
@@ -158,6 +161,13 @@ void report_keyword_problem(PassContext& ctx, std::string_view sjis_text);
    stream: the file, the line number, then `sjis_text`. The pass goes on; the
    line is counted in the summary as not reduced. */
 void report_data_line_problem(PassContext& ctx, std::string_view sjis_text);
+
+/* report_unfit_result: the test of a result line just written: a computed
+   field (`fields`) holding asterisks (unfit_field) is reported with its
+   columns and text and counted (unfit of the tally: the summary names it and
+   the exit status is 1). The line stays in the output as written, so that
+   what a valid table gives is unchanged. */
+void report_unfit_result(PassContext& ctx, std::string_view result, std::span<const FieldColumns> fields);
 
 /* report_misplaced_numbers: the test of a line that is not a data line of
    its table (`data_points`, the columns of its points) but holds its numbers

@@ -45,14 +45,6 @@ std::string read_typed_line(Console& console) {
     return line;
 }
 
-// An answer as the program took it: an integer as such, a real in its
-// shortest form that reads back to the same value ("100", "-1000", "0.5").
-std::string shown_value(double v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 // Where one answer goes in the file line: its name (UTF-8) and columns.
 struct AnswerField {
     const char* name;

@@ -130,6 +130,7 @@ struct alignas(64) Chunk {
 struct Block {
     std::string text;                // count lines of kLineWidth bytes
     std::vector<std::uint8_t> long_line, data, result;
+    std::vector<std::uint8_t> unfit;        // result lines of the line with a value off its columns
     std::vector<std::uint8_t> bad_keyword;  // 1: a keyword line whose value was refused (MODEL=)
     std::vector<std::uint8_t> in_order;  // 1: handled by the pass, recorded in `ordered`
     std::vector<std::uint32_t> state_of; // index in `states` of the state at each line
@@ -189,6 +190,7 @@ struct Worker {
             b.data[i] = static_cast<std::uint8_t>(ctx.tally.data_lines);
             b.result[i] = static_cast<std::uint8_t>(ctx.tally.results);
             b.bad_keyword[i] = static_cast<std::uint8_t>(ctx.tally.bad_keywords);
+            b.unfit[i] = static_cast<std::uint8_t>(std::min<std::uint64_t>(ctx.tally.unfit, UINT8_MAX));
             if (c.error) return;
         }
     }
@@ -402,6 +404,10 @@ struct ParallelLines::Impl {
     void count_bad_keyword(const Block& b, std::size_t i) {
         PassTally& t = ctx.tally;
         if (b.bad_keyword[i] != 0 && t.bad_keywords++ == 0) t.first_bad_keyword = b.first_line_no + i;
+        if (b.unfit[i] != 0) {
+            if (t.unfit == 0) t.first_unfit = b.first_line_no + i;
+            t.unfit += b.unfit[i];
+        }
     }
 
     // The line at index i of block b threw: the pass stops there as the
@@ -445,7 +451,7 @@ struct ParallelLines::Impl {
         b.states.assign(1, ctx.st);
         b.ordered.clear();
         b.text.resize(block_lines * kLineWidth);
-        for (auto* v : {&b.long_line, &b.data, &b.result, &b.bad_keyword, &b.in_order}) v->resize(block_lines);
+        for (auto* v : {&b.long_line, &b.data, &b.result, &b.bad_keyword, &b.unfit, &b.in_order}) v->resize(block_lines);
         b.state_of.resize(block_lines);
         return b;
     }
@@ -503,6 +509,7 @@ struct ParallelLines::Impl {
         b.data[b.count] = static_cast<std::uint8_t>(w.ctx.tally.data_lines);
         b.result[b.count] = static_cast<std::uint8_t>(w.ctx.tally.results);
         b.bad_keyword[b.count] = static_cast<std::uint8_t>(w.ctx.tally.bad_keywords);
+        b.unfit[b.count] = static_cast<std::uint8_t>(std::min<std::uint64_t>(w.ctx.tally.unfit, UINT8_MAX));
         if (!(w.ctx.st == ctx.st)) {
             ctx.st = w.ctx.st;
             b.states.push_back(ctx.st);

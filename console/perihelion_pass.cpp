@@ -19,8 +19,10 @@ void lb_line(PassContext& ctx, const std::string& LINE, std::string& result) {
         ++ctx.tally.data_lines;
         if (auto bad = perihelion_line(LINE, result))
             report_data_line_problem(ctx, out_of_range_message(*bad));  // no result line
-        else
+        else {
             ctx.result(result);
+            report_unfit_result(ctx, result, lb_columns::COMPUTED);
+        }
     } else if (columns_hold(LINE, 1, lb_columns::HEADER_MARK) || columns_hold(LINE, 1, lb_columns::HEADER_MARK_UT)) {
         ctx.st.header_written = 1;
         ctx.record(lb_header());

@@ -90,6 +90,12 @@ inline constexpr FieldColumns KIND_MARK{24, 2};
 inline constexpr FieldColumns RADIANT_LABEL{24, 6};
 inline constexpr FieldColumns EQUINOX_MARK{30, 6};
 inline constexpr FieldColumns VELOCITY_LABEL{41, 2};
+// Result line: the columns a reduction computes (the radiant in either
+// decimal form, VG, e to i); the SD text and the a column are not among them
+// (a hyperbola's "****" in a is the form of its range, orbit_table.h).
+inline constexpr std::array<FieldColumns, 7> COMPUTED{FieldColumns{23, 13}, FieldColumns{39, 6}, element_columns::E,
+                                                      element_columns::Q,        element_columns::OMEGA,
+                                                      element_columns::NODE,     element_columns::I};
 }  // namespace forward_columns
 
 // The inverse layout (orbit -> radiant). The elements are element_columns.
@@ -105,6 +111,11 @@ inline constexpr FieldColumns DECLINATION{29, 6};
 inline constexpr FieldColumns SD{35, 4};
 inline constexpr FieldColumns VG{39, 5};
 inline constexpr FieldColumns MONTH_DAY_HOUR{12, 7};
+// The columns a prediction computes or writes from numbers read: the solar
+// longitude (or the time of a date), the radiant, SD and VG, e to i.
+inline constexpr std::array<FieldColumns, 10> COMPUTED{
+    SOLAR_LONGITUDE,    RIGHT_ASCENSION,    DECLINATION,           SD, VG, element_columns::E, element_columns::Q,
+    element_columns::OMEGA, element_columns::NODE, element_columns::I};
 // A header line begins with this text.
 inline constexpr std::string_view HEADER_MARK = "  ID     DATE";
 }  // namespace inverse_columns
@@ -126,6 +137,8 @@ inline constexpr FieldColumns RESULT_DATE{4, 8};
 inline constexpr FieldColumns RESULT_FRACTION{12, 3};
 inline constexpr FieldColumns LAMBDA{67, 6};
 inline constexpr FieldColumns BETA{73, 6};
+// The columns the LB pass computes: λ and β.
+inline constexpr std::array<FieldColumns, 2> COMPUTED{LAMBDA, BETA};
 // A header line begins with one of these texts; it is replaced by the LB
 // header.
 inline constexpr std::string_view HEADER_MARK = "  ID     DATE     UT";

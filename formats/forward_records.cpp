@@ -53,7 +53,10 @@ std::optional<OutOfRange> check_meteor(std::string_view LINE, const MeteorFields
     if (!m.fraction_form) {
         if (auto bad = check_clock(LINE, m.hour, m.minute, m.second)) return bad;
     }
-    return check_radiant(LINE, m.ra_deg, forward_columns::RIGHT_ASCENSION, m.dec_deg, forward_columns::DECLINATION);
+    if (auto bad = check_radiant(LINE, m.ra_deg, forward_columns::RIGHT_ASCENSION, m.dec_deg,
+                                 forward_columns::DECLINATION))
+        return bad;
+    return check_velocity(LINE, m.v_kms, forward_columns::VELOCITY);
 }
 
 // ---------------------------------------------------------------------------

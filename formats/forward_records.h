@@ -63,8 +63,8 @@ MeteorFields read_meteor(std::string_view LINE);
               a day of that month (a forward line always has a whole date),
               in the time-of-day form hour 0-24 (24 only as 24:00:00), minute
               and second below 60; right ascension 0-360 (columns 24-29) and
-              declination -90 to +90 (columns 30-35), degrees. The year and the
-              velocity are not limited. */
+              declination -90 to +90 (columns 30-35), degrees; the velocity 0 or
+              more (columns 40-44); the year a whole number, not limited. */
 std::optional<OutOfRange> check_meteor(std::string_view LINE, const MeteorFields& m);
 
 /* result_line: the 78-column result line OLINE.

@@ -197,6 +197,7 @@ InverseLineValues read_inverse_line(std::string_view LINE, double date_year) {
     v.time = read_line_time(LINE, date_year);
     v.out_of_range = check_line_time(LINE, v.time);
     if (!v.out_of_range) v.refusal = orbit_refusal(LINE, v.orbit);
+    if (!v.out_of_range && !v.refusal) v.out_of_range = check_angles(LINE, v.orbit.W, v.orbit.AN, v.orbit.AI);
     return v;
 }
 
@@ -306,10 +307,30 @@ LineTime read_line_time(std::string_view LINE, double date_year) {
 
 std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime& t) {
     const UtInstant& d = t.date;
+    if (t.form == InputForm::SolarLongitude) {
+        if (t.solar_longitude >= 0 && t.solar_longitude <= 360) return std::nullopt;
+        OutOfRange bad;
+        bad.what = LineValue::SolarLongitude;
+        bad.first_col = inverse_columns::SOLAR_LONGITUDE.first;
+        bad.last_col = inverse_columns::SOLAR_LONGITUDE.last();
+        bad.text = field_text(LINE, inverse_columns::SOLAR_LONGITUDE);
+        return bad;
+    }
     if (t.form == InputForm::DayFraction) return check_date(LINE, d.year, d.month, d.day, false);
     if (t.form != InputForm::Year && t.form != InputForm::DateAndTime) return std::nullopt;
     if (auto bad = check_date(LINE, d.year, d.month, d.day, true)) return bad;
     if (t.form == InputForm::DateAndTime) return check_clock(LINE, d.hour, d.minute, d.second);
+    // A year only: the result line gets the predicted month, day and hour in
+    // columns 12-18, so a time of day of its own would be left half in place
+    // (its minute and second beside the predicted hour).
+    if (d.hour != 0 || d.minute != 0 || d.second != 0) {
+        OutOfRange bad;
+        bad.what = LineValue::ClockWithoutDate;
+        bad.first_col = date_columns::CLOCK.first;
+        bad.last_col = date_columns::CLOCK.last();
+        bad.text = field_text(LINE, date_columns::CLOCK);
+        return bad;
+    }
     return std::nullopt;
 }
 

@@ -108,7 +108,8 @@ LineTime read_line_time(std::string_view LINE, double date_year);
    (value_checks.h), or nothing: form 4 needs a whole date; in forms 2 and 3 a
    month or day, where given, must exist; form 3 also checks the time of day
    (24:00:00 allowed). A line of form 1 is not checked: its date is not
-   used. */
+   used. Form 5 needs a solar longitude 0-360; a line of form 2 (a year
+   only) must leave the time of day blank or 0. */
 std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime& t);
 
 /* InverseLineValues, read_inverse_line: all that an inverse data line gives
@@ -119,7 +120,8 @@ std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime&
               out_of_range, the first value of the time outside its range
               (check_line_time: the line gets no records), or else refusal,
               the record written in place of the results of an orbit that
-              cannot be taken (orbit_refusal)
+              cannot be taken (orbit_refusal), or else in out_of_range an
+              angle of the orbit outside its range (check_angles)
    Notes:     throws layout::ConversionError as read_orbit and read_line_time
               do. */
 struct InverseLineValues {

@@ -2,6 +2,7 @@
 // and the message for a value outside them. See value_checks.h.
 #include "value_checks.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "kat/time.hpp"
@@ -29,6 +30,7 @@ bool whole(double x) { return std::trunc(x) == x; }
 std::optional<OutOfRange> check_date(std::string_view LINE, double year, double month, double day,
                                      bool zero_is_absent) {
     using namespace date_columns;
+    if (!whole(year)) return at(LINE, LineValue::WholeYear, YEAR);
     const bool month_given = !(zero_is_absent && month == 0);
     if (month_given && !(whole(month) && month >= 1 && month <= 12)) return at(LINE, LineValue::Month, MONTH);
     if (zero_is_absent && day == 0) return std::nullopt;
@@ -63,6 +65,37 @@ std::optional<OutOfRange> check_radiant(std::string_view LINE, double ra_deg, Fi
     return std::nullopt;
 }
 
+std::optional<OutOfRange> check_velocity(std::string_view LINE, double v_kms, FieldColumns cols) {
+    if (!(v_kms >= 0)) return at(LINE, LineValue::Velocity, cols);
+    return std::nullopt;
+}
+
+std::optional<OutOfRange> check_angles(std::string_view LINE, double omega_deg, double node_deg, double incl_deg) {
+    using namespace element_columns;
+    if (!(omega_deg >= 0 && omega_deg <= 360)) return at(LINE, LineValue::Perihelion, OMEGA);
+    if (!(node_deg >= 0 && node_deg <= 360)) return at(LINE, LineValue::Node, NODE);
+    if (!(incl_deg >= 0 && incl_deg <= 180)) return at(LINE, LineValue::Inclination, I);
+    return std::nullopt;
+}
+
+std::optional<LineValue> check_site(double elon_deg, double nlat_deg, double height_km) {
+    if (!(elon_deg >= -360 && elon_deg <= 360)) return LineValue::Longitude;
+    if (!(nlat_deg >= -90 && nlat_deg <= 90)) return LineValue::Latitude;
+    if (!(height_km >= -10 && height_km <= 1000)) return LineValue::Height;
+    return std::nullopt;
+}
+
+std::string shown_value(double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string site_message(LineValue what, double elon_deg, double nlat_deg, double height_km) {
+    const double v = what == LineValue::Longitude ? elon_deg : what == LineValue::Latitude ? nlat_deg : height_km;
+    return out_of_range_words(what) + ": " + shown_value(v);
+}
+
 std::string out_of_range_words(LineValue what, int max_day) {
     std::string m;
     switch (what) {
@@ -78,6 +111,26 @@ std::string out_of_range_words(LineValue what, int max_day) {
         case LineValue::Second: m = SJ("秒の値が範囲外です（0 以上 60 未満）"); break;
         case LineValue::RightAscension: m = SJ("赤経の値が範囲外です（0 から 360）"); break;
         case LineValue::Declination: m = SJ("赤緯の値が範囲外です（-90 から 90）"); break;
+        // "The year is not a whole number"
+        case LineValue::WholeYear: m = SJ("年の値が整数ではありません"); break;
+        // "The velocity is out of range (0 or more)"
+        case LineValue::Velocity: m = SJ("速度の値が範囲外です（0 以上）"); break;
+        // "The solar longitude is out of range (0 to 360)"
+        case LineValue::SolarLongitude: m = SJ("太陽黄経の値が範囲外です（0 から 360）"); break;
+        // "The argument of perihelion is out of range (0 to 360)"
+        case LineValue::Perihelion: m = SJ("近日点引数 ω の値が範囲外です（0 から 360）"); break;
+        // "The longitude of the node is out of range (0 to 360)"
+        case LineValue::Node: m = SJ("昇交点黄経 Ω の値が範囲外です（0 から 360）"); break;
+        // "The inclination is out of range (0 to 180)"
+        case LineValue::Inclination: m = SJ("軌道傾斜角 i の値が範囲外です（0 から 180）"); break;
+        // "A line with a year only has a time of day (no month and day for it)"
+        case LineValue::ClockWithoutDate: m = SJ("年だけの行に時刻があります（月日がないため使えません）"); break;
+        // "The east longitude is out of range (-360 to 360)"
+        case LineValue::Longitude: m = SJ("東経の値が範囲外です（-360 から 360）"); break;
+        // "The north latitude is out of range (-90 to 90)"
+        case LineValue::Latitude: m = SJ("北緯の値が範囲外です（-90 から 90）"); break;
+        // "The height is out of range (-10 to 1000 km)"
+        case LineValue::Height: m = SJ("高度の値が範囲外です（-10 から 1000 km）"); break;
     }
     return m;
 }
@@ -137,6 +190,25 @@ std::string column_list(std::span<const int> cols) {
 }
 
 }  // namespace
+
+std::optional<FieldColumns> unfit_field(std::string_view result, std::span<const FieldColumns> fields) {
+    for (FieldColumns f : fields)
+        if (field_text(result, f).find('*') != std::string_view::npos) return f;
+    return std::nullopt;
+}
+
+std::string unfit_message(std::string_view result, FieldColumns f) {
+    // "A value of the result does not fit its columns: columns A-B "text"
+    // (this result line cannot be used as numbers)"
+    std::string m = SJ("結果の値がカラムに入りません: ");
+    m += std::to_string(f.first);
+    m += '-';
+    m += std::to_string(f.last());
+    m += SJ(" カラム \"");
+    m += field_text(result, f);
+    m += SJ("\"（この結果の行は数値として使えません）");
+    return m;
+}
 
 std::vector<int> misplaced_points(std::string_view LINE, std::span<const int> data_points, FieldColumns text) {
     std::vector<int> points;

@@ -22,7 +22,19 @@
 namespace kat {
 
 // The values of a data line that have a range of meaning.
-enum class LineValue { Year, Month, Day, Hour, Minute, Second, RightAscension, Declination };
+enum class LineValue {
+    Year, Month, Day, Hour, Minute, Second, RightAscension, Declination,
+    WholeYear,         // a year with a fraction (F4.0 "89.7")
+    Velocity,          // a speed, km/s
+    SolarLongitude,    // degrees
+    Perihelion,        // argument of perihelion omega, degrees
+    Node,              // longitude of the ascending node, degrees
+    Inclination,       // degrees
+    ClockWithoutDate,  // a time of day on a line that gives a year only
+    Longitude,         // east longitude of a beginning point, degrees
+    Latitude,          // north latitude, degrees
+    Height,            // height above the ellipsoid, km
+};
 
 /* OutOfRange: a value of a data line outside the range in which it means
    anything, with what a message needs to point at it. */
@@ -41,10 +53,10 @@ struct OutOfRange {
                                 year-only line); false where the date is
                                 always complete (forward lines, day fractions)
    Returned:  the first value outside its range, or nothing
-   Notes:     month a whole number 1-12; day a whole number from 1 to the
+   Notes:     the year a whole number (any); month a whole number 1-12; day a whole number from 1 to the
               days of that month of the Gregorian calendar (February 29 only
               in leap years), or 1-31 when the month is not given. The year is
-              not limited. */
+              not limited otherwise. */
 std::optional<OutOfRange> check_date(std::string_view LINE, double year, double month, double day,
                                      bool zero_is_absent);
 
@@ -72,6 +84,35 @@ std::optional<OutOfRange> check_radiant(std::string_view LINE, double ra_deg, Fi
 bool right_ascension_in_range(double ra_deg);
 bool declination_in_range(double dec_deg);
 
+/* check_velocity: a velocity of a data line, km/s: a speed, 0 or more (the
+   sign of a mistyped "-46.5" has no meaning). */
+std::optional<OutOfRange> check_velocity(std::string_view LINE, double v_kms, FieldColumns cols);
+
+/* check_angles: the angles of an orbit on a data line, degrees: the argument
+   of perihelion and the node 0-360, the inclination 0-180, the bounds
+   included. An angle beyond is no orbit of this kind: an inclination of -10
+   or 270 degrees would otherwise be taken as another orbit (its retrograde
+   twin, or a fold) with the same node and perihelion. */
+std::optional<OutOfRange> check_angles(std::string_view LINE, double omega_deg, double node_deg, double incl_deg);
+
+/* check_site: a beginning point of a meteor as typed or given on an "ENH="
+   line: east longitude -360 to 360 (east or west counted), north latitude
+   -90 to 90, height -10 to 1000 km above the ellipsoid (no ground lies
+   deeper than 10 km below it, and no meteor shines above 1000 km: the
+   atmosphere ends far below). Returned: the first value outside its range,
+   or nothing. */
+std::optional<LineValue> check_site(double elon_deg, double nlat_deg, double height_km);
+
+/* shown_value: a value as the program took it, for a message: an integer as
+   such, a real in its shortest form that reads back to the same value
+   ("100", "-1000", "0.5", "1e+10"). */
+std::string shown_value(double v);
+
+/* site_message: the message (Shift-JIS) for a beginning point outside its
+   range (check_site): what is out of range, its range and the value, for
+   example "北緯の値が範囲外です（-90 から 90）: 9999". */
+std::string site_message(LineValue what, double elon_deg, double nlat_deg, double height_km);
+
 /* out_of_range_words: what is out of range and its range, Shift-JIS, for
    example "月の値が範囲外です（1 から 12）"; `max_day` is the days of the
    month for a day. */
@@ -94,6 +135,17 @@ std::string out_of_range_message(const OutOfRange& p);
               letter O for a zero, "l9") is a mistyped number: it throws
               layout::ConversionError naming its columns and text. */
 double read_date_field(std::string_view LINE, FieldColumns f);
+
+/* unfit_field: the first of the computed `fields` of a result line that
+   holds an asterisk: a value too large for its columns (a VG of 1000 km/s
+   or more for F5.1, an eccentricity of 1000 for F6.3), which no reader can
+   take back as that value; nothing when every one fits. */
+std::optional<FieldColumns> unfit_field(std::string_view result, std::span<const FieldColumns> fields);
+
+/* unfit_message: the message (Shift-JIS) for such a field: its columns and
+   its text, for example "結果の値がカラムに入りません: 39-43 カラム
+   \"*****\"（この結果の行は数値として使えません）". */
+std::string unfit_message(std::string_view result, FieldColumns f);
 
 /* misplaced_points: a line that is not a data line of its table but holds
    its numbers: the numbers typed a column or a few off (a velocity "-46.5"

@@ -241,7 +241,10 @@ TEST(BadInput, NumbersOutsideAnyPhysicalRange) {
         {"eccentricity exactly 1", {kTka, "ID12   1989                                 20.3 1.000 0.589  98.9  45.4 164.2"}, {}, 2},
         // The node-crossing method finds no crossing for a circle (e is
         // floored at 1e-6): its two lines, then the radiant at perihelion.
-        {"circular orbit at 1 AU", {kTka, "ID13   1989                                 20.3 0.000 1.000  90.0   0.0   0.0"}, {}, 3},
+        // The Earth's own orbit meets the Earth at no speed the VG columns
+        // hold: the lines are written, each reported.
+        {"circular orbit at 1 AU", {kTka, "ID13   1989                                 20.3 0.000 1.000  90.0   0.0   0.0"},
+         {" ファイル in.txt 2 行目: 結果の値がカラムに入りません: 39-43 カラム \"*****\""}, 3},
         {"year 9999", {kCo, kEnh, "NQAP01 99990103 172135 229.10 48.11 .3 44.85"}, {}, 1},
         {"year 0", {kCo, kEnh, "NQAP01 00000103 000000 229.10 48.11 .3 44.85"}, {}, 1},
         {"month 99, day 99, hour 99", {kCo, kEnh, "NQAP01 19839999 999999 229.10 48.11 .3 44.85"},
@@ -255,8 +258,10 @@ TEST(BadInput, NumbersOutsideAnyPhysicalRange) {
          {" ファイル in.txt 3 行目: 観測速度が遅すぎて、天頂引力補正ができません。"}, 0},
         {"beginning point 99999 km below the ground",
          {kApp, "ENH= 139.7 36.8 -99999", kFwd},
-         {" ファイル in.txt 3 行目: 流星の地心距離がゼロなので、天頂引力補正ができません。"}, 0},
-        {"beginning point at a latitude of 9999 degrees", {kApp, "ENH= 99999 9999 100", kFwd}, {}, 1},
+         {" ファイル in.txt 2 行目: ENH=: 高度の値が範囲外です（-10 から 1000 km）: -99999",
+          " ファイル in.txt 3 行目: 上の ENH= の値が範囲外のため、この行は計算しません。"}, 0},
+        {"beginning point at a longitude of 99999 degrees", {kApp, "ENH= 99999 9999 100", kFwd},
+         {" ファイル in.txt 2 行目: ENH=: 東経の値が範囲外です（-360 から 360）: 99999"}, 0},
         {"year 99999 on a DATE= line is not a year", {kTka, "DATE=99999", "ID14   1989                                 " + kOrbit}, {}, 2},
     };
     for (const auto& c : cases) {

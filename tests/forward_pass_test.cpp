@@ -293,12 +293,16 @@ TEST(ForwardPass, ReductionErrorsSkipTheMeteorAndTheRunGoesOn) {
          {at + "3 行目:" + kMsgZeroSite, at + "4 行目:" + kMsgZeroSite,
           " 集計: meteors.txt 読んだ行 6、結果の行 1、そのまま写した行 3、結果のないデータ行 2（最初は 3 行目）"},
          2},
+        // A beginning point below the Earth's centre is refused on its ENH=
+        // line: the meteors below it get no result until the next ENH=.
         {"kind 1 below the Earth's centre",
          {kApp2000, "ENH= 139.7 36.8 -7000", kKind1, kEnh, kKind1},
          // -7000.0 does not fit F6.1.
          {" 視輻射点,観測速度 (2000.0)", " ENH= 139.7  36.8******", " ENH= 139.7  36.8 100.0"},
-         {at + "3 行目:" + kMsgZeroDistance,
-          " 集計: meteors.txt 読んだ行 5、結果の行 1、そのまま写した行 3、結果のないデータ行 1（最初は 3 行目）"},
+         {at + "2 行目: ENH=: 高度の値が範囲外です（-10 から 1000 km）: -7000 →この ENH= の下のデータ行は計算しません。",
+          at + "3 行目: 上の ENH= の値が範囲外のため、この行は計算しません。",
+          " 集計: meteors.txt 読んだ行 5、結果の行 1、そのまま写した行 3、結果のないデータ行 1（最初は 3 行目）、"
+          "値の誤ったキーワード行 1（最初は 2 行目）"},
          1},
         {"kind 1 too slow",
          {kApp2000, kEnh, "NQAP01 19830103 172135 227.80 48.16 .3 10.00", kKind1},
@@ -334,7 +338,8 @@ TEST(ForwardPass, TraceStopsAtTheFailingStep) {
         std::string message;
     } cases[] = {
         {"beginning point", "ENH= 0 0 0", kKind1, " ETUT,MJD,ET,T2000=", kMsgZeroSite},
-        {"distance", "ENH= 139.7 36.8 -7000", kKind1, " L1,M1,N1=", kMsgZeroDistance},
+        // (A site at or below the Earth's centre, the failure of the
+        // distance, is refused on its ENH= line before any reduction.)
         {"speed", kEnh, "NQAP01 19830103 172135 227.80 48.16 .3 10.00", " L1,M1,N1=", kMsgTooSlow1},
     };
     for (const auto& c : cases) {

@@ -358,7 +358,9 @@ TEST(InversePass, ExtremeOrbitsGiveAsterisksNotNan) {
                         data_line("HYP              45.40", " -.5 5.000 0.589  98.9  45.4 164.2"),
                         data_line("HYP1", " -.5 5.000 0.589  98.9  45.4 164.2"),
                         data_line("MAX              45.40", std::string("99.9") + "99.999" + "99.999" + "9999.9" + "9999.9" + "9999.9")});
-    ASSERT_EQ(r.status, kat::RunStatus::Ok);
+    // Results that do not fit their columns are written and reported: the
+    // run fails.
+    ASSERT_EQ(r.status, kat::RunStatus::Failed);
     for (const auto& rec : r.records) {
         std::string lower = rec;
         for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -390,7 +392,8 @@ TEST(InversePass, ExtremeOrbitsGiveAsterisksNotNan) {
     ASSERT_EQ(find("HYP ").size(), 1u);
     EXPECT_EQ(find("HYP ")[0].substr(44, 10), "-.15 5.000");
     EXPECT_EQ(find("HYP1").size(), 2u);
-    EXPECT_EQ(find("MAX ").size(), 1u);
+    // Angles of 9999.9 degrees are no orbit: refused, no record.
+    EXPECT_EQ(find("MAX ").size(), 0u);
 }
 
 // A field that is not a number where the line is read strictly ends the run;

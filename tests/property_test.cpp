@@ -357,14 +357,25 @@ TEST(Property, InverseLinesGiveNumbersWithTheirPointsInPlace) {
             ASSERT_EQ(nan_in(kat::solution_at_solar_longitude(E, Q, W, AN, AI, SL)), "") << "QADJ at " << SL << " " << line;
         }
         // A date or time outside its range (form 4 always, form 3 with a
-        // year of 1900-2100) gives no records at all.
+        // year of 1900-2100; a year-only line with a time of day), a solar
+        // longitude outside 0-360 (form 5), and the angles of a computable
+        // orbit outside 0-360 (omega, node) or 0-180 (i) give no records at
+        // all.
         bool in_range = true;
+        if (form == 5) {
+            const double SL = kat::layout::read_F(LINE, 17, 6, 2);
+            in_range = SL >= 0 && SL <= 360;
+        }
         if (form == 4) in_range = date_exists(line_time(LINE), false);
         if (form == 3) {
             const LineTime t = line_time(LINE);
+            const bool year_only = t.month == 0 || t.day == 0;
+            const bool no_clock = t.hour == 0 && t.minute == 0 && t.second == 0;
             if (t.year >= 1900 && t.year <= 2100)
-                in_range = date_exists(t, true) && (t.month == 0 || t.day == 0 || clock_exists(t));
+                in_range = date_exists(t, true) && (year_only ? no_clock : clock_exists(t));
         }
+        if (in_range && computable)
+            in_range = W >= 0 && W <= 360 && AN >= 0 && AN <= 360 && AI >= 0 && AI <= 180;
         if (!in_range) ++out_of_range;
         // The lines of the data line.
         std::string buf = LINE;
