@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -98,6 +99,60 @@ void report_out_of_range_answer(Console& console, LineValue what, int max_day, s
     console.error(msg);
 }
 
+/* ask_beginning_point: the beginning point of the meteor, asked until the
+   answer fits the 20 columns of the "ENH=" line and gives three numbers in
+   the ranges of check_site.
+   Returned:  the answer in its 20 columns (A20), as the file line holds it
+   Notes:     a longer answer would be cut ("139.7000 36.80000 100" would
+              become a height of 10 km); a number missing would be read as 0
+              by the pass. Each is reported and the question asked again. */
+std::string ask_beginning_point(Console& console) {
+    static constexpr std::string_view keyword = "ENH=";
+    static constexpr FieldColumns cols{5, 20};
+    for (;;) {
+        say(console, SJ("流星発光点の東経,北緯,高度（例：140 36.5 100）"));
+        const std::string typed = console.typed_to_sjis(read_typed_line(console));
+        std::string msg = " ";
+        if (trim_right(typed).size() > static_cast<std::size_t>(cols.width)) {
+            // "The answer "..." does not fit columns 5-24 of the ENH= line (20
+            // columns at most)."
+            msg += SJ("答え \"");
+            msg += trim_right(typed);
+            msg += SJ("\" はファイルの ENH= の行の ");
+            msg += std::to_string(cols.first);
+            msg += '-';
+            msg += std::to_string(cols.last());
+            msg += SJ(" カラムに入りません（");
+            msg += std::to_string(cols.width);
+            msg += SJ(" カラムまで）。もう一度入力してください。\n");
+            console.error(msg);
+            continue;
+        }
+        const std::string answer = layout::read_A(typed, 1, cols.width);
+        std::optional<FreeNumbers> g;
+        try {
+            g = keyword_numbers(std::string(keyword) + answer, keyword, 3);
+        } catch (const layout::ConversionError&) {
+        }
+        if (!g || g->count < 3) {
+            // "Type three numbers, east longitude, north latitude and height:
+            // "...". Please type it again."
+            msg += SJ("東経,北緯,高度の 3 つの数値を入力してください: \"");
+            msg += trim_right(answer);
+            msg += SJ("\"。もう一度入力してください。\n");
+            console.error(msg);
+            continue;
+        }
+        if (const std::optional<LineValue> bad = check_site(g->v[0], g->v[1], g->v[2])) {
+            msg += site_message(*bad, g->v[0], g->v[1], g->v[2]);
+            msg += SJ("。もう一度入力してください。\n");
+            console.error(msg);
+            continue;
+        }
+        return answer;
+    }
+}
+
 /* ask_meteor_time: the time of the meteor, UT, asked until the answers fit
    their columns and make a date and a time of day the pass takes.
    Returned:  the data line begun: columns 1-22, "YYYYMMDD hhmmss" in 8-22
@@ -164,6 +219,7 @@ void ask_radiant(Console& console, std::string& LINE) {
    Given:     console  the dialogue
    Returned:  the three file lines written to `file`:
               1 "ENH=" and the typed beginning point, 20 columns
+                (ask_beginning_point)
               2 the header of apparent or of corrected values
               3 the data line, 43 columns: date and time (UT) in 8-22,
                 right ascension and declination (degrees, F6.1) in 23-34,
@@ -181,8 +237,7 @@ void forward_questions(Console& console, LineWriter& file) {
     static const layout::Layout data_layout("(A43)");
 
     // The beginning point, read with A20 into the 78-column buffer LINE.
-    say(console, SJ("流星発光点の東経,北緯,高度（例：140 36.5 100）"));
-    std::string LINE = layout::read_A(console.typed_to_sjis(read_typed_line(console)), 1, 20);
+    std::string LINE = ask_beginning_point(console);
     LINE.resize(kLineWidth, ' ');
     {
         const layout::Item items[] = {std::string_view(LINE)};

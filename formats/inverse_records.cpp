@@ -293,7 +293,10 @@ LineTime read_line_time(std::string_view LINE, double date_year) {
         t.date = inverse_date(LINE);
         // DATE= gives the year of a line without one (blank, 0 or a remark);
         // a line's own year wins, so that the date printed is the date computed.
-        if (t.date.year == 0 && date_year >= 1900 && date_year <= 2100) t.date.year = date_year;
+        if (t.date.year == 0 && date_year >= 1900 && date_year <= 2100) {
+            t.date.year = date_year;
+            t.year_of_keyword = true;
+        }
         if (t.date.year < 1900 || t.date.year > 2100) {
             t.form = InputForm::ElementsOnly;
         } else if (t.date.month == 0 || t.date.day == 0) {
@@ -318,6 +321,15 @@ std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime&
     }
     if (t.form == InputForm::DayFraction) return check_date(LINE, d.year, d.month, d.day, false);
     if (t.form != InputForm::Year && t.form != InputForm::DateAndTime) return std::nullopt;
+    // "DATE= 1989.7": no calendar year; the dates would be those of 1989.
+    if (t.year_of_keyword && std::trunc(d.year) != d.year) {
+        OutOfRange bad;
+        bad.what = LineValue::KeywordYear;
+        bad.first_col = date_columns::YEAR.first;
+        bad.last_col = date_columns::YEAR.last();
+        bad.text = shown_value(d.year);
+        return bad;
+    }
     if (auto bad = check_date(LINE, d.year, d.month, d.day, true)) return bad;
     if (t.form == InputForm::DateAndTime) return check_clock(LINE, d.hour, d.minute, d.second);
     // A year only: the result line gets the predicted month, day and hour in

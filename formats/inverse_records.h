@@ -101,6 +101,7 @@ struct LineTime {
     UtInstant date{};
     double day_fraction = 0;
     double solar_longitude = 0;
+    bool year_of_keyword = false;  // the year is the "DATE=" line's
 };
 LineTime read_line_time(std::string_view LINE, double date_year);
 

@@ -113,6 +113,9 @@ std::string out_of_range_words(LineValue what, int max_day) {
         case LineValue::Declination: m = SJ("赤緯の値が範囲外です（-90 から 90）"); break;
         // "The year is not a whole number"
         case LineValue::WholeYear: m = SJ("年の値が整数ではありません"); break;
+        // "The year of DATE= is not a whole number (it would be the year of
+        // this line, which has none)"
+        case LineValue::KeywordYear: m = SJ("DATE= の年の値が整数ではありません（年のないこの行の年になるはずの値）"); break;
         // "The velocity is out of range (0 or more)"
         case LineValue::Velocity: m = SJ("速度の値が範囲外です（0 以上）"); break;
         // "The solar longitude is out of range (0 to 360)"

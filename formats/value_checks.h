@@ -25,6 +25,7 @@ namespace kat {
 enum class LineValue {
     Year, Month, Day, Hour, Minute, Second, RightAscension, Declination,
     WholeYear,         // a year with a fraction (F4.0 "89.7")
+    KeywordYear,       // the year of a "DATE=" line with a fraction, for a line without a year
     Velocity,          // a speed, km/s
     SolarLongitude,    // degrees
     Perihelion,        // argument of perihelion omega, degrees
