@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -62,10 +63,31 @@ std::string where(const std::string& path, std::size_t line) {
                           ")");
 }
 
+/* not_a_data_line: the test of a line that is not a data line of its layout
+   (`data_points`, the columns of its points): one that holds the numbers of
+   a data line off their columns (kat::misplaced_points) raises ValueError
+   naming the file, the line and the columns of its points and of a data
+   line's, where the console program reports it; any other line is skipped.
+   `text` is a field of text that may hold a number (the SD of a forward
+   line). */
+void not_a_data_line(const std::string& path, std::size_t line, std::string_view LINE,
+                     std::span<const int> data_points, kat::FieldColumns text = {0, 0}) {
+    const std::vector<int> found = kat::misplaced_points(LINE, data_points, text);
+    if (found.empty()) return;
+    auto list = [](std::span<const int> cols) {
+        std::string s;
+        for (int c : cols) s += (s.empty() ? "" : ", ") + std::to_string(c);
+        return s;
+    };
+    throw py::value_error(where(path, line) + "the numbers of a data line off their columns: points in columns " +
+                          list(found) + " (a data line has them in columns " + list(data_points) + ")");
+}
+
 /* each_record: the records of the file `path` as the file passes read them
    (RecordReader: 78 columns, Shift-JIS), handed to take(LINE, line number
    from 1) until it returns false. Raises ValueError for a file that cannot
-   be opened or read, for a line of a UTF-8 file that Shift-JIS cannot hold,
+   be opened or read, for a UTF-16 file, for a line of a UTF-8 file that
+   Shift-JIS cannot hold,
    and for a field that is not a number (take's ConversionError), naming the
    file, the line and the columns. */
 template <class Take>
@@ -84,6 +106,8 @@ void each_record(const std::string& path, Take take) {
         } catch (const kat::IoError& e) {
             throw py::value_error("cannot read " + path + ": " + e.reason);
         }
+        if (no == 1 && in->utf16())
+            throw py::value_error(path + ": a UTF-16 file, whose columns cannot be read (save it as Shift-JIS or UTF-8)");
         if (in->undecodable())
             throw py::value_error(where(path, no) + "a character that cannot be read in a UTF-8 file (not UTF-8, "
                                                     "or without a Shift-JIS form)");
@@ -208,11 +232,17 @@ py::dict read_forward(const std::string& path) {
             lon = site.v[0];
             lat = site.v[1];
             height = site.v[2];
+            if (auto bad = kat::check_site(lon, lat, height))
+                throw py::value_error(where(path, no) + "ENH= " +
+                                      kat::sjis::to_utf8(kat::site_message(*bad, lon, lat, height)));
         } else if (kat::field_text(line, KIND_MARK) == "Ap" || kat::field_text(line, KIND_MARK) == "Co") {
             kind = kat::field_text(line, KIND_MARK) == "Ap" ? "apparent" : "geocentric";
             kat::read_equinox_mark(line, equinox);
         }
-        if (!kat::is_forward_data_line(line)) return true;
+        if (!kat::is_forward_data_line(line)) {
+            not_a_data_line(path, no, line, DATA_POINTS, SD);
+            return true;
+        }
         const kat::MeteorFields m = kat::read_meteor(line);
         if (auto bad = kat::check_meteor(line, m)) raise_range(path, no, *bad);
         const kat::UtInstant u = kat::instant_of(m);
@@ -301,10 +331,16 @@ py::dict read_inverse(const std::string& path) {
         }
         if (kat::columns_hold(line, 1, "DATE=")) {
             const double y = kat::keyword_numbers(line, "DATE=", 1).v[0];
-            date_year = y >= 1900 && y <= 2100 ? std::trunc(y) : 0;
+            // A year with a fraction would give the dates of another year.
+            if (y >= 1900 && y <= 2100 && std::trunc(y) != y)
+                throw py::value_error(where(path, no) + "DATE= " + kat::shown_value(y) + " is not a whole year");
+            date_year = y >= 1900 && y <= 2100 ? y : 0;
             return true;
         }
-        if (!kat::is_inverse_data_line(line)) return true;
+        if (!kat::is_inverse_data_line(line)) {
+            not_a_data_line(path, no, line, kat::element_columns::INVERSE_POINTS);
+            return true;
+        }
         t.lines.push_back(static_cast<std::int64_t>(no));
         t.text("id").push_back(text_of(line, IDENTIFIER));
         read_time_columns(t, line, path, no, date_year);
@@ -339,7 +375,10 @@ py::dict read_lb(const std::string& path) {
             return true;
         }
         if (kat::columns_hold(line, 1, HEADER_MARK) || kat::columns_hold(line, 1, HEADER_MARK_UT)) results = false;
-        if (!kat::is_lb_data_line(line)) return true;
+        if (!kat::is_lb_data_line(line)) {
+            not_a_data_line(path, no, line, kat::element_columns::LB_POINTS);
+            return true;
+        }
         t.lines.push_back(static_cast<std::int64_t>(no));
         if (!results) {
             t.text("id").push_back(text_of(line, IDENTIFIER));

@@ -266,3 +266,37 @@ def test_ctrl_c_stays_with_python(tmp_path):
     r = subprocess.run([sys.executable, "-c", code, example_copy("perihelion.txt", tmp_path)], capture_output=True,
                        text=True)
     assert r.returncode == 0 and r.stdout == "KeyboardInterrupt\n", (r.returncode, r.stderr)
+
+
+# Files the readers must not take silently: a data line's numbers off their
+# columns, a UTF-16 file, a year with a fraction, a beginning point off the
+# Earth. Each raises ValueError naming the file, the line and what is wrong.
+@pytest.mark.parametrize("read, lines, message", [
+    ("read_forward", ["ENH= 139.7 36.8 100", "NQAP01 19830103 172135 227.80 48.16 .3 -46.5"],
+     r"bad.txt:2: the numbers of a data line off their columns: points in columns 27, 33, 43 "
+     r"\(a data line has them in columns 27, 33, 42\)"),
+    ("read_inverse", ["TKA", "ID05            45.40                      20.3 0.971 0.589  98.9  45.4 164.2"],
+     r"bad.txt:2: .* points in columns 19, 46, 50, 56, 64, 70, 76 \(a data line has them in columns 51, 57, 65, 71, 77\)"),
+    ("read_lb", ["LB", "NQAP01         283.00 229.1  48.1  .3 44.8 6.58 0.851 0.978 171.2 283.0  76.5"],
+     r"bad.txt:2: .* \(a data line has them in columns 65, 71, 77\)"),
+    ("read_inverse", ["TKA", "DATE= 1989.7", "ID22                                        20.3 0.971 0.589  98.9  45.4 164.2"],
+     r"bad.txt:2: DATE= 1989.7 is not a whole year"),
+    ("read_forward", ["ENH= 139.7 95 100", "NQAP01 19830103 172135 227.80 48.16 .3 46.45"],
+     r"bad.txt:1: ENH= 北緯の値が範囲外です（-90 から 90）: 95"),
+    ("read_forward", ["ENH= 139.7 36.8 100", "NQAP01 19830103 172135 229.10 48.11 .3 -4.85"],
+     r"bad.txt:2: columns 40-44 \"-4.85\" is out of its range"),
+])
+def test_lines_not_taken_silently(tmp_path, read, lines, message):
+    bad = tmp_path / "bad.txt"
+    bad.write_bytes("".join(line + "\r\n" for line in lines).encode("shift_jis"))
+    with pytest.raises(ValueError, match=message):
+        getattr(kat, read)(bad)
+
+
+@pytest.mark.parametrize("read", ["read_forward", "read_inverse", "read_lb"])
+@pytest.mark.parametrize("encoding", ["utf-16", "utf-16-le", "utf-16-be"])
+def test_utf16_files_are_refused(tmp_path, read, encoding):
+    bad = tmp_path / "bad.txt"
+    bad.write_bytes("TKA\r\nID05\r\n".encode(encoding))
+    with pytest.raises(ValueError, match="UTF-16"):
+        getattr(kat, read)(bad)
