@@ -58,7 +58,10 @@ void trail_file_line(PassContext& ctx, std::string& LINE) {
         }
         copy_line(ctx, LINE);
         ctx.record(trail_header());
-        for (const std::string& r : lines.results) ctx.result(r);
+        for (const std::string& r : lines.results) {
+            ctx.result(r);
+            report_unfit_result(ctx, r, trail_columns::COMPUTED);
+        }
         return;
     }
     if (const auto taken = trail_keyword_line(LINE, k); taken && !taken->empty()) report_keyword_problem(ctx, *taken);

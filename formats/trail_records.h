@@ -54,6 +54,10 @@ inline constexpr FieldColumns FM{52, 7};
 inline constexpr FieldColumns RIGHT_ASCENSION{59, 7};
 inline constexpr FieldColumns DECLINATION{66, 7};
 inline constexpr FieldColumns VG{73, 6};
+// Every field of a result line is computed.
+inline constexpr std::array<FieldColumns, 11> COMPUTED{TRAIL_YEAR, REVOLUTIONS,     DATE,        CLOCK,
+                                                       SOLAR_LONGITUDE, MISS, DELTA_A0, FM, RIGHT_ASCENSION,
+                                                       DECLINATION, VG};
 }  // namespace trail_columns
 
 /* is_trail_mode_line: "TRAIL" (or "trail") in columns 1-5 of the first line

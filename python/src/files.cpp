@@ -668,6 +668,10 @@ void write_forward(const std::string& path, py::handle table) {
             }
             if (enh.size() > 44)
                 throw py::value_error("row " + std::to_string(r) + ": lon, lat, height too long for ENH=");
+            // A point the program refuses on its ENH= line.
+            if (auto bad = kat::check_site(lon[r], lat[r], hgt[r]))
+                throw py::value_error("row " + std::to_string(r) + ": " +
+                                      kat::sjis::to_utf8(kat::site_message(*bad, lon[r], lat[r], hgt[r])));
             out.push_back(enh);
             last_lon = lon[r], last_lat = lat[r], last_h = hgt[r];
         }
@@ -681,6 +685,13 @@ void write_forward(const std::string& path, py::handle table) {
         put_F(line, DECLINATION.first, dec[r], DECLINATION.width, 2, "dec", r);
         kat::put_columns(line, SD.first, std::string(sjis_field(sd[r], SD.width, "sd", r) + "   ").substr(0, 3));
         put_F(line, VELOCITY.first, v[r], VELOCITY.width, 2, "v", r);
+        // The line as the pass will read it: a value outside its range (a
+        // negative velocity, a declination beyond 90) would be refused there.
+        if (auto bad = kat::check_meteor(line, kat::read_meteor(line)))
+            throw py::value_error("row " + std::to_string(r) + ": columns " + std::to_string(bad->first_col) + "-" +
+                                  std::to_string(bad->last_col) + " \"" + kat::sjis::to_utf8(bad->text) +
+                                  "\" is out of its range (" +
+                                  kat::sjis::to_utf8(kat::out_of_range_words(bad->what, bad->max_day)) + ")");
         put_elements(line, a[r], e[r], q[r], w[r], nd[r], i[r], r);
         out.push_back(line);
     }

@@ -90,6 +90,13 @@ def test_lb_table_written_is_read_by_the_pass(tmp_path, run_kat):
     ({"ra": [1.0], "dec": [2.0], "v": [30.0], "year": 2000, "month": 1, "day": 1, "id": ["€uro"]}, "Shift-JIS"),
     ({"ra": [1.0], "dec": [2.0], "v": [30.0], "year": 2000, "month": 1, "day": 1, "id": ["ABCDEFGH"]}, "longer"),
     ({"ra": [1.0], "dec": [2.0], "v": [30.0], "year": 2000, "month": 1, "day": 1, "kind": ["seen"]}, "unknown kind"),
+    # Values the program would refuse in the file written.
+    ({"ra": [1.0], "dec": [2.0], "v": [30.0], "year": 2000, "month": 1, "day": 1,
+      "lon": [139.7], "lat": [95.0], "height": [100.0]}, "row 0: 北緯の値が範囲外です（-90 から 90）: 95"),
+    ({"ra": [1.0], "dec": [2.0], "v": [-4.85], "year": 2000, "month": 1, "day": 1},
+     r"row 0: columns 40-44 \"-4.85\" is out of its range \(速度の値が範囲外です（0 以上）\)"),
+    ({"ra": [1.0], "dec": [95.0], "v": [30.0], "year": 2000, "month": 1, "day": 1},
+     r"row 0: columns 30-35 \" 95.00\" is out of its range"),
 ])
 def test_bad_tables(tmp_path, table, message):
     with pytest.raises(ValueError, match=message):
