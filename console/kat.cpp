@@ -318,6 +318,9 @@ private:
     bool utf8_announced_ = false;
     std::string utf8_notice_;  // the notice of a UTF-8 file, until written in its place
     bool write_failed_ = false;
+    // The output file was not made after all (a failed write): the lines
+    // counted were never kept.
+    bool output_dropped_ = false;
     // The line at which an error stopped the pass (0: none): read, but
     // neither copied nor given a result.
     std::uint64_t stopped_at_ = 0;
@@ -418,6 +421,7 @@ void FilePass::close_output() {
     } catch (const IoError& e) {
         report_io_error(console_, SJ("出力ファイルに書き込めません: "), e);
         write_failed_ = true;
+        output_dropped_ = true;
     }
 }
 
@@ -503,6 +507,10 @@ void FilePass::finish() {
         // line of its table; nothing was computed)"
         msg += SJ("（データ行がありません: 小数点がデータ行のカラムにある行がないため、何も計算していません）");
     }
+    if (output_dropped_) {
+        // ", the output file was not written (an older one stays as it was)"
+        msg += SJ("、出力ファイルは書かれていません（前の出力はそのまま）");
+    }
     if (stopped_at_ != 0) {
         // ", stopped at line N (that line not written)"
         msg += SJ("、");
@@ -578,7 +586,10 @@ FilePass::LinesEnd FilePass::handle_lines_reporting_errors(std::optional<Paralle
         report_io_error(console_, SJ("ファイルの読み書きに失敗しました: "), e);
         // A file cut by a failed write does not replace the old result; a
         // failed read stops before a line it could not read.
-        if (e.name != name_) out_.reset();
+        if (e.name != name_) {
+            out_.reset();
+            output_dropped_ = true;
+        }
     } catch (const AnswerError& e) {
         report_answer_error(console_, e);
         note_stop();

@@ -290,3 +290,27 @@ TEST(InputValues, SummaryCountsWhatWasWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failed write leaves the older output: the summary says the lines it
+// counts were not kept, in order and with three threads.
+TEST(InputValues, SummaryOfAnOutputThatWasNotWritten) {
+    for (unsigned jobs : {1u, 3u}) {
+        SCOPED_TRACE(jobs);
+        MemoryFiles files;
+        files.files["in.txt"] = sjis_file({kTka, kInv5, kInv5, kInv5});
+        files.files["in.tka"] = "older result\r\n";
+        files.capacity = 100;  // the header and one result line do not fit
+        MemoryConsole console;
+        kat::PassOptions options;
+        options.jobs = jobs;
+        options.block_lines = 2;
+        EXPECT_EQ(kat::run_pass(console, files, "in.txt", false, nullptr, options), kat::RunStatus::Failed);
+        EXPECT_EQ(files.files["in.tka"], "older result\r\n");
+        const std::string summary = summary_of(u8(console.errors));
+        EXPECT_TRUE(summary.ends_with("、出力ファイルは書かれていません（前の出力はそのまま）")) << summary;
+    }
+}
+
+}  // namespace
