@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+#include "catalogue.h"
 #include "columns.h"
 #include "forward_mode.h"
 #include "kat.h"
@@ -65,14 +66,7 @@ void forward_line(PassContext& ctx, std::string& LINE) {
         // gives the data lines below no result until the next ENH= line.
         const std::optional<LineValue> bad = check_site(st.ELON, st.NLAT, st.HGT);
         st.site_refused = bad ? 1 : 0;
-        // "ENH=: <what is out of range and the value> -> the data lines below
-        // it get no result."
-        if (bad) {
-            std::string m = "ENH=: ";
-            m += site_message(*bad, st.ELON, st.NLAT, st.HGT);
-            m += SJ(" →この ENH= の下のデータ行は計算しません。");
-            report_keyword_problem(ctx, m);
-        }
+        if (bad) report_keyword_problem(ctx, tr(Msg::enh_refused, {site_message(*bad, st.ELON, st.NLAT, st.HGT)}));
     } else if (model_line(ctx, line)) {
         // The model is set (or the value reported); the line is copied below.
     } else if (field_text(line, KIND_MARK) == "Ap") {
@@ -129,17 +123,11 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
             st.HGT = enh[2];
             const std::optional<LineValue> bad = check_site(st.ELON, st.NLAT, st.HGT);
             if (!bad) break;
-            // "<what is out of range and the value>. Please type it again."
-            std::string m = " ";
-            m += site_message(*bad, st.ELON, st.NLAT, st.HGT);
-            m += SJ("。もう一度入力してください。");
-            m += '\n';
-            con.error(m);
+            say_error(con, tr(Msg::answer_again, {site_message(*bad, st.ELON, st.NLAT, st.HGT)}));
         }
     }
     if (st.site_refused) {
-        // "The ENH= line above is out of range: this line is not computed."
-        report_data_line_problem(ctx, SJ("上の ENH= の値が範囲外のため、この行は計算しません。"));
+        report_data_line_problem(ctx, tr(Msg::enh_refused_line));
         return;
     }
 

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <utility>
 
+#include "catalogue.h"
 #include "columns.h"
 #include "kat.h"
 #include "layout.h"
@@ -112,20 +113,9 @@ std::string ask_beginning_point(Console& console) {
     for (;;) {
         say(console, SJ("流星発光点の東経,北緯,高度（例：140 36.5 100）"));
         const std::string typed = console.typed_to_sjis(read_typed_line(console));
-        std::string msg = " ";
         if (trim_right(typed).size() > static_cast<std::size_t>(cols.width)) {
-            // "The answer "..." does not fit columns 5-24 of the ENH= line (20
-            // columns at most)."
-            msg += SJ("答え \"");
-            msg += trim_right(typed);
-            msg += SJ("\" はファイルの ENH= の行の ");
-            msg += std::to_string(cols.first);
-            msg += '-';
-            msg += std::to_string(cols.last());
-            msg += SJ(" カラムに入りません（");
-            msg += std::to_string(cols.width);
-            msg += SJ(" カラムまで）。もう一度入力してください。\n");
-            console.error(msg);
+            const std::string columns = std::to_string(cols.first) + '-' + std::to_string(cols.last());
+            say_error(console, tr(Msg::enh_answer_too_wide, {trim_right(typed), columns, std::to_string(cols.width)}));
             continue;
         }
         const std::string answer = layout::read_A(typed, 1, cols.width);
@@ -135,18 +125,11 @@ std::string ask_beginning_point(Console& console) {
         } catch (const layout::ConversionError&) {
         }
         if (!g || g->count < 3) {
-            // "Type three numbers, east longitude, north latitude and height:
-            // "...". Please type it again."
-            msg += SJ("東経,北緯,高度の 3 つの数値を入力してください: \"");
-            msg += trim_right(answer);
-            msg += SJ("\"。もう一度入力してください。\n");
-            console.error(msg);
+            say_error(console, tr(Msg::enh_answer_not_three, {trim_right(answer)}));
             continue;
         }
         if (const std::optional<LineValue> bad = check_site(g->v[0], g->v[1], g->v[2])) {
-            msg += site_message(*bad, g->v[0], g->v[1], g->v[2]);
-            msg += SJ("。もう一度入力してください。\n");
-            console.error(msg);
+            say_error(console, tr(Msg::answer_again, {site_message(*bad, g->v[0], g->v[1], g->v[2])}));
             continue;
         }
         return answer;

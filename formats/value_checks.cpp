@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "catalogue.h"
 #include "kat/time.hpp"
 #include "layout.h"
 #include "sjis.h"
@@ -93,61 +94,37 @@ std::string shown_value(double v) {
 
 std::string site_message(LineValue what, double elon_deg, double nlat_deg, double height_km) {
     const double v = what == LineValue::Longitude ? elon_deg : what == LineValue::Latitude ? nlat_deg : height_km;
-    return out_of_range_words(what) + ": " + shown_value(v);
+    return tr(Msg::value_shown, {out_of_range_words(what), shown_value(v)});
 }
 
 std::string out_of_range_words(LineValue what, int max_day) {
-    std::string m;
     switch (what) {
-        case LineValue::Year: m = SJ("年の値が範囲外です（翌日に繰り上げた日付の年が 4 桁に入りません）"); break;
-        case LineValue::Month: m = SJ("月の値が範囲外です（1 から 12）"); break;
-        case LineValue::Day:
-            m = SJ("日の値が範囲外です（1 から ");
-            m += std::to_string(max_day);
-            m += SJ("）");
-            break;
-        case LineValue::Hour: m = SJ("時の値が範囲外です（0 から 24、24 は 24:00:00 のみ）"); break;
-        case LineValue::Minute: m = SJ("分の値が範囲外です（0 以上 60 未満）"); break;
-        case LineValue::Second: m = SJ("秒の値が範囲外です（0 以上 60 未満）"); break;
-        case LineValue::RightAscension: m = SJ("赤経の値が範囲外です（0 から 360）"); break;
-        case LineValue::Declination: m = SJ("赤緯の値が範囲外です（-90 から 90）"); break;
-        // "The year is not a whole number"
-        case LineValue::WholeYear: m = SJ("年の値が整数ではありません"); break;
-        // "The year of DATE= is not a whole number (it would be the year of
-        // this line, which has none)"
-        case LineValue::KeywordYear: m = SJ("DATE= の年の値が整数ではありません（年のないこの行の年になるはずの値）"); break;
-        // "The velocity is out of range (0 or more)"
-        case LineValue::Velocity: m = SJ("速度の値が範囲外です（0 以上）"); break;
-        // "The solar longitude is out of range (0 to 360)"
-        case LineValue::SolarLongitude: m = SJ("太陽黄経の値が範囲外です（0 から 360）"); break;
-        // "The argument of perihelion is out of range (0 to 360)"
-        case LineValue::Perihelion: m = SJ("近日点引数 ω の値が範囲外です（0 から 360）"); break;
-        // "The longitude of the node is out of range (0 to 360)"
-        case LineValue::Node: m = SJ("昇交点黄経 Ω の値が範囲外です（0 から 360）"); break;
-        // "The inclination is out of range (0 to 180)"
-        case LineValue::Inclination: m = SJ("軌道傾斜角 i の値が範囲外です（0 から 180）"); break;
-        // "A line with a year only has a time of day (no month and day for it)"
-        case LineValue::ClockWithoutDate: m = SJ("年だけの行に時刻があります（月日がないため使えません）"); break;
-        // "The east longitude is out of range (-360 to 360)"
-        case LineValue::Longitude: m = SJ("東経の値が範囲外です（-360 から 360）"); break;
-        // "The north latitude is out of range (-90 to 90)"
-        case LineValue::Latitude: m = SJ("北緯の値が範囲外です（-90 から 90）"); break;
-        // "The height is out of range (-10 to 1000 km)"
-        case LineValue::Height: m = SJ("高度の値が範囲外です（-10 から 1000 km）"); break;
+        case LineValue::Year: return tr(Msg::range_year);
+        case LineValue::Month: return tr(Msg::range_month);
+        case LineValue::Day: return tr(Msg::range_day, {std::to_string(max_day)});
+        case LineValue::Hour: return tr(Msg::range_hour);
+        case LineValue::Minute: return tr(Msg::range_minute);
+        case LineValue::Second: return tr(Msg::range_second);
+        case LineValue::RightAscension: return tr(Msg::range_right_ascension);
+        case LineValue::Declination: return tr(Msg::range_declination);
+        case LineValue::WholeYear: return tr(Msg::range_whole_year);
+        case LineValue::KeywordYear: return tr(Msg::range_keyword_year);
+        case LineValue::Velocity: return tr(Msg::range_velocity);
+        case LineValue::SolarLongitude: return tr(Msg::range_solar_longitude);
+        case LineValue::Perihelion: return tr(Msg::range_perihelion);
+        case LineValue::Node: return tr(Msg::range_node);
+        case LineValue::Inclination: return tr(Msg::range_inclination);
+        case LineValue::ClockWithoutDate: return tr(Msg::range_clock_without_date);
+        case LineValue::Longitude: return tr(Msg::range_longitude);
+        case LineValue::Latitude: return tr(Msg::range_latitude);
+        case LineValue::Height: return tr(Msg::range_height);
     }
-    return m;
+    return {};
 }
 
 std::string out_of_range_message(const OutOfRange& p) {
-    std::string m = out_of_range_words(p.what, p.max_day);
-    m += ": ";
-    m += std::to_string(p.first_col);
-    m += '-';
-    m += std::to_string(p.last_col);
-    m += SJ(" カラム \"");
-    m += p.text;
-    m += '"';
-    return m;
+    const std::string columns = std::to_string(p.first_col) + '-' + std::to_string(p.last_col);
+    return tr(Msg::value_at_columns, {out_of_range_words(p.what, p.max_day), columns, p.text});
 }
 
 double read_date_field(std::string_view LINE, FieldColumns f) {
@@ -201,16 +178,8 @@ std::optional<FieldColumns> unfit_field(std::string_view result, std::span<const
 }
 
 std::string unfit_message(std::string_view result, FieldColumns f) {
-    // "A value of the result does not fit its columns: columns A-B "text"
-    // (this result line cannot be used as numbers)"
-    std::string m = SJ("結果の値がカラムに入りません: ");
-    m += std::to_string(f.first);
-    m += '-';
-    m += std::to_string(f.last());
-    m += SJ(" カラム \"");
-    m += field_text(result, f);
-    m += SJ("\"（この結果の行は数値として使えません）");
-    return m;
+    const std::string columns = std::to_string(f.first) + '-' + std::to_string(f.last());
+    return tr(Msg::result_unfit, {columns, field_text(result, f)});
 }
 
 std::vector<int> misplaced_points(std::string_view LINE, std::span<const int> data_points, FieldColumns text) {
@@ -231,15 +200,7 @@ std::vector<int> misplaced_points(std::string_view LINE, std::span<const int> da
 }
 
 std::string misplaced_message(std::span<const int> found, std::span<const int> data_points) {
-    // "The points of the numbers are not in the columns of a data line: points
-    // in columns A (a data line has them in columns B). The line is copied as
-    // it is."
-    std::string m = SJ("数値の小数点がデータ行のカラムにありません: 小数点は ");
-    m += column_list(found);
-    m += SJ(" カラム（データ行は ");
-    m += column_list(data_points);
-    m += SJ(" カラム）。この行はそのまま写します。");
-    return m;
+    return tr(Msg::misplaced_numbers, {column_list(found), column_list(data_points)});
 }
 
 }  // namespace kat

@@ -151,7 +151,7 @@ TEST(InputValues, ManualEntryBeginningPointIsNotCut) {
         std::string message;  // UTF-8
     } answers[] = {
         {"beyond 20 columns", "139.7000 36.80000 100",
-         " 答え \"139.7000 36.80000 100\" はファイルの ENH= の行の 5-24 カラムに入りません（20 カラムまで）。もう一度入力してください。\n"},
+         " 答え \"139.7000 36.80000 100\" は ENH= の行の 5-24 カラムに入りません（20 カラムまで）。\n もう一度入力してください。\n"},
         {"a latitude beyond 90", "139.7 95 100", " 北緯の値が範囲外です（-90 から 90）: 95。もう一度入力してください。\n"},
         {"a height of -6000 km", "139.7 36.8 -6000", " 高度の値が範囲外です（-10 から 1000 km）: -6000。もう一度入力してください。\n"},
         {"a height of 1e10 km", "139.7 36 10000000000", " 高度の値が範囲外です（-10 から 1000 km）: 1e+10。もう一度入力してください。\n"},
@@ -225,7 +225,7 @@ TEST(InputValues, ImpossibleValuesAndUnprintableResults) {
 TEST(InputValues, LinesAndFilesAreNotSilentlyLeftUnread) {
     auto misplaced = [](int line, const std::string& found, const std::string& belong) {
         return " ファイル in.txt " + std::to_string(line) + " 行目: 数値の小数点がデータ行のカラムにありません: 小数点は " + found +
-               " カラム（データ行は " + belong + " カラム）。この行はそのまま写します。\n";
+               " カラム\n （データ行は " + belong + " カラム）。この行はそのまま写します。\n";
     };
     const std::string fwd_shifted = " " + kFwd;
     const std::string fwd_velocity = "NQAP01 19830103 172135 227.80 48.16 .3 -46.5";
@@ -235,7 +235,8 @@ TEST(InputValues, LinesAndFilesAreNotSilentlyLeftUnread) {
     // "TKA" in UTF-16 little-endian (with and without its byte-order mark)
     // and big-endian.
     const std::string tka_le = std::string("T\0K\0A\0\r\0\n\0", 10);
-    const std::string utf16 = " ファイル in.txt は UTF-16 で書かれているため読めません。Shift-JIS か UTF-8 で保存してください。→このファイルの処理を中止します。\n";
+    const std::string utf16 =
+        " ファイル in.txt は UTF-16 で書かれているため読めません。\n Shift-JIS か UTF-8 で保存してください。→このファイルの処理を中止します。\n";
     // Half-width katakana "ﾃｷ" (Shift-JIS C3 B7) are also the UTF-8 bytes of
     // a division sign.
     const std::string katakana_id = "\xC3\xB7" "AP01          283.00 229.1  48.1  .3 44.8 6.58 0.851 0.978 171.2 283.0  76.5";
@@ -262,8 +263,7 @@ TEST(InputValues, LinesAndFilesAreNotSilentlyLeftUnread) {
          Records({kLb, kLbHeader, u8(katakana_out)})},
         {"no data line at all", sjis_file({kTka, "comet list, nothing yet"}), kat::RunStatus::Ok, "",
          Records({kTka, "comet list, nothing yet"}),
-         " 集計: in.txt 読んだ行 2、結果の行 0、そのまま写した行 2、結果のないデータ行 0（データ行がありません: "
-         "小数点がデータ行のカラムにある行がないため、何も計算していません）"},
+         " 集計: in.txt 読んだ行 2、結果の行 0、そのまま写した行 2、結果のないデータ行 0（データ行がありません: 何も計算していません）"},
     });
 }
 
