@@ -830,9 +830,12 @@ Reading stops at a later TKA or LB line (the rest is another layout).
 
 Raises
 ------
-ValueError for a file that cannot be opened or read, and naming the line (and
-columns) of a field that is not a number, a value out of its range, or a line
-of a UTF-8 file that has no Shift-JIS form.)doc");
+ValueError for a file that cannot be opened or read or is UTF-16, and naming
+the line (and columns) of a field that is not a number, a value out of its
+range (an ENH= point off the Earth, a DATE= year with a fraction in a TKA
+table), a line that holds the numbers of a data line off their columns
+(where their points are, where they belong), or a line of a UTF-8 file that
+has no Shift-JIS form.)doc");
     m.def(
         "read_inverse", [](py::object p) { return read_inverse(path_of(p)); }, "path"_a,
         R"doc(Read the data lines of an inverse table (.tka result, or TKA input) into columns.
@@ -909,8 +912,10 @@ table that cannot be written leaves an older file of the name as it was.
 Raises
 ------
 ValueError for a missing column, a length that differs from the table's, a
-text that Shift-JIS cannot write or that is too long, or a number that does not
-fit its columns (nothing is written then); and naming the file and the
+text that Shift-JIS cannot write or that is too long, a number that does not
+fit its columns, or a line the program would refuse (a beginning point off the
+Earth, a negative velocity, a radiant out of its range; nothing is written
+then); and naming the file and the
 system's reason when it cannot be created or written.)doc");
     m.def(
         "write_inverse", [](py::object p, py::object t) { write_inverse(path_of(p), t); }, "path"_a, "table"_a,
