@@ -314,3 +314,19 @@ TEST(InputValues, SummaryOfAnOutputThatWasNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Manual entry runs the pass on the file it made: a result beyond its
+// columns fails the run there too.
+TEST(InputValues, ManualEntryResultBeyondItsColumnsFailsTheRun) {
+    MemoryFiles files;
+    MemoryConsole console({"0", "2", "1989", "0 0.589 98.9 45.4 164.2"});
+    EXPECT_EQ(kat::run_dialogue(console, files), kat::RunStatus::Failed);
+    EXPECT_NE(u8(console.errors).find(" ファイル ZKAT 3 行目: 結果の値がカラムに入りません: 39-43 カラム \"*****\""),
+              std::string::npos)
+        << u8(console.errors);
+    ASSERT_EQ(files.files.count("ZKAT.tka"), 1u);
+}
+
+}  // namespace
