@@ -146,7 +146,17 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
         case ReductionStatus::UnsupportedEquinox:  // not from reduce_meteor, which maps EQUIN to 1950.0 or 2000.0
             return;
         case ReductionStatus::BadInstant:
-            report_data_line_problem(ctx, SJ("この日時は現代モデル (MODEL=MODERN) では扱えません。"));
+            if (modern) {
+                report_data_line_problem(ctx, SJ("この日時は現代モデル (MODEL=MODERN) では扱えません。"));
+                return;
+            }
+            [[fallthrough]];
+        case ReductionStatus::BadRadiant:
+        case ReductionStatus::BadSpeed:
+        case ReductionStatus::BadSite:
+            // The line's own checks refuse such values first; a site of the
+            // ENH= line that is not a place on the Earth ends here.
+            report_data_line_problem(ctx, SJ("日時,輻射点,速度または観測地 (ENH=) の値が範囲外なので、計算できません。"));
             return;
         case ReductionStatus::SiteAtEarthCentre:
             report_data_line_problem(ctx, SJ("ENH= 0 0 0 は、視輻射点,観測速度の場合には使えません。"));

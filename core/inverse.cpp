@@ -2,6 +2,7 @@
 #include "inverse.h"
 
 #include <cmath>
+#include <limits>
 
 #include "angles.h"
 #include "frames.h"
@@ -26,9 +27,12 @@ double geometric_eccentricity(double E) {
     return ec;
 }
 
-// The semi-major axis written for an input e: q/(1 - e), 0 for e = 1 exactly
-// (negative for a hyperbola).
-double semi_major_axis(double q, double E) { return E == 1.0 ? 0.0 : q / (1 - E); }
+// The semi-major axis of an input e: q/(1 - e), +infinity for a parabola
+// (e = 1 exactly, as Orbit has it; written "   -" like the forward table's),
+// negative for a hyperbola.
+double semi_major_axis(double q, double E) {
+    return E == 1.0 ? std::numeric_limits<double>::infinity() : q / (1 - E);
+}
 
 // Unit vectors toward perihelion (P) and 90 degrees further along the motion
 // (Q), on the ecliptic, of the orbit with argument of perihelion w, node n and

@@ -58,6 +58,9 @@ a NaN angle, a value out of its range) with the argument and the element.
         "geocentric_distance_not_positive";
     status[py::int_(static_cast<int>(kat::ReductionStatus::TooSlow))] = "too_slow";
     status[py::int_(static_cast<int>(kat::ReductionStatus::BadInstant))] = "bad_instant";
+    status[py::int_(static_cast<int>(kat::ReductionStatus::BadRadiant))] = "bad_radiant";
+    status[py::int_(static_cast<int>(kat::ReductionStatus::BadSpeed))] = "bad_speed";
+    status[py::int_(static_cast<int>(kat::ReductionStatus::BadSite))] = "bad_site";
     m.attr("REDUCTION_STATUS") = status;
 
     py::dict defect;
