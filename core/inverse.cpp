@@ -383,9 +383,10 @@ NodeCrossingPrediction node_crossing_solutions(double E, double Q, double W, dou
         NodeCrossingIteration& it = out.iterations[k];
         const Crossing c = iterate_crossing(k == 1, SP, ec, w, an, ai, it);
         it.passes = c.passes;
-        out.converged[k] = !it.exhausted;
-        // The solution is computed even without a crossing (from v = 0).
+        // The solution is computed even without a crossing (from v = 0), but
+        // it is then no meeting with the Earth: not converged either.
         if (c.CV > 1 || c.CV < -1) note_no_crossing(c, SP, LPD, it, missed);
+        out.converged[k] = !it.exhausted && !it.no_crossing;
         (k == 0 ? out.after : out.before) = solution_at_crossing(c, E, Q, W, AN, ec, ac, an, ai);
     }
     out.crossing = missed.crossing;

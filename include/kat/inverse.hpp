@@ -76,8 +76,10 @@ struct NodeCrossingIteration {
                                distance
               converged        for after and before: false when the iteration
                                of the meeting distance ended after ten passes
-                               (1e-4 AU not reached); the solution is that of
-                               the tenth pass
+                               (1e-4 AU not reached; the solution is that of
+                               the tenth pass) or found no point at the
+                               Earth's distance (iterations[k].no_crossing:
+                               the solution is computed at perihelion)
               crossing         Crosses, or which way the orbit misses the
                                Earth's distance; then after and before are
                                computed at perihelion (true anomaly 0) and
