@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "kat/kat.hpp"
 
@@ -248,6 +249,43 @@ TEST(ApiChecks, CloseApproachStatus) {
         if (c.status != S::Ok) {
             EXPECT_TRUE(p.radiants.empty()) << c.what;
         }
+    }
+}
+
+// The D-criteria and the shower search: an orbit that cannot be used gives
+// NaN, and a list with nothing to compare says so instead of "no match".
+TEST(ApiChecks, SimilarityOfOrbitsThatCannotBeCompared) {
+    const kat::Orbit good{0, 0.9, 0.6, 170, 45, 160};
+    const kat::Orbit unusable[] = {{0, 0.9, 0.0, 170, 45, 160}, {0, -0.5, 0.6, 170, 45, 160},
+                                   {0, 0.9, 0.6, kNaN, 45, 160}, {0, 0.9, -1.0, 170, 45, 160}};
+    for (const kat::Orbit& bad : unusable)
+        for (kat::DCriterion which :
+             {kat::DCriterion::SouthworthHawkins, kat::DCriterion::Drummond, kat::DCriterion::Jopek}) {
+            EXPECT_TRUE(std::isnan(kat::d_criterion(which, good, bad))) << bad.q_au << " " << bad.e;
+            EXPECT_TRUE(std::isnan(kat::d_criterion(which, bad, good))) << bad.q_au << " " << bad.e;
+        }
+    EXPECT_EQ(kat::d_southworth_hawkins(good, good), 0.0);
+
+    kat::ShowerOrbit complete;
+    complete.code = "AAA";
+    complete.q_au = 0.6, complete.e = 0.9, complete.peri_deg = 170, complete.node_deg = 45, complete.incl_deg = 160;
+    kat::ShowerOrbit incomplete = complete;
+    incomplete.q_au = kNaN;
+    struct Case {
+        const char* what;
+        std::vector<kat::ShowerOrbit> list;
+        kat::ShowerSearchStatus status;
+        std::size_t matches;
+    } cases[] = {
+        {"a list", {complete}, kat::ShowerSearchStatus::Ok, 1},
+        {"an empty list", {}, kat::ShowerSearchStatus::EmptyList, 0},
+        {"no complete orbit", {incomplete, incomplete}, kat::ShowerSearchStatus::EmptyList, 0},
+        {"one complete orbit", {incomplete, complete}, kat::ShowerSearchStatus::Ok, 1},
+    };
+    for (const Case& c : cases) {
+        const kat::ShowerSearch r = kat::nearest_showers(good, c.list, kat::DCriterion::SouthworthHawkins, 0.2);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.matches.size(), c.matches) << c.what;
     }
 }
 

@@ -165,6 +165,8 @@ py::dict d_criteria(py::object e_a, py::object q_a, py::object peri_a, py::objec
     double* sh = res.add_real("d_sh");
     double* dd = res.add_real("d_d");
     double* dh = res.add_real("d_h");
+    std::int8_t* defect_a = res.add_int8("defect_a");
+    std::int8_t* defect_b = res.add_int8("defect_b");
     BadValue bad;
     {
         py::gil_scoped_release unlocked;
@@ -175,6 +177,8 @@ py::dict d_criteria(py::object e_a, py::object q_a, py::object peri_a, py::objec
             sh[i] = kat::d_southworth_hawkins(*a, *b);
             dd[i] = kat::d_drummond(*a, *b);
             dh[i] = kat::d_jopek(*a, *b);
+            defect_a[i] = defect_code(kat::orbit_defect(*a));
+            defect_b[i] = defect_code(kat::orbit_defect(*b));
         }
     }
     raise_bad_value(args, bad);
@@ -252,6 +256,15 @@ py::dict nearest_showers(py::object e, py::object q, py::object peri, py::object
         py::gil_scoped_release unlocked;
         found = kat::nearest_showers(orbits, list, which, threshold, max_results);
     }
+    // An orbit the search cannot take, or a list without any complete orbit,
+    // would read as "no match".
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (found[i].status == kat::ShowerSearchStatus::BadOrbit)
+            throw py::value_error("orbit " + std::to_string(i) +
+                                  " cannot be compared: q must be > 0 and e >= 0 (kat.ORBIT_DEFECT)");
+        if (found[i].status == kat::ShowerSearchStatus::EmptyList)
+            throw py::value_error(file + ": the shower list holds no solution with a complete orbit");
+    }
     std::vector<std::int64_t> index, number, solution, row;
     std::vector<double> d;
     py::list code;
@@ -320,8 +333,9 @@ An orbit without such a minimum, or one that cannot be used, has no rows.)doc");
           R"doc(D-criteria between orbits A and B (broadcast together).
 
 Returns a dict of arrays: d_sh (Southworth & Hawkins 1963), d_d (Drummond
-1981), d_h (Jopek 1993). Angles in degrees, q in AU, both orbits in the same
-frame.)doc");
+1981), d_h (Jopek 1993), NaN where an orbit cannot be used, and defect_a,
+defect_b (int8 as ORBIT_DEFECT: 1 q <= 0, 2 e < 0). Angles in degrees, q in AU,
+both orbits in the same frame.)doc");
     m.def("nearest_showers", &nearest_showers, "e"_a, "q"_a, "peri"_a, "node"_a, "incl"_a, "criterion"_a = "sh",
           "threshold"_a = 0.2, "max_results"_a = 1, "path"_a = py::none(),
           R"doc(The shower solutions of the IAU Meteor Data Center's list nearest to orbits.
@@ -330,7 +344,8 @@ Orbits as for moid() (ecliptic and equinox J2000.0). criterion: 'sh', 'd' or
 'h'; threshold: largest D accepted; max_results: at most this many per orbit
 (0: all). path: a list in the IAU MDC's layout (fields separated by '|'); by
 default the list shipped with kat (SHOWER_LIST_PATH), read once; a folder, a
-file that cannot be read or one without any solution raises ValueError. Returns a
+file that cannot be read or one without any solution, and an orbit with q <= 0
+or e < 0, raise ValueError. Returns a
 dict of 1-D arrays, one element per match, nearest first within each orbit:
 orbit (index into the flattened broadcast orbits), code, iau_number, solution,
 d, list_row (the solution's line in the list, from 0).)doc");

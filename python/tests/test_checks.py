@@ -102,6 +102,18 @@ def test_shower_list_that_is_no_list(tmp_path, make, message):
         kat.nearest_showers(*ORBIT, path=str(path))
 
 
+def test_d_criteria_of_orbits_that_cannot_be_used():
+    r = kat.d_criteria([0.9, 0.9, -0.5], [0.6, 0.0, 0.6], 170.0, 45.0, 160.0, 0.9, 0.6, 170.0, 45.0, 160.0)
+    assert list(r["defect_a"]) == [0, 1, 2] and list(r["defect_b"]) == [0, 0, 0]
+    for k in ("d_sh", "d_d", "d_h"):
+        assert r[k][0] == 0 and np.isnan(r[k][1:]).all()
+
+
+def test_nearest_showers_of_an_orbit_that_cannot_be_used():
+    with pytest.raises(ValueError, match="orbit 1 cannot be compared"):
+        kat.nearest_showers([0.9, 0.9], [0.6, -1.0], 170.0, 45.0, 160.0)
+
+
 def test_orbit_inside_the_earths_is_not_converged():
     """e 0, q 0.589: the orbit never reaches the Earth's distance; the two
     solutions at perihelion are not meetings with the Earth (their speed is
