@@ -150,13 +150,19 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
                 report_data_line_problem(ctx, SJ("この日時は現代モデル (MODEL=MODERN) では扱えません。"));
                 return;
             }
-            [[fallthrough]];
+            // The line's own checks refuse such dates, and radiants, first.
+            report_data_line_problem(ctx, SJ("日時の値が範囲外なので、計算できません。"));
+            return;
         case ReductionStatus::BadRadiant:
+            report_data_line_problem(ctx, SJ("輻射点の値が範囲外なので、計算できません。"));
+            return;
         case ReductionStatus::BadSpeed:
+            report_data_line_problem(ctx, SJ("速度が負の値なので、計算できません。"));
+            return;
         case ReductionStatus::BadSite:
-            // The line's own checks refuse such values first; a site of the
-            // ENH= line that is not a place on the Earth ends here.
-            report_data_line_problem(ctx, SJ("日時,輻射点,速度または観測地 (ENH=) の値が範囲外なので、計算できません。"));
+            // An ENH= line that is not a place on the Earth (a latitude beyond
+            // the poles).
+            report_data_line_problem(ctx, SJ("観測地 (ENH=) の値が範囲外なので、計算できません。"));
             return;
         case ReductionStatus::SiteAtEarthCentre:
             report_data_line_problem(ctx, SJ("ENH= 0 0 0 は、視輻射点,観測速度の場合には使えません。"));
