@@ -103,6 +103,9 @@ TEST(ApiChecks, InstantsThatAreNotCalendarDates) {
         EXPECT_EQ(kat::instant_defect(c.t), c.defect) << c.what;
         const double sl = kat::sun_longitude_deg(c.t, kat::Equinox::J2000);
         EXPECT_EQ(std::isnan(sl), c.defect.has_value()) << c.what;
+        EXPECT_EQ(kat::time_scales_of(c.t).status == kat::TimeScaleStatus::BadDate,
+                  c.defect.has_value() || c.t.year < -4799)
+            << c.what;
         const kat::PerihelionDistancePrediction p = kat::radiant_at_instant(orbit, c.t);
         EXPECT_EQ(p.time_defect, c.defect) << c.what;
         EXPECT_EQ(p.prediction.vg_kms == 0, c.defect.has_value()) << c.what;
