@@ -219,6 +219,12 @@ TEST(ApiChecks, PredictionFlags) {
         EXPECT_TRUE(std::isnan(kat::earth_orbit_distance_au({0, 0.5, 0.9, 170, 45, 160}, sl))) << sl;
     }
     EXPECT_FALSE(kat::radiant_at_solar_longitude({0, 0.5, 0.9, 170, 45, 160}, -30).bad_solar_longitude);
+    for (const kat::Orbit& o : {kat::Orbit{0, 0.5, 0.9, kNaN, 45, 160}, kat::Orbit{0, 0.5, 0.9, 170, kInf, 160},
+                                kat::Orbit{0, 0.5, 0.9, 170, 45, -kInf}}) {
+        const kat::PerihelionPoint p = kat::perihelion_point(o);
+        EXPECT_TRUE(std::isnan(p.lambda_deg) && std::isnan(p.beta_deg));
+    }
+    EXPECT_TRUE(std::isfinite(kat::perihelion_point({0, 0.5, 0.9, 170, 45, 160}).lambda_deg));
     EXPECT_TRUE(std::isnan(kat::earth_orbit_distance_au({0, 0.5, 0.0, 170, 45, 160}, 45)));
 }
 
