@@ -68,6 +68,35 @@ enum class Msg {
     range_second,
     range_right_ascension,
     range_declination,
+    // The forward and inverse passes, the dust-trail keywords and lines.
+    site_undefined,           // the beginning point asked, without a line end
+    kind_undefined,           // the kind of values asked, without a line end
+    apparent_kind,            // {1} the equinox
+    corrected_kind,           // {1} the equinox
+    modern_no_trace,
+    bad_instant_modern,
+    site_at_centre,
+    zero_geocentric_distance,
+    too_slow,
+    least_speed_head,
+    least_speed,              // {1} the Earth's GM (km^3/s^2), {2} the speed (km/s)
+    moid_epoch_unavailable,   // {1} the year
+    trail_keyword_range,      // {1} keyword, {2} its range, {3} columns, {4} the text
+    trail_years,
+    trail_da0,
+    trail_particles,
+    trail_maxdist,
+    trail_nongrav,
+    trail_epoch_date,
+    trail_q,
+    trail_e,
+    trail_i,
+    trail_date,
+    trail_needs_keywords,
+    trail_parent_short,
+    trail_bad_input,          // {1} the year of the return
+    trail_stopped,            // {1} the year of the return
+    trail_no_return,
 };
 
 /* tr: the text named by `id` in the run's language, in Shift-JIS (the
@@ -85,7 +114,7 @@ std::string tr(Msg id, std::initializer_list<std::string_view> values);
 std::string_view catalogue_text(Language language, Msg id);
 
 // The number of texts, for walking the catalogues (Msg values 0 .. n-1).
-inline constexpr int kMsgCount = static_cast<int>(Msg::range_declination) + 1;
+inline constexpr int kMsgCount = static_cast<int>(Msg::trail_no_return) + 1;
 
 /* set_language / language: the language of the run's texts; Japanese until
    set. Set once before any text is shown (tests switch it between cases). */

@@ -40,6 +40,44 @@ std::string_view english_text(Msg id) {
         case Msg::range_second: return "second out of range (0 to less than 60)";
         case Msg::range_right_ascension: return "right ascension out of range (0 to 360)";
         case Msg::range_declination: return "declination out of range (-90 to 90)";
+        case Msg::site_undefined:
+            return " Beginning point unknown: E longitude(deg), N latitude(deg), height(km)  ENH= ";
+        case Msg::kind_undefined:
+            return " Which values?  1:apparent radiant, observed velocity  2:corrected, VG  :";
+        case Msg::apparent_kind: return "apparent radiant, observed velocity ({1})";
+        case Msg::corrected_kind: return "corrected radiant, geocentric velocity ({1})";
+        case Msg::modern_no_trace:
+            return "MODEL=MODERN: the modern model shows no intermediate values (the result only).";
+        case Msg::bad_instant_modern: return "The modern model (MODEL=MODERN) cannot take this date and time.";
+        case Msg::site_at_centre: return "ENH= 0 0 0 cannot be used with an apparent radiant and observed velocity.";
+        case Msg::zero_geocentric_distance:
+            return "The meteor's geocentric distance is zero: no zenith attraction correction.";
+        case Msg::too_slow: return "The observed velocity is too slow for the zenith attraction correction.";
+        case Msg::least_speed_head: return "The observed velocity (after the Earth's rotation) must be at least:";
+        case Msg::least_speed: return "least observed velocity=SQRT(2*{1}/geocentric distance)={2} km/sec";
+        case Msg::moid_epoch_unavailable:
+            return "No osculating orbit of the Earth for the DATE= year {1} (MODEL=MODERN).";
+        case Msg::trail_keyword_range: return "{1} out of range ({2}): columns {3} \"{4}\" -> the value is not used.";
+        case Msg::trail_years: return "two whole years from -4000 to 9999, the smaller first";
+        case Msg::trail_da0: return "two values from -5 to 5 AU, the smaller first";
+        case Msg::trail_particles: return "a whole number from 2 to 100000";
+        case Msg::trail_maxdist: return "above 0, up to 1 AU";
+        case Msg::trail_nongrav: return "one value from -10000 to 10000 in 1e-8 AU/day^2";
+        case Msg::trail_epoch_date: return "the epoch is not a possible date (YYYYMMDD)";
+        case Msg::trail_q: return "perihelion distance q out of range (above 0)";
+        case Msg::trail_e: return "eccentricity e out of range (0 to less than 1, a returning orbit)";
+        case Msg::trail_i: return "inclination i out of range (0 to 180)";
+        case Msg::trail_date: return "date out of range (the year -4799 or later)";
+        case Msg::trail_needs_keywords:
+            return "EJECT= and YEARS= are needed before this line: the orbit in 8-78 is not computed.";
+        case Msg::trail_parent_short:
+            return "The parent's integration does not reach the EJECT= years: the orbit in 8-78.";
+        case Msg::trail_bad_input:
+            return "No dust trail of the parent's {1} return (YEARS= before the ejection, or no orbit from DA0=): the orbit in 8-78.";
+        case Msg::trail_stopped:
+            return "The dust trail of the parent's {1} return stopped integrating: the orbit in 8-78.";
+        case Msg::trail_no_return:
+            return "No perihelion passage of the parent in the EJECT= years: the orbit in 8-78.";
     }
     return {};
 }

@@ -40,6 +40,34 @@ std::string_view japanese_text(Msg id) {
         case Msg::range_second: return "秒の値が範囲外です（0 以上 60 未満）";
         case Msg::range_right_ascension: return "赤経の値が範囲外です（0 から 360）";
         case Msg::range_declination: return "赤緯の値が範囲外です（-90 から 90）";
+        case Msg::site_undefined: return " 流星発光点の東経(ﾟ),北緯(ﾟ),高度(km)が未定義です。 ENH= ";
+        case Msg::kind_undefined: return " どちらの値か未定義です。 1:視輻射点,観測速度  2:補正輻射点,地心速度  :";
+        case Msg::apparent_kind: return "視輻射点,観測速度 ({1})";
+        case Msg::corrected_kind: return "補正輻射点,地心速度 ({1})";
+        case Msg::modern_no_trace: return "MODEL=MODERN: 現代モデルでは途中の値は表示しません（結果の行だけです）。";
+        case Msg::bad_instant_modern: return "この日時は現代モデル (MODEL=MODERN) では扱えません。";
+        case Msg::site_at_centre: return "ENH= 0 0 0 は、視輻射点,観測速度の場合には使えません。";
+        case Msg::zero_geocentric_distance: return "流星の地心距離がゼロなので、天頂引力補正ができません。";
+        case Msg::too_slow: return "観測速度が遅すぎて、天頂引力補正ができません。";
+        case Msg::least_speed_head: return "観測速度（地球自転速度補正後）は、以下の値以上速い必要があります。";
+        case Msg::least_speed: return "最低観測速度=SQRT(2*{1}/流星地心距離)={2} km/sec";
+        case Msg::moid_epoch_unavailable: return "DATE= の年 {1} では地球の接触軌道が求められません (MODEL=MODERN)。";
+        case Msg::trail_keyword_range: return "{1} の値が範囲外です（{2}）: {3} カラム \"{4}\" →この値は使いません。";
+        case Msg::trail_years: return "-4000 から 9999 の整数の年を 2 つ、小さい方から";
+        case Msg::trail_da0: return "-5 から 5 AU の 2 つの値、小さい方から";
+        case Msg::trail_particles: return "2 から 100000 の整数";
+        case Msg::trail_maxdist: return "0 より大きく 1 AU まで";
+        case Msg::trail_nongrav: return "1e-8 AU/日^2 単位で -10000 から 10000 の値 1 つ";
+        case Msg::trail_epoch_date: return "元期の日付がありえない日付です（YYYYMMDD）";
+        case Msg::trail_q: return "近日点距離 q の値が範囲外です（0 より大きい）";
+        case Msg::trail_e: return "離心率 e の値が範囲外です（0 以上 1 未満、回帰する軌道）";
+        case Msg::trail_i: return "軌道傾斜角 i の値が範囲外です（0 から 180）";
+        case Msg::trail_date: return "日付が範囲外です（-4799 年以降）";
+        case Msg::trail_needs_keywords: return "この行より前に EJECT= と YEARS= の行が必要です: 8-78 カラムの軌道は計算しません。";
+        case Msg::trail_parent_short: return "母天体の軌道の積分が EJECT= の年まで届きません: 8-78 カラムの軌道。";
+        case Msg::trail_bad_input: return "母天体の {1} 年の回帰のダストトレイルが計算できません（YEARS= が放出より前か、DA0= で軌道が作れません）: 8-78 カラムの軌道。";
+        case Msg::trail_stopped: return "母天体の {1} 年の回帰のダストトレイルの積分が途中で止まりました: 8-78 カラムの軌道。";
+        case Msg::trail_no_return: return "EJECT= の年に母天体の近日点通過がありません: 8-78 カラムの軌道。";
     }
     return {};
 }

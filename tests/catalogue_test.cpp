@@ -114,8 +114,9 @@ std::vector<std::string> sjis_lines(Language language, Msg id) {
 
 // The classic messages that were already one longer line (the terminal wraps
 // them), kept byte for byte.
-const std::set<Msg> kClassicLongMessages = {Msg::model_value, Msg::repeated_output, Msg::long_lines,
-                                            Msg::bad_utf8_line};
+const std::set<Msg> kClassicLongMessages = {Msg::model_value,          Msg::repeated_output, Msg::long_lines,
+                                            Msg::bad_utf8_line,        Msg::trail_needs_keywords,
+                                            Msg::trail_bad_input,      Msg::trail_stopped};
 
 TEST(Catalogue, EveryLineWithinTheConsoleColumns) {
     for (int k = 0; k < kat::kMsgCount; ++k) {
