@@ -97,6 +97,31 @@ enum class Msg {
     trail_bad_input,          // {1} the year of the return
     trail_stopped,            // {1} the year of the return
     trail_no_return,
+    // Manual data entry: its questions and the names of the answers.
+    ask_mode,
+    ask_site,
+    ask_kind,
+    ask_time,
+    ask_radiant,
+    ask_year,
+    ask_orbit,
+    answer_does_not_fit,      // {1} the answer's name, {2} its value, {3} columns, {4} what they would hold
+    answer_out_of_range,      // {1} what is wrong, {2} the answer
+    cannot_read_file,         // {1} the file, {2} the system's reason
+    field_year,
+    field_month,
+    field_day,
+    field_hour,
+    field_minute,
+    field_second,
+    field_right_ascension,
+    field_declination,
+    field_velocity,
+    field_e,
+    field_q,
+    field_peri,
+    field_node,
+    field_i,
 };
 
 /* tr: the text named by `id` in the run's language, in Shift-JIS (the
@@ -114,7 +139,7 @@ std::string tr(Msg id, std::initializer_list<std::string_view> values);
 std::string_view catalogue_text(Language language, Msg id);
 
 // The number of texts, for walking the catalogues (Msg values 0 .. n-1).
-inline constexpr int kMsgCount = static_cast<int>(Msg::trail_no_return) + 1;
+inline constexpr int kMsgCount = static_cast<int>(Msg::field_i) + 1;
 
 /* set_language / language: the language of the run's texts; Japanese until
    set. Set once before any text is shown (tests switch it between cases). */

@@ -78,6 +78,32 @@ std::string_view english_text(Msg id) {
             return "The dust trail of the parent's {1} return stopped integrating: the orbit in 8-78.";
         case Msg::trail_no_return:
             return "No perihelion passage of the parent in the EJECT= years: the orbit in 8-78.";
+        case Msg::ask_mode: return "1:KAT(radiant,velocity->orbit)  2:TKA(orbit->radiant,velocity)";
+        case Msg::ask_site: return "Beginning point: east longitude, north latitude, height (e.g. 140 36.5 100)";
+        case Msg::ask_kind: return "1:apparent radiant, observed velocity  2:corrected radiant, geocentric vel.";
+        case Msg::ask_time:
+            return "Time of the meteor (year month day hour min sec) (UT) (e.g. 1983 1 3 18 0 0)";
+        case Msg::ask_radiant: return "Radiant right ascension, declination, velocity (e.g. 228 48 47)";
+        case Msg::ask_year: return "Year of observation (e.g. 1989)";
+        case Msg::ask_orbit: return "Orbital elements e q peri node i (e.g. 0.971 0.589  98.9  45.4 164.2)";
+        case Msg::answer_does_not_fit:
+            return "The {1} {2} does not fit columns {3} of the file (it would be \"{4}\"). Please answer again.";
+        case Msg::answer_out_of_range: return "{1}: {2}. Please answer again.";
+        case Msg::cannot_read_file: return "Cannot read the file: {1}: {2}";
+        case Msg::field_year: return "year";
+        case Msg::field_month: return "month";
+        case Msg::field_day: return "day";
+        case Msg::field_hour: return "hour";
+        case Msg::field_minute: return "minute";
+        case Msg::field_second: return "second";
+        case Msg::field_right_ascension: return "right ascension";
+        case Msg::field_declination: return "declination";
+        case Msg::field_velocity: return "velocity";
+        case Msg::field_e: return "eccentricity (e)";
+        case Msg::field_q: return "perihelion distance (q)";
+        case Msg::field_peri: return "argument of perihelion (peri)";
+        case Msg::field_node: return "longitude of the ascending node (node)";
+        case Msg::field_i: return "inclination (i)";
     }
     return {};
 }

@@ -68,6 +68,30 @@ std::string_view japanese_text(Msg id) {
         case Msg::trail_bad_input: return "母天体の {1} 年の回帰のダストトレイルが計算できません（YEARS= が放出より前か、DA0= で軌道が作れません）: 8-78 カラムの軌道。";
         case Msg::trail_stopped: return "母天体の {1} 年の回帰のダストトレイルの積分が途中で止まりました: 8-78 カラムの軌道。";
         case Msg::trail_no_return: return "EJECT= の年に母天体の近日点通過がありません: 8-78 カラムの軌道。";
+        case Msg::ask_mode: return "1:KAT(輻射点,速度→軌道)  2:TKA(軌道→輻射点,速度)";
+        case Msg::ask_site: return "流星発光点の東経,北緯,高度（例：140 36.5 100）";
+        case Msg::ask_kind: return "1:視輻射点,観測速度  2:補正輻射点,地心速度";
+        case Msg::ask_time: return "流星出現時刻（年月日時分秒）（ＵＴ）（例：1983 1 3 18 0 0）";
+        case Msg::ask_radiant: return "輻射点赤経,赤緯,速度（例：228 48 47）";
+        case Msg::ask_year: return "観測年（例：1989）";
+        case Msg::ask_orbit: return "軌道要素 e q ω Ω i （例：0.971 0.589  98.9  45.4 164.2）";
+        case Msg::answer_does_not_fit: return "{1}の値 {2} はファイルの {3} カラムに入りません（\"{4}\" になります）。もう一度入力してください。";
+        case Msg::answer_out_of_range: return "{1}: {2}。もう一度入力してください。";
+        case Msg::cannot_read_file: return "ファイルを読めません: {1}: {2}";
+        case Msg::field_year: return "年";
+        case Msg::field_month: return "月";
+        case Msg::field_day: return "日";
+        case Msg::field_hour: return "時";
+        case Msg::field_minute: return "分";
+        case Msg::field_second: return "秒";
+        case Msg::field_right_ascension: return "赤経";
+        case Msg::field_declination: return "赤緯";
+        case Msg::field_velocity: return "速度";
+        case Msg::field_e: return "離心率(e)";
+        case Msg::field_q: return "近日点距離(q)";
+        case Msg::field_peri: return "近日点引数(ω)";
+        case Msg::field_node: return "昇交点黄経(Ω)";
+        case Msg::field_i: return "軌道傾斜角(i)";
     }
     return {};
 }

@@ -116,7 +116,8 @@ std::vector<std::string> sjis_lines(Language language, Msg id) {
 // them), kept byte for byte.
 const std::set<Msg> kClassicLongMessages = {Msg::model_value,          Msg::repeated_output, Msg::long_lines,
                                             Msg::bad_utf8_line,        Msg::trail_needs_keywords,
-                                            Msg::trail_bad_input,      Msg::trail_stopped};
+                                            Msg::trail_bad_input,      Msg::trail_stopped,
+                                            Msg::answer_does_not_fit};
 
 TEST(Catalogue, EveryLineWithinTheConsoleColumns) {
     for (int k = 0; k < kat::kMsgCount; ++k) {
