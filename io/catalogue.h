@@ -122,6 +122,16 @@ enum class Msg {
     field_peri,
     field_node,
     field_i,
+    // The eight help pages of the answer "?", their lines separated by "\n"
+    // (an empty line is an empty console line).
+    help_page_1,
+    help_page_2,
+    help_page_3,
+    help_page_4,
+    help_page_5,
+    help_page_6,
+    help_page_7,
+    help_page_8,
 };
 
 /* tr: the text named by `id` in the run's language, in Shift-JIS (the
@@ -139,7 +149,7 @@ std::string tr(Msg id, std::initializer_list<std::string_view> values);
 std::string_view catalogue_text(Language language, Msg id);
 
 // The number of texts, for walking the catalogues (Msg values 0 .. n-1).
-inline constexpr int kMsgCount = static_cast<int>(Msg::field_i) + 1;
+inline constexpr int kMsgCount = static_cast<int>(Msg::help_page_8) + 1;
 
 /* set_language / language: the language of the run's texts; Japanese until
    set. Set once before any text is shown (tests switch it between cases). */
