@@ -132,6 +132,9 @@ enum class Msg {
     help_page_6,
     help_page_7,
     help_page_8,
+    // The usage text of -h and of a usage error, with its line ends; a
+    // Japanese run shows the English one above the Japanese.
+    usage,
 };
 
 /* tr: the text named by `id` in the run's language, in Shift-JIS (the
@@ -149,7 +152,7 @@ std::string tr(Msg id, std::initializer_list<std::string_view> values);
 std::string_view catalogue_text(Language language, Msg id);
 
 // The number of texts, for walking the catalogues (Msg values 0 .. n-1).
-inline constexpr int kMsgCount = static_cast<int>(Msg::help_page_8) + 1;
+inline constexpr int kMsgCount = static_cast<int>(Msg::usage) + 1;
 
 /* set_language / language: the language of the run's texts; Japanese until
    set. Set once before any text is shown (tests switch it between cases). */

@@ -301,6 +301,25 @@ std::string_view english_text(Msg id) {
                    "01 19830103.72 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6\n"
                    "NQAP01  283.00 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6\n"
                    "";
+        case Msg::usage:
+            return "usage: kat [--console-encoding=sjis|utf-8] [--lang ja|en] [--jobs N] [FILE...]\n"
+                   "       kat -h | --help\n"
+                   "       kat --version\n"
+                   "\n"
+                   "Without FILE, kat asks for a file name (0: manual data entry, ?: help).\n"
+                   "With FILE..., each file is processed as if its name had been typed at the\n"
+                   "prompt. The first line of a file selects the mode:\n"
+                   "  TKA  orbit -> radiant, velocity and date        (result: NAME.tka)\n"
+                   "  LB   orbit table -> perihelion longitude/latitude (result: NAME.lb)\n"
+                   "  else radiant and velocity -> orbit              (result: NAME.kat)\n"
+                   "Exit status: 0 all files processed, 1 a file could not be processed,\n"
+                   "2 usage error.\n"
+                   "--jobs N: data lines computed by N threads (default: the number of cores;\n"
+                   "1: one line after the other); the results are the same in every case.\n"
+                   "--lang ja|en: the language of the messages; by default LANGUAGE, LC_ALL,\n"
+                   "LC_MESSAGES, LANG choose it (Japanese for a Japanese, C or unset locale).\n"
+                   "Japanese text garbled? Give the terminal's encoding: --console-encoding=utf-8\n"
+                   "(or --console-encoding=sjis).\n";
     }
     return {};
 }
