@@ -75,6 +75,10 @@ enum class Msg {
     corrected_kind,           // {1} the equinox
     modern_no_trace,
     bad_instant_modern,
+    bad_instant,              // a date the reduction cannot take
+    bad_radiant,
+    bad_speed,
+    bad_site,
     site_at_centre,
     zero_geocentric_distance,
     too_slow,

@@ -49,6 +49,10 @@ std::string_view english_text(Msg id) {
         case Msg::modern_no_trace:
             return "MODEL=MODERN: the modern model shows no intermediate values (the result only).";
         case Msg::bad_instant_modern: return "The modern model (MODEL=MODERN) cannot take this date and time.";
+        case Msg::bad_instant: return "The date and time are out of range: not computed.";
+        case Msg::bad_radiant: return "The radiant is out of range: not computed.";
+        case Msg::bad_speed: return "The velocity is negative: not computed.";
+        case Msg::bad_site: return "The site (ENH=) is out of range: not computed.";
         case Msg::site_at_centre: return "ENH= 0 0 0 cannot be used with an apparent radiant and observed velocity.";
         case Msg::zero_geocentric_distance:
             return "The meteor's geocentric distance is zero: no zenith attraction correction.";

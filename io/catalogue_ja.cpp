@@ -46,6 +46,10 @@ std::string_view japanese_text(Msg id) {
         case Msg::corrected_kind: return "補正輻射点,地心速度 ({1})";
         case Msg::modern_no_trace: return "MODEL=MODERN: 現代モデルでは途中の値は表示しません（結果の行だけです）。";
         case Msg::bad_instant_modern: return "この日時は現代モデル (MODEL=MODERN) では扱えません。";
+        case Msg::bad_instant: return "日時の値が範囲外なので、計算できません。";
+        case Msg::bad_radiant: return "輻射点の値が範囲外なので、計算できません。";
+        case Msg::bad_speed: return "速度が負の値なので、計算できません。";
+        case Msg::bad_site: return "観測地 (ENH=) の値が範囲外なので、計算できません。";
         case Msg::site_at_centre: return "ENH= 0 0 0 は、視輻射点,観測速度の場合には使えません。";
         case Msg::zero_geocentric_distance: return "流星の地心距離がゼロなので、天頂引力補正ができません。";
         case Msg::too_slow: return "観測速度が遅すぎて、天頂引力補正ができません。";

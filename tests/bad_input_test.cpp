@@ -256,7 +256,12 @@ TEST(BadInput, NumbersOutsideAnyPhysicalRange) {
         {"beginning point 99999 km below the ground",
          {kApp, "ENH= 139.7 36.8 -99999", kFwd},
          {" ファイル in.txt 3 行目: 流星の地心距離がゼロなので、天頂引力補正ができません。"}, 0},
-        {"beginning point at a latitude of 9999 degrees", {kApp, "ENH= 99999 9999 100", kFwd}, {}, 1},
+        // Not a place on the Earth: the reduction refuses the site.
+        {"beginning point at a latitude of 9999 degrees",
+         {kApp, "ENH= 99999 9999 100", kFwd},
+         {" ファイル in.txt 3 行目: 観測地 (ENH=) の値が範囲外なので、計算できません。"}, 0},
+        {"negative geocentric velocity", {kCo, kEnh, "NQAP01 19830103 172135 229.10 48.11 .3 -4.85"},
+         {" ファイル in.txt 3 行目: 速度が負の値なので、計算できません。"}, 0},
         {"year 99999 on a DATE= line is not a year", {kTka, "DATE=99999", "ID14   1989                                 " + kOrbit}, {}, 2},
     };
     for (const auto& c : cases) {
