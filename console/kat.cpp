@@ -272,6 +272,9 @@ public:
 private:
     bool open_output(std::string_view ext4);
     bool refuse_repeated_output();
+    void report_leftovers();
+    void report_replaced_source();
+    void abandon_output();
     bool handle(std::string& LINE);
     bool read_line(std::string& LINE);
     // How the loop over the lines ended: every line handled, stopped by an
@@ -290,6 +293,7 @@ private:
     PassContext ctx_;
     std::unique_ptr<LineWriter> out_;
     std::string out_name_;
+    std::string replaced_source_;  // the other input of the file the output replaces
     std::string lb_result_;  // the output line of an LB data line
     // Lines whose columns beyond 78 hold something: the record buffer never
     // sees them, so the user is told once at the end of the pass.
@@ -314,12 +318,14 @@ bool FilePass::open_output(std::string_view ext4) {
         return false;
     }
     if (refuse_repeated_output()) return false;
+    report_leftovers();
     try {
         out_ = files_.create(out_name_);
     } catch (const IoError& e) {
         report_io_error(console_, SJ("出力ファイルを作成できません: "), e);
         return false;
     }
+    replaced_source_ = out_->made_from(name_);
     if (log_) log_->outputs.push_back({out_name_, name_});
     ctx_.out = out_.get();
     console_.write("\n output-file = ");
@@ -327,6 +333,49 @@ bool FilePass::open_output(std::string_view ext4) {
     if (out_name_.size() < 20) console_.write(std::string(20 - out_name_.size(), ' '));
     console_.write("\n");
     return true;
+}
+
+// The temporary files of the output left in its folder by a run that died
+// (SIGKILL, a power cut): each deleted when no run holds it, told either
+// way, before this pass makes its own.
+void FilePass::report_leftovers() {
+    for (const LeftoverTemporary& t : files_.leftover_temporaries(out_name_)) {
+        std::string msg = " ";
+        if (t.removed) {
+            // "Notice: deleted X, a temporary file left by an earlier run that
+            // did not end."
+            msg += SJ("注意: 終わらなかった以前の実行が残した一時ファイル ");
+            msg += shown_name(console_, t.name);
+            msg += SJ(" を削除しました。\n");
+        } else {
+            // "Notice: X looks like a temporary file left by an earlier run;
+            // it was not deleted (reason)."
+            msg += SJ("注意: 以前の実行が残したと思われる一時ファイル ");
+            msg += shown_name(console_, t.name);
+            msg += SJ(" があります。削除できませんでした（");
+            msg += t.reason;
+            msg += SJ("）。\n");
+        }
+        console_.error(msg);
+    }
+}
+
+// After the output replaced an older file of its name made from another
+// input (a separate run: `kat obs.1.txt`, then `kat obs.2.txt`), says so:
+// the older result is gone.
+void FilePass::report_replaced_source() {
+    if (replaced_source_.empty()) return;
+    // "Notice: output file X held the result of input file Y; it now holds
+    // that of Z."
+    std::string msg = " ";
+    msg += SJ("注意: 出力ファイル ");
+    msg += shown_name(console_, out_name_);
+    msg += SJ(" には入力ファイル ");
+    msg += shown_name(console_, replaced_source_);
+    msg += SJ(" の結果がありましたが、");
+    msg += shown_name(console_, name_);
+    msg += SJ(" の結果で置き換えました。\n");
+    console_.error(msg);
 }
 
 // Two inputs of one run whose output names coincide ("obs.1.txt" and
@@ -393,7 +442,23 @@ void FilePass::close_output() {
     } catch (const IoError& e) {
         report_io_error(console_, SJ("出力ファイルに書き込めません: "), e);
         write_failed_ = true;
+        return;
     }
+    report_replaced_source();
+}
+
+// A pass given up at one of its questions (the end of input, an answer that
+// cannot be read or is too long): its output is not made, so whatever bore
+// the output's name stays as it was, and the user is told.
+void FilePass::abandon_output() {
+    if (!out_) return;
+    out_.reset();
+    // "Output file X was not written: the pass ended without its answer."
+    std::string msg = " ";
+    msg += SJ("答えが得られずに処理が終わったため、出力ファイル ");
+    msg += shown_name(console_, out_name_);
+    msg += SJ(" は書いていません（元のファイルはそのままです）。\n");
+    console_.error(msg);
 }
 
 // The notices at the end of a pass: lines cut at column 78, then the summary.
@@ -497,10 +562,13 @@ FilePass::LinesEnd FilePass::handle_lines_reporting_errors(std::optional<Paralle
         if (e.name != name_) out_.reset();
     } catch (const AnswerError& e) {
         report_answer_error(console_, e);
+        abandon_output();
     } catch (const EndOfInput&) {
         report_end_of_input(console_);
+        abandon_output();
     } catch (const AnswerTooLong&) {
         report_answer_too_long(console_);
+        abandon_output();
     }
     return LinesEnd::Stopped;
 }
