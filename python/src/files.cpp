@@ -581,6 +581,14 @@ void check_not_keyword(const std::string& line, const std::string& id, std::size
    and the system's reason. */
 void write_records(const std::string& path, const std::vector<std::string>& records) {
     const std::unique_ptr<kat::FileSystem> files = kat::make_system_files(kat::Interruptions::LeaveToHost);
+    // Temporary files of this path left by a process that died (as the
+    // program's passes clean them), each told by a RuntimeWarning.
+    for (const kat::LeftoverTemporary& t : files->leftover_temporaries(path)) {
+        const std::string text = t.removed ? "deleted " + t.name + ", a temporary file left by a process that died"
+                                           : "kept " + t.name + ", a temporary file left by a process that died: " +
+                                                 t.reason;
+        if (PyErr_WarnEx(PyExc_RuntimeWarning, text.c_str(), 1) != 0) throw py::error_already_set();
+    }
     std::unique_ptr<kat::LineWriter> out;
     try {
         out = files->create(path);

@@ -327,3 +327,14 @@ def test_replaced_table_keeps_the_mode_of_the_older_file(tmp_path):
     finally:
         os.umask(old)
     assert os.stat(path).st_mode & 0o7777 == 0o600
+
+
+def test_temporary_file_of_a_dead_process_is_deleted_with_a_warning(tmp_path):
+    """A temporary file of the path that no writer holds (its process was
+    killed) is deleted by the next write, with a RuntimeWarning; one of
+    another path, or one that is not such a name, stays."""
+    for name in (".t.txt.Ab3dE9", ".u.txt.Ab3dE9", ".t.txt.Ab3dE"):
+        (tmp_path / name).write_bytes(b"partial")
+    with pytest.warns(RuntimeWarning, match=r"deleted .*\.t\.txt\.Ab3dE9, a temporary file left"):
+        kat.write_lb(tmp_path / "t.txt", _ONE_ROW[kat.write_lb]("P1"))
+    assert sorted(os.listdir(tmp_path)) == [".t.txt.Ab3dE", ".u.txt.Ab3dE9", "t.txt"]
