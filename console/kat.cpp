@@ -315,23 +315,8 @@ bool FilePass::open_output(std::string_view ext4) {
 // way, before this pass makes its own.
 void FilePass::report_leftovers() {
     for (const LeftoverTemporary& t : files_.leftover_temporaries(out_name_)) {
-        std::string msg = " ";
-        if (t.removed) {
-            // "Notice: deleted X, a temporary file left by an earlier run that
-            // did not end."
-            msg += SJ("注意: 終わらなかった以前の実行が残した一時ファイル ");
-            msg += shown_name(console_, t.name);
-            msg += SJ(" を削除しました。\n");
-        } else {
-            // "Notice: X looks like a temporary file left by an earlier run;
-            // it was not deleted (reason)."
-            msg += SJ("注意: 以前の実行が残したと思われる一時ファイル ");
-            msg += shown_name(console_, t.name);
-            msg += SJ(" があります。削除できませんでした（");
-            msg += t.reason;
-            msg += SJ("）。\n");
-        }
-        console_.error(msg);
+        const std::string shown = shown_name(console_, t.name);
+        say_error(console_, t.removed ? tr(Msg::leftover_removed, {shown}) : tr(Msg::leftover_kept, {shown, t.reason}));
     }
 }
 
@@ -340,17 +325,9 @@ void FilePass::report_leftovers() {
 // the older result is gone.
 void FilePass::report_replaced_source() {
     if (replaced_source_.empty()) return;
-    // "Notice: output file X held the result of input file Y; it now holds
-    // that of Z."
-    std::string msg = " ";
-    msg += SJ("注意: 出力ファイル ");
-    msg += shown_name(console_, out_name_);
-    msg += SJ(" には入力ファイル ");
-    msg += shown_name(console_, replaced_source_);
-    msg += SJ(" の結果がありましたが、");
-    msg += shown_name(console_, name_);
-    msg += SJ(" の結果で置き換えました。\n");
-    console_.error(msg);
+    say_error(console_, tr(Msg::replaced_other_input, {shown_name(console_, out_name_),
+                                                       shown_name(console_, replaced_source_),
+                                                       shown_name(console_, name_)}));
 }
 
 // Two inputs of one run whose output names coincide ("obs.1.txt" and
@@ -419,12 +396,7 @@ void FilePass::close_output() {
 void FilePass::abandon_output() {
     if (!out_) return;
     out_.reset();
-    // "Output file X was not written: the pass ended without its answer."
-    std::string msg = " ";
-    msg += SJ("答えが得られずに処理が終わったため、出力ファイル ");
-    msg += shown_name(console_, out_name_);
-    msg += SJ(" は書いていません（元のファイルはそのままです）。\n");
-    console_.error(msg);
+    say_error(console_, tr(Msg::output_not_written, {shown_name(console_, out_name_)}));
 }
 
 // The notices at the end of a pass: lines cut at column 78, then the summary.

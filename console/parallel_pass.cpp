@@ -15,7 +15,7 @@
 #include "columns.h"
 #include "files.h"
 #include "orbit_table.h"
-#include "sjis.h"
+#include "catalogue.h"
 #include "kat/sun.hpp"
 
 namespace kat {
@@ -236,17 +236,7 @@ struct ParallelLines::Impl {
     }
 
     void report_fewer_threads(unsigned asked, const std::system_error& e) {
-        // "Notice: threads cannot be created (reason): the N jobs asked for
-        // are computed by M."
-        std::string msg = " ";
-        msg += SJ("注意: スレッドを作れません（");
-        msg += e.code().message();
-        msg += SJ("）。指定された ");
-        msg += std::to_string(asked);
-        msg += SJ(" ジョブのところ、");
-        msg += std::to_string(jobs);
-        msg += SJ(" ジョブで計算します。\n");
-        ctx.console.error(msg);
+        say_error(ctx.console, tr(Msg::fewer_threads, {e.code().message(), std::to_string(asked), std::to_string(jobs)}));
     }
 
     ~Impl() {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kat.h"
-#include "sjis.h"
+#include "catalogue.h"
 #include "trail_mode.h"
 #include "trail_records.h"
 
@@ -57,10 +57,7 @@ void trail_file_line(PassContext& ctx, std::string& LINE) {
         const TrailLines lines = trail_line(LINE, k, static_cast<int>(ctx.trail_jobs));
         if (lines.fewer_threads && !cache.fewer_threads_told) {
             cache.fewer_threads_told = true;
-            // "Notice: threads cannot be created: the trails are computed on
-            // fewer than the N jobs asked for."
-            ctx.console.error(" " + SJ("注意: スレッドを作れないため、ダストトレイルは指定された ") +
-                              std::to_string(ctx.trail_jobs) + SJ(" ジョブより少ないスレッドで計算します。") + "\n");
+            say_error(ctx.console, tr(Msg::trail_fewer_threads, {std::to_string(ctx.trail_jobs)}));
         }
         if (!lines.problem.empty()) {
             report_data_line_problem(ctx, lines.problem);

@@ -86,7 +86,7 @@ const std::string kEndOfInput = "\n 入力が終わったため、答えを読�
 // The end of input at a question of a file pass, which then writes no output.
 std::string end_of_input_in_pass(const std::string& output) {
     return kEndOfInput + " 答えが得られずに処理が終わったため、出力ファイル " + output +
-           " は書いていません（元のファイルはそのままです）。\n";
+           " は書いていません\n （元のファイルはそのままです）。\n";
 }
 
 // ---- The in-memory table --------------------------------------------------------

@@ -206,6 +206,6 @@ TEST(Dialogue, AnAnswerLongerThan4096BytesIsRefused) {
     MemoryConsole console({std::string(5000, '1')});
     EXPECT_EQ(kat::run_pass(console, files, "m.txt"), kat::RunStatus::Failed);
     EXPECT_EQ(without_summary(u8(console.errors)),
-              refusal + " 答えが得られずに処理が終わったため、出力ファイル m.kat は書いていません（元のファイルはそのままです）。\n");
+              refusal + " 答えが得られずに処理が終わったため、出力ファイル m.kat は書いていません\n （元のファイルはそのままです）。\n");
     EXPECT_EQ(files.files.count("m.kat"), 0u);
 }

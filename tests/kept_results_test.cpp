@@ -171,7 +171,7 @@ TEST(KeptResults, ReplacedFileKeepsModeGroupOwnerAndAcl) {
 // then for the kind of values.
 const std::string kAsks = "# meteors\r\nNQAP01 19830103 172135 227.8  48.2  .3 46.5\r\n";
 const std::string kGivenUp =
-    " 答えが得られずに処理が終わったため、出力ファイル m.kat は書いていません（元のファイルはそのままです）。\n";
+    " 答えが得られずに処理が終わったため、出力ファイル m.kat は書いていません\n （元のファイルはそのままです）。\n";
 
 // The end of input, an answer that is not a number or one that is too long,
 // at either question: the run ends with status 1 and the message of its
@@ -253,9 +253,9 @@ TEST(KeptResults, ReplacingTheResultOfAnotherInputIsTold) {
         Exec e;
         for (const std::string& input : c.runs) e = run_kat(dir, input, "< /dev/null");
         EXPECT_EQ(e.status, 0) << e.err;
-        const std::string told = " 注意: 出力ファイル obs.tkaxt には入力ファイル " +
+        const std::string told = " 注意: 出力ファイル obs.tkaxt にあった入力ファイル " +
                                  std::filesystem::canonical(dir / c.runs.front()).string() +
-                                 " の結果がありましたが、obs.2.txt の結果で置き換えました。\n";
+                                 " の結果を、\n obs.2.txt の結果で置き換えました。\n";
         EXPECT_EQ(without_summary(e.err), c.told ? told : "");
         const std::string out = c.runs.back().starts_with("obs") ? "obs.tkaxt" : "d/obs.tka";
         EXPECT_EQ(records_of(dir.read(out)).front(), "TKA");

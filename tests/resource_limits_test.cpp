@@ -103,7 +103,7 @@ TEST(ResourceLimits, ThreadsTheSystemWillNotCreate) {
         {"forward, three workers", generated(kat::gen::Mode::Forward, 3000), "t.kat", 3,
          "指定された 8 ジョブのところ、"},
         {"LB, no worker", generated(kat::gen::Mode::Lb, 3000), "t.lb", 0, "指定された 8 ジョブのところ、1 ジョブで計算します。"},
-        {"TRAIL, three workers", trail_file(), "t.trl", 3, "ダストトレイルは指定された 8 ジョブより少ないスレッドで計算します。"},
+        {"TRAIL, three workers", trail_file(), "t.trl", 3, "ダストトレイルは\n 指定された 8 ジョブより少ないスレッドで計算します。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
