@@ -45,7 +45,7 @@ std::string generated(kat::gen::Mode mode, std::uint64_t lines) {
     return s;
 }
 
-// A TRAIL file: 55P's 1899 trail in 1999 with four meteoroids (a few seconds).
+// A TRAIL file: 55P's 1899 trail in 1999 with six meteoroids (a few seconds).
 std::string trail_file() {
     const std::vector<std::string> f = kat::testing::jpl_tempel_tuttle().fields;
     if (f.size() < 10) return {};
@@ -57,7 +57,7 @@ std::string trail_file() {
     std::string s;
     for (const std::string& line : {std::string("TRAIL 55P"), std::string("EJECT= 1898 1900"),
                                     std::string("YEARS= 1999 1999"), std::string("DA0= 0.13 0.15"),
-                                    std::string("PARTICLES= 4"), "A1= " + ng(f[8]), "A2= " + ng(f[9]), orbit})
+                                    std::string("PARTICLES= 6"), "A1= " + ng(f[8]), "A2= " + ng(f[9]), orbit})
         s += line + "\r\n";
     return s;
 }
@@ -95,14 +95,19 @@ TEST(ResourceLimits, ThreadsTheSystemWillNotCreate) {
         const char* what;
         std::string input;
         const char* output;
-        int extra_tasks;  // tasks the limit leaves to the run beyond its own
-        const char* notice;  // a line the error stream must hold
+        int extra_tasks;  // tasks the limit leaves to the run beyond its own (others of the
+                          // user that start or end meanwhile change it: the notice's count is not checked)
+        const char* notice;  // a text the error stream must hold
     } cases[] = {
         {"inverse, three workers", generated(kat::gen::Mode::Inverse, 3000), "t.tka", 3,
          "指定された 8 ジョブのところ、"},
         {"forward, three workers", generated(kat::gen::Mode::Forward, 3000), "t.kat", 3,
          "指定された 8 ジョブのところ、"},
-        {"LB, no worker", generated(kat::gen::Mode::Lb, 3000), "t.lb", 0, "指定された 8 ジョブのところ、1 ジョブで計算します。"},
+        {"LB, one worker", generated(kat::gen::Mode::Lb, 3000), "t.lb", 1, "指定された 8 ジョブのところ、"},
+#if !defined(__SANITIZE_ADDRESS__)
+        // (LeakSanitizer's check at the exit needs a thread of its own.)
+        {"LB, no worker", generated(kat::gen::Mode::Lb, 3000), "t.lb", 0, "指定された 8 ジョブのところ、"},
+#endif
         {"TRAIL, three workers", trail_file(), "t.trl", 3, "ダストトレイルは\n 指定された 8 ジョブより少ないスレッドで計算します。"},
     };
     for (const Case& c : cases) {
