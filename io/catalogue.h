@@ -52,6 +52,12 @@ enum class Msg {
     cannot_open_input,        // {1} the file, {2} the system's reason
     empty_input,              // {1} the file
     cannot_create_file,       // manual entry: {1} the file, {2} the reason
+    output_not_written,       // a pass given up at a question: {1} the output
+    replaced_other_input,     // {1} output, {2} the input it held, {3} this input
+    leftover_removed,         // {1} a temporary file of a run that died
+    leftover_kept,            // {1} such a file, {2} the system's reason
+    fewer_threads,            // {1} the system's reason, {2} jobs asked, {3} jobs used
+    trail_fewer_threads,      // {1} jobs asked
     // The summary at the end of a pass.
     summary,                  // {1} file, {2} lines read, {3} results,
                               // {4} copied, {5} data lines without a result

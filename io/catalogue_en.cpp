@@ -27,6 +27,16 @@ std::string_view english_text(Msg id) {
         case Msg::cannot_open_input: return "Cannot open the input file: {1} ({2})";
         case Msg::empty_input: return "The input file is empty: {1}";
         case Msg::cannot_create_file: return "Cannot create the file: {1} ({2})";
+        case Msg::output_not_written:
+            return "The pass ended without its answer: the output file {1} was not written\n (the older file is as it was).";
+        case Msg::replaced_other_input:
+            return "Note: the output file {1} held the result of the input file {2};\n it now holds that of {3}.";
+        case Msg::leftover_removed: return "Note: deleted {1}, a temporary file left by an earlier run that did not end.";
+        case Msg::leftover_kept:
+            return "Note: {1} looks like a temporary file left by an earlier run;\n it could not be deleted ({2}).";
+        case Msg::fewer_threads: return "Note: threads cannot be created ({1}).\n Of the {2} jobs asked for, {3} compute.";
+        case Msg::trail_fewer_threads:
+            return "Note: threads cannot be created: the dust trails are computed\n on fewer than the {1} jobs asked for.";
         case Msg::summary: return "Summary: {1} lines read {2}, results {3}, copied {4}, data lines without a result {5}";
         case Msg::summary_first: return " (the first: line {1})";
         case Msg::summary_bad_keywords: return ", keyword lines with a wrong value {1}";

@@ -27,6 +27,16 @@ std::string_view japanese_text(Msg id) {
         case Msg::cannot_open_input: return "入力ファイルを開けません: {1} ({2})";
         case Msg::empty_input: return "入力ファイルが空です: {1}";
         case Msg::cannot_create_file: return "ファイルを作成できません: {1} ({2})";
+        case Msg::output_not_written:
+            return "答えが得られずに処理が終わったため、出力ファイル {1} は書いていません\n （元のファイルはそのままです）。";
+        case Msg::replaced_other_input:
+            return "注意: 出力ファイル {1} にあった入力ファイル {2} の結果を、\n {3} の結果で置き換えました。";
+        case Msg::leftover_removed: return "注意: 終わらなかった以前の実行が残した一時ファイル {1} を削除しました。";
+        case Msg::leftover_kept: return "注意: 以前の実行が残したと思われる一時ファイル {1} を\n 削除できませんでした（{2}）。";
+        case Msg::fewer_threads:
+            return "注意: スレッドを作れません（{1}）。\n 指定された {2} ジョブのところ、{3} ジョブで計算します。";
+        case Msg::trail_fewer_threads:
+            return "注意: スレッドを作れないため、ダストトレイルは\n 指定された {1} ジョブより少ないスレッドで計算します。";
         case Msg::summary: return "集計: {1} 読んだ行 {2}、結果の行 {3}、そのまま写した行 {4}、結果のないデータ行 {5}";
         case Msg::summary_first: return "（最初は {1} 行目）";
         case Msg::summary_bad_keywords: return "、値の誤ったキーワード行 {1}";
