@@ -14,6 +14,7 @@
 #include "console.h"
 #include "files.h"
 #include "kat.h"
+#include "shower_pass.h"
 #include "sjis.h"
 
 namespace {
@@ -22,6 +23,7 @@ namespace {
 // other text of the program).
 const char* const kUsage =
     "usage: kat [--console-encoding=sjis|utf-8] [--jobs N] [FILE...]\n"
+    "       kat --showers[=sh|d|h[:D]] [--shower-list=LIST] RESULT...\n"
     "       kat -h | --help\n"
     "       kat --version\n"
     "\n"
@@ -35,6 +37,8 @@ const char* const kUsage =
     "2 usage error.\n"
     "--jobs N: data lines computed by N threads (default: the number of cores;\n"
     "1: one line after the other); the results are the same in every case.\n"
+    "--showers: the IAU MDC showers within D (default D_SH 0.2) of each orbit of\n"
+    "result files (.kat, .tka, .lb), nearest first (result: NAME.shw).\n"
     "Japanese text garbled? Give the terminal's encoding: --console-encoding=utf-8\n"
     "(or --console-encoding=sjis).\n"
     "\n"
@@ -44,6 +48,8 @@ const char* const kUsage =
     "ファイルの１行目が TKA なら軌道→輻射点（.tka）、LB なら近日点黄経・黄緯\n"
     "（.lb）、それ以外は輻射点,速度→軌道（.kat）を計算します。\n"
     "--jobs N: N 個のスレッドで計算します（省略時はコア数、1 は 1 行ずつ）。結果は同じです。\n"
+    "--showers: 結果ファイル（.kat, .tka, .lb）の各軌道から D 以内（省略時は D_SH 0.2）の\n"
+    "IAU MDC 流星群を近い順に書きます（NAME.shw）。\n"
     "終了ステータス: 0 全て処理、1 処理できないファイルがあった、2 使い方の誤り。\n"
     "日本語が文字化けするときは、端末の文字コードを指定してください:\n"
     "--console-encoding=utf-8（または --console-encoding=sjis）。\n";
@@ -53,6 +59,8 @@ struct CommandLine {
     kat::ConsoleEncoding encoding = kat::ConsoleEncoding::Auto;
     std::vector<std::string> files;
     kat::PassOptions pass;  // jobs: the number of cores unless --jobs names it
+    std::optional<kat::ShowerOptions> showers;  // --showers: the files are result files to associate
+    std::string shower_list;                    // --shower-list
     bool help = false;
     bool version = false;
     std::string error;  // the first usage error (typed bytes included); empty when none
@@ -101,6 +109,20 @@ CommandLine parse(const std::vector<std::string>& args) {
             } else {
                 usage_error("kat: unknown console encoding '" + std::string(v) + "' (use sjis or utf-8)\n", false);
             }
+        } else if (a == "--showers" || a.starts_with("--showers=")) {
+            const std::string_view v = a.size() > 9 ? a.substr(10) : std::string_view();
+            c.showers = kat::shower_options_named(v);
+            if (!c.showers)
+                usage_error("kat: --showers takes sh, d or h, and a threshold after ':' (sh:0.2), not '" +
+                                std::string(v) + "'\n", false);
+        } else if (a == "--shower-list" || a.starts_with("--shower-list=")) {
+            if (a.size() > 13) {
+                c.shower_list = a.substr(14);
+            } else if (i + 1 < argc) {
+                c.shower_list = args[++i];
+            } else {
+                usage_error("kat: --shower-list needs the file of a shower list\n", false);
+            }
         } else if (a == "--jobs" || a.starts_with("--jobs=")) {
             std::string_view v;
             if (a.size() > 6) {
@@ -125,6 +147,10 @@ CommandLine parse(const std::vector<std::string>& args) {
             usage_error("kat: unknown option '" + std::string(a) + "'\n\n", true);
         }
     }
+    if (c.showers && !c.help && c.files.empty())
+        usage_error("kat: --showers needs the result files to associate (NAME.kat, NAME.lb)\n", false);
+    if (!c.showers && !c.shower_list.empty()) usage_error("kat: --shower-list is for --showers\n", false);
+    if (c.showers) c.showers->list = c.shower_list;
     if (c.version && !c.help && !c.files.empty())
         usage_error("kat: --version takes no file name ('" + c.files.front() + "')\n", false);
     return c;
@@ -151,8 +177,9 @@ int run(const std::vector<std::string>& args) {
             console->write(std::string("kat ") + KAT_VERSION + "\n");
         } else {
             auto fs = kat::make_system_files();
-            const kat::RunStatus s = cl.files.empty() ? kat::run_dialogue(*console, *fs, cl.pass)
-                                                      : kat::run_files(*console, *fs, cl.files, cl.pass);
+            const kat::RunStatus s = cl.showers         ? kat::run_shower_association(*console, *fs, cl.files, *cl.showers)
+                                     : cl.files.empty() ? kat::run_dialogue(*console, *fs, cl.pass)
+                                                        : kat::run_files(*console, *fs, cl.files, cl.pass);
             status = static_cast<int>(s);
         }
     } catch (const std::exception& e) {
