@@ -199,6 +199,8 @@ void read_free_ints(Console& console, std::span<std::int32_t> values);
 
 // Writes a free-form console message: one blank, the text, a line end.
 void say(Console& console, std::string_view sjis_text);
+// The same on the error stream, for a message.
+void say_error(Console& console, std::string_view sjis_text);
 
 /* shown_name: a name typed at the console (a file name), in Shift-JIS for a
    message; control bytes (an escape sequence in a file name) are shown by

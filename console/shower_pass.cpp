@@ -5,7 +5,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <initializer_list>
 #include <memory>
 
 #include "layout.h"
@@ -13,7 +12,7 @@
 #include "record.h"
 #include "shower_list.h"
 #include "shower_records.h"
-#include "sjis.h"
+#include "catalogue.h"
 
 namespace kat {
 
@@ -23,16 +22,9 @@ namespace {
 // bytes, their references included.
 constexpr std::size_t kListLineBytes = 4096;
 
-// A message: the parts one after the other (one allocation, and none of the
-// temporaries of a chain of operator+).
-std::string joined(std::initializer_list<std::string_view> parts) {
-    std::string s;
-    for (std::string_view p : parts) s += p;
-    return s;
-}
-
-void report_io(Console& console, std::string_view what_sjis, const IoError& e) {
-    console.error(joined({" ", what_sjis, shown_name(console, e.name), " (", e.reason, ")\n"}));
+// A failed read or write: `what` names the file {1} and the system's reason {2}.
+void report_io(Console& console, Msg what, const IoError& e) {
+    say_error(console, tr(what, {shown_name(console, e.name), e.reason}));
 }
 
 // The list shipped with the program or the one the user named, read and
@@ -44,14 +36,12 @@ bool read_list(Console& console, FileSystem& files, const ShowerOptions& options
         std::vector<std::string> tried;
         name = installed_shower_list(files, tried);
         if (name.empty()) {
-            std::string msg = joined({" ", SJ("IAU MDC の流星群リストが見つかりません:")});
+            std::string places;
             for (const std::string& t : tried) {
-                msg += ' ';
-                msg += shown_name(console, t);
+                places += ' ';
+                places += shown_name(console, t);
             }
-            msg += SJ("。--shower-list=ファイル で指定してください。");
-            msg += '\n';
-            console.error(msg);
+            say_error(console, tr(Msg::shower_list_missing, {places}));
             return false;
         }
     }
@@ -61,25 +51,23 @@ bool read_list(Console& console, FileSystem& files, const ShowerOptions& options
         InputLine line;
         for (std::uint64_t n = 1; in->next(line); ++n) {
             if (line.length > kListLineBytes) {
-                console.error(joined({" ", SJ("流星群リスト "), shown_name(console, name), " ", std::to_string(n),
-                                      SJ(" 行目が長すぎます（"), std::to_string(kListLineBytes),
-                                      SJ(" バイトまで）。"), "\n"}));
+                say_error(console, tr(Msg::shower_list_long_line, {shown_name(console, name), std::to_string(n),
+                                                                    std::to_string(kListLineBytes)}));
                 return false;
             }
             text += line.text;
             text += '\n';
         }
     } catch (const IoError& e) {
-        report_io(console, SJ("流星群リストを読めません: "), e);
+        report_io(console, Msg::shower_list_unreadable, e);
         return false;
     }
     std::vector<ShowerListProblem> problems;
     list = parse_shower_list(text, problems);
     if (!problems.empty()) {
         const ShowerListProblem& p = problems.front();
-        console.error(joined({" ", SJ("流星群リスト "), shown_name(console, name), " ", std::to_string(p.line),
-                              SJ(" 行目のフィールド "), std::to_string(p.field),
-                              SJ(" が IAU MDC の書式ではありません: \""), shown_name(console, p.text), "\"\n"}));
+        say_error(console, tr(Msg::shower_list_field, {shown_name(console, name), std::to_string(p.line),
+                                                       std::to_string(p.field), shown_name(console, p.text)}));
         return false;
     }
     return true;
@@ -120,33 +108,29 @@ private:
 bool ShowerFile::open_output(RunLog& log) {
     out_name_ = output_name(name_, ".shw");
     if (out_name_ == name_ || files_.same_file(out_name_, name_)) {
-        console_.error(joined({" ", SJ("出力ファイル名が入力ファイル名と同じになるため処理しません: "),
-                               shown_name(console_, name_), "\n"}));
+        say_error(console_, tr(Msg::output_same_as_input, {shown_name(console_, name_)}));
         return false;
     }
     for (const auto& [earlier_out, earlier_in] : log.outputs) {
         if (earlier_out != out_name_ && !files_.same_file(earlier_out, out_name_)) continue;
-        console_.error(joined({" ", SJ("出力ファイル "), shown_name(console_, out_name_),
-                               SJ(" は、この実行で入力ファイル "), shown_name(console_, earlier_in),
-                               SJ(" の結果を書いたばかりです。入力ファイル "), shown_name(console_, name_),
-                               SJ(" の結果で置き換えないよう、処理しません。"), "\n"}));
+        say_error(console_, tr(Msg::repeated_output, {shown_name(console_, out_name_), shown_name(console_, earlier_in),
+                                                      shown_name(console_, name_)}));
         return false;
     }
     try {
         out_ = files_.create(out_name_);
     } catch (const IoError& e) {
-        report_io(console_, SJ("出力ファイルを作成できません: "), e);
+        report_io(console_, Msg::cannot_create_output, e);
         return false;
     }
     log.outputs.push_back({out_name_, name_});
-    console_.write(joined({"\n output-file = ", shown_name(console_, out_name_), "\n"}));
+    console_.write("\n output-file = " + shown_name(console_, out_name_) + "\n");
     return true;
 }
 
 // A line that could not be compared: its message, and the count.
 void ShowerFile::problem(std::string_view sjis_text) {
-    console_.error(joined({" ", SJ("ファイル "), shown_name(console_, name_), " ", std::to_string(line_no_),
-                           SJ(" 行目: "), sjis_text, "\n"}));
+    say_error(console_, tr(Msg::line_problem, {shown_name(console_, name_), std::to_string(line_no_), sjis_text}));
     if (tally_.unusable++ == 0) tally_.first_unusable = line_no_;
 }
 
@@ -158,20 +142,20 @@ void ShowerFile::line(std::string_view LINE) {
     // differ by the precession (0.7 degree in the node over 50 years), far
     // more than the D-criteria allow for: not compared.
     if (state_.equinox != 2000.0) {
-        problem(SJ("軌道要素が 1950.0 分点のため、J2000.0 の流星群リストとは比べません。"));
+        problem(tr(Msg::shower_equinox_1950));
         return;
     }
     Orbit orbit;
     try {
         orbit = read_result_orbit(LINE, state_.table);
     } catch (const layout::ConversionError& e) {
-        problem(joined({SJ("数値として読めません: "), std::to_string(e.first_col), "-", std::to_string(e.last_col),
-                        SJ(" カラム \""), shown_name(console_, e.text), SJ("\" →この行は比べません。")}));
+        const std::string columns = std::to_string(e.first_col) + "-" + std::to_string(e.last_col);
+        problem(tr(Msg::shower_not_a_number, {columns, shown_name(console_, e.text)}));
         return;
     }
     const ShowerSearch found = nearest_showers(orbit, orbits_, options_.criterion, options_.threshold, 0);
     if (found.status != ShowerSearchStatus::Ok) {
-        problem(SJ("軌道として使えません（q が 0 以下か e が負）。"));
+        problem(tr(Msg::shower_bad_orbit));
         return;
     }
     const std::string_view id = result_identifier(LINE, state_.table);
@@ -192,13 +176,11 @@ void ShowerFile::line(std::string_view LINE) {
 
 void ShowerFile::summary() {
     const ShowerTally& t = tally_;
-    std::string msg = joined({" ", SJ("集計: "), shown_name(console_, name_), SJ(" 軌道の行 "),
-                              std::to_string(t.orbits), SJ("、流星群のあった軌道 "), std::to_string(t.associated),
-                              SJ("、流星群のなかった軌道 "), std::to_string(t.orbits - t.associated - t.unusable),
-                              SJ("、比べられなかった行 "), std::to_string(t.unusable)});
-    if (t.unusable != 0) msg += joined({SJ("（最初は "), std::to_string(t.first_unusable), SJ(" 行目）")});
-    msg += '\n';
-    console_.error(msg);
+    std::string msg = tr(Msg::shower_summary,
+                         {shown_name(console_, name_), std::to_string(t.orbits), std::to_string(t.associated),
+                          std::to_string(t.orbits - t.associated - t.unusable), std::to_string(t.unusable)});
+    if (t.unusable != 0) msg += tr(Msg::summary_first, {std::to_string(t.first_unusable)});
+    say_error(console_, msg);
 }
 
 bool ShowerFile::run(RunLog& log, const std::string& list_name) {
@@ -206,7 +188,7 @@ bool ShowerFile::run(RunLog& log, const std::string& list_name) {
     try {
         in = files_.open_read(name_, kLineWidth);
     } catch (const IoError& e) {
-        report_io(console_, SJ("入力ファイルを開けません: "), e);
+        report_io(console_, Msg::cannot_open_input, e);
         return false;
     }
     if (!open_output(log)) return false;
@@ -226,7 +208,7 @@ bool ShowerFile::run(RunLog& log, const std::string& list_name) {
         }
         out_->close();
     } catch (const IoError& e) {
-        report_io(console_, SJ("ファイルの読み書きに失敗しました: "), e);
+        report_io(console_, Msg::read_write_failed, e);
         return false;
     }
     summary();

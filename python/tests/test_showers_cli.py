@@ -187,7 +187,7 @@ def test_a_named_list_and_the_list_beside_the_program(kat_binary, tmp_path):
 ])
 def test_lines_that_cannot_be_compared(kat_binary, tmp_path, lines, message):
     (tmp_path / "bad.kat").write_bytes("".join(x + "\r\n" for x in lines).encode())
-    r = associate(kat_binary, tmp_path, ["bad.kat"], "--showers", "--console-encoding=utf-8")
+    r = associate(kat_binary, tmp_path, ["bad.kat"], "--showers", "--console-encoding=utf-8", "--lang=ja")
     assert r.returncode == 1
     assert b"bad.kat" in r.stderr and message in r.stderr
     _, rows = shw_rows(tmp_path / "bad.shw")
@@ -214,7 +214,7 @@ def test_a_damaged_list_is_refused(kat_binary, tmp_path):
     rows[1] = rows[1].replace("|306.7|", "|3o6.7|")
     (tmp_path / "bad.psv").write_text("".join(rows), encoding="utf-8")
     r = associate(kat_binary, tmp_path, ["forward.kat"], "--showers", "--shower-list=bad.psv",
-                  "--console-encoding=utf-8")
+                  "--console-encoding=utf-8", "--lang=ja")
     assert r.returncode == 1
     assert "bad.psv 2 行目のフィールド 9".encode() in r.stderr
     assert not (tmp_path / "forward.shw").exists()
