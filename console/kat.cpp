@@ -67,15 +67,14 @@ std::string output_name(std::string_view input, std::string_view ext4) {
 // The pass
 
 namespace {
-
-
 std::string visible_field(std::string_view text);
+}  // namespace
 
-// A name typed at the console, in Shift-JIS for a message; control bytes (an
-// escape sequence in a file name) are shown by name, never sent raw.
 std::string shown_name(Console& console, const std::string& name) {
     return visible_field(console.typed_to_sjis(name));
 }
+
+namespace {
 
 // A failed read or write: `what` names the file {1} and the system's reason {2}.
 void report_io_error(Console& console, Msg what, const IoError& e) {

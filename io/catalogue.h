@@ -64,6 +64,16 @@ enum class Msg {
     summary_first,            // after a count: {1} the first line
     summary_bad_keywords,     // {1} keyword lines refused
     bad_utf8_line,            // a line of a UTF-8 file that cannot be read
+    // The shower association of result files (--showers).
+    shower_list_missing,      // {1} the places looked at, each after a blank
+    shower_list_unreadable,   // {1} the list's file, {2} the system's reason
+    shower_list_long_line,    // {1} the list's file, {2} line, {3} the limit in bytes
+    shower_list_field,        // {1} the list's file, {2} line, {3} field, {4} its text
+    shower_equinox_1950,      // a line of elements of 1950.0
+    shower_not_a_number,      // {1} columns, {2} the field
+    shower_bad_orbit,         // an orbit the D-criteria cannot take
+    shower_summary,           // {1} file, {2} orbit lines, {3} with a shower,
+                              // {4} without, {5} not compared
     // A value of a data line outside the range the pass takes.
     value_at_columns,         // {1} what is wrong, {2} columns, {3} the text there
     range_year,

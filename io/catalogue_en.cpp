@@ -41,6 +41,14 @@ std::string_view english_text(Msg id) {
         case Msg::summary_first: return " (the first: line {1})";
         case Msg::summary_bad_keywords: return ", keyword lines with a wrong value {1}";
         case Msg::bad_utf8_line: return "A character cannot be read as UTF-8. -> the rest of the file is not processed.";
+        case Msg::shower_list_missing: return "The IAU MDC shower list is not found:{1}; name one with --shower-list=FILE.";
+        case Msg::shower_list_unreadable: return "Cannot read the shower list: {1} ({2})";
+        case Msg::shower_list_long_line: return "Shower list {1}, line {2}: too long (at most {3} bytes).";
+        case Msg::shower_list_field: return "Shower list {1}, line {2}: field {3} is not of the IAU MDC layout: \"{4}\"";
+        case Msg::shower_equinox_1950: return "elements of equinox 1950.0, not compared with the J2000.0 shower list.";
+        case Msg::shower_not_a_number: return "not a number: columns {1} \"{2}\" -> the line is not compared.";
+        case Msg::shower_bad_orbit: return "not an orbit the D-criteria take (q 0 or less, or e negative).";
+        case Msg::shower_summary: return "Summary: {1} orbit lines {2}, with a shower {3}, without {4}, not compared {5}";
         case Msg::value_at_columns: return "{1}: columns {2} \"{3}\"";
         case Msg::range_year: return "year out of range (the date carried to the next day has no 4-digit year)";
         case Msg::range_month: return "month out of range (1 to 12)";
@@ -317,6 +325,7 @@ std::string_view english_text(Msg id) {
                    "";
         case Msg::usage:
             return "usage: kat [--console-encoding=sjis|utf-8] [--lang ja|en] [--jobs N] [FILE...]\n"
+                   "       kat --showers[=sh|d|h[:D]] [--shower-list=LIST] RESULT...\n"
                    "       kat -h | --help\n"
                    "       kat --version\n"
                    "\n"
@@ -332,6 +341,8 @@ std::string_view english_text(Msg id) {
                    "1: one line after the other); the results are the same in every case.\n"
                    "--lang ja|en: the language of the messages; by default LANGUAGE, LC_ALL,\n"
                    "LC_MESSAGES, LANG choose it (Japanese for a Japanese, C or unset locale).\n"
+                   "--showers: the IAU MDC showers within D (default D_SH 0.2) of each orbit of\n"
+                   "result files (.kat, .tka, .lb), nearest first (result: NAME.shw).\n"
                    "Japanese text garbled? Give the terminal's encoding: --console-encoding=utf-8\n"
                    "(or --console-encoding=sjis).\n";
     }

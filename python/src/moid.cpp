@@ -241,7 +241,7 @@ py::dict nearest_showers(py::object e, py::object q, py::object peri, py::object
                          py::object path) {
     const kat::DCriterion which = criterion_of(criterion);
     if (!(threshold >= 0) || !finite(threshold)) throw py::value_error("threshold must be a number >= 0");
-    const std::string file = path.is_none() ? std::string(KAT_SHOWER_LIST) : py::str(path).cast<std::string>();
+    const std::string file = path.is_none() ? shipped_shower_list() : py::str(path).cast<std::string>();
     const std::vector<kat::ShowerOrbit>& list = shower_list(file);
     Broadcast args;
     const auto k = orbit_args(args, "", e, q, peri, node, incl);
@@ -292,7 +292,7 @@ py::dict nearest_showers(py::object e, py::object q, py::object peri, py::object
 
 void bind_moid(py::module_& m) {
     using namespace pybind11::literals;
-    m.attr("SHOWER_LIST_PATH") = KAT_SHOWER_LIST;
+    m.attr("SHOWER_LIST_PATH") = shipped_shower_list();
     m.def("moid", &moid, "e"_a, "q"_a, "peri"_a, "node"_a, "incl"_a, "epoch_year"_a = 2000.0, py::kw_only(),
           "earth"_a = "mean",
           R"doc(The minimum orbit intersection distance of orbits and the Earth's orbit.

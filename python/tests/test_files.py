@@ -66,7 +66,7 @@ def test_inverse_table_written_is_predicted_by_the_pass(tmp_path, run_kat):
     one = kat.radiant_at_solar_longitude(0.96322576, 0.95951616, 152.98217, 139.38119, 113.45382,
                                          sl=[140.0, float(kat.solar_longitude("2024-08-12T21:00"))])
     nc = kat.radiants_at_node_crossing(0.96322576, 0.95951616, 152.98217, 139.38119, 113.45382)
-    ra = np.concatenate([one["ra"], [nc["after_ra"], nc["before_ra"]] * 2])
+    ra = np.concatenate([one["ra"], [nc["after_ra"][0], nc["before_ra"][0]] * 2])
     assert_printed(ra, res["ra"], 1, "ra")
 
 
