@@ -528,10 +528,15 @@ constexpr double kScanMaxEccentricity = 0.2;
               of the segment between two samples too); false when one comes
               near it: the grid search is then needed. */
 // One sample of the scan: half the squared distance to the nearest point of
-// the round orbit, its derivative in the swept orbit's anomaly, and the
-// nearest point's eccentric anomaly (cos E, sin E).
+// the round orbit, its derivative in the swept orbit's anomaly, the nearest
+// point's eccentric anomaly (cos E, sin E); the point's A and B (below), its
+// position in the round orbit's frame (AU), the curvature of the swept orbit
+// there (1/AU) and the cosine and sine of its anomaly.
 struct ScanSample {
     double f, g, cE, sE;
+    double A, B;
+    Vec3 X;
+    double curvature, c, s;
 };
 
 /* ScanGeometry: the swept orbit in the frame of the round one, and the round
@@ -559,23 +564,24 @@ struct ScanGeometry {
     }
 
     /* sample: the sample at the anomaly of cosine c and sine s; false where
-       the point (or the step after it) comes near the astroid, or Newton's
-       method does not hold to the nearest point's root. */
+       Newton's method does not settle on the nearest point's root (a point
+       at or near the astroid). */
     bool sample(double c, double s, ScanSample& out) const {
         const double r = p / (1.0 + e * c), k = r * r * inv_p;
         const Vec3 X = add(scale(r * c, P), scale(r * s, Q));
         const Vec3 dX = scale(k, add(scale(-s, P), scale(e + c, Q)));  // dX/du
         const double A = ar * (X.x + ar * er), B = br * X.y;
-        // Outside the box |A| <= C, |B| <= C around the astroid, widened by
-        // the length m of a step along the swept orbit: |A| - C > a m or
-        // |B| - C > b m.
-        const double m2 = dot(dX, dX) * step * step;
-        const double ea = std::fabs(A) - C, eb = std::fabs(B) - C;
-        if (!(ea > 0 && ea * ea > ar * ar * m2) && !(eb > 0 && eb * eb > br * br * m2)) return false;
-        // (A and B are of the order of the radii squared: no overflow.)
+        // The curvature of a conic, (1 + e cos v)^3 / (p (1 + 2 e cos v + e^2)^(3/2)):
+        // 1/p at perihelion, falling with |v| on either side.
+        const double t = 1.0 + 2.0 * e * c + e * e, u = 1.0 + e * c;
+        const double curvature = u * u * u * inv_p / (t * std::sqrt(t));
+        // (A and B are of the order of the radii squared: no overflow; a
+        // point at the very centre is refused by the first Newton step.)
         const double len = std::sqrt(A * A + B * B);
+        if (!(len > 0)) return false;
         double cE = A / len, sE = B / len;
-        for (int it = 0; it < 8; ++it) {
+        bool settled = false;
+        for (int it = 0; it < 8 && !settled; ++it) {
             const double h = A * sE - B * cE - C * sE * cE;
             const double dh = A * cE + B * sE - C * (cE * cE - sE * sE);
             if (!(dh > 0)) return false;  // not the nearest point's root
@@ -588,10 +594,40 @@ struct ScanGeometry {
             // The root is then within about C/|(A, B)| d^2 (quadratic
             // convergence), enough for the candidates: the refinement in both
             // anomalies makes the minimum exact.
-            if (std::fabs(d) < 1e-6) break;
+            settled = std::fabs(d) < 1e-6;
         }
+        if (!settled) return false;
         const Vec3 D{X.x - ar * (cE - er), X.y - br * sE, X.z};
-        out = {0.5 * dot(D, D), dot(D, dX), cE, sE};
+        out = {0.5 * dot(D, D), dot(D, dX), cE, sE, A, B, X, curvature, c, s};
+        return true;
+    }
+
+    /* near_astroid: whether the step from sample m0 to m1 may come near the
+       astroid: whether the segment between their (A, B), linear in the
+       position, meets the box |A| <= C + a bend, |B| <= C + b bend, by
+       clipping the segment to the box. bend: how far the arc may stray from
+       its chord of length L, at most kappa L^2 / 8 for a curvature kappa;
+       twice that, with the larger curvature of the step's ends (1/p where
+       the step passes perihelion). */
+    bool near_astroid(const ScanSample& m0, const ScanSample& m1) const {
+        const bool perihelion = (m0.s <= 0) != (m1.s <= 0) && m0.c > 0;
+        const double kappa = perihelion ? inv_p : std::max(m0.curvature, m1.curvature);
+        const Vec3 chord = sub(m1.X, m0.X);
+        const double bend = 0.25 * kappa * dot(chord, chord);
+        const double h[2] = {C + ar * bend, C + br * bend};
+        const double from[2] = {m0.A, m0.B}, along[2] = {m1.A - m0.A, m1.B - m0.B};
+        double t0 = 0.0, t1 = 1.0;
+        for (int k = 0; k < 2; ++k) {
+            if (along[k] == 0) {
+                if (std::fabs(from[k]) > h[k]) return false;
+                continue;
+            }
+            double ta = (-h[k] - from[k]) / along[k], tb = (h[k] - from[k]) / along[k];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1) return false;
+        }
         return true;
     }
 
@@ -631,8 +667,8 @@ int hermite_minima(double f0, double f1, double d0, double d1, double t[2]) {
 /* scan_starts: the candidates of the scan of `swept` (sampled n times)
    against the nearly circular closed `round`.
    Returned:  true with the starts (anomaly on swept, anomaly on round) when
-              every sample lies safely outside the astroid; false when one
-              comes near it: the grid search is then needed. */
+              the swept orbit keeps safely outside the astroid; false when a
+              step comes near it: the grid search is then needed. */
 bool scan_starts(const Conic& swept, const Conic& round, int n, std::vector<Start>& starts) {
     const ScanGeometry g(swept, round, n);
     const double u0 = swept.closed ? 0.0 : -swept.vmax;
@@ -652,6 +688,7 @@ bool scan_starts(const Conic& swept, const Conic& round, int n, std::vector<Star
             c = nc;
             if (!g.sample(c, s, cur)) return false;
         }
+        if (g.near_astroid(prev, cur)) return false;
         double t[2];
         const int found = hermite_minima(prev.f, cur.f, prev.g * g.step, cur.g * g.step, t);
         for (int k = 0; k < found; ++k)
