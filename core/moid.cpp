@@ -676,6 +676,7 @@ bool scan_starts(const Conic& swept, const Conic& round, int n, std::vector<Star
     ScanSample first, prev, cur;
     if (!g.sample(c, s, first)) return false;
     prev = first;
+    double f_min = first.f, f_max = first.f;
     // A closed orbit's last step goes back to the first sample.
     const int steps = swept.closed ? n : n - 1;
     for (int j = 0; j < steps; ++j) {
@@ -689,13 +690,20 @@ bool scan_starts(const Conic& swept, const Conic& round, int n, std::vector<Star
             if (!g.sample(c, s, cur)) return false;
         }
         if (g.near_astroid(prev, cur)) return false;
+        f_min = std::min(f_min, cur.f);
+        f_max = std::max(f_max, cur.f);
         double t[2];
         const int found = hermite_minima(prev.f, cur.f, prev.g * g.step, cur.g * g.step, t);
         for (int k = 0; k < found; ++k)
             starts.push_back({swept.into_domain(u0 + (j + t[k]) * g.step), g.true_anomaly(t[k] < 0.5 ? prev : cur)});
         prev = cur;
     }
-    return true;
+    // A distance the same all along the orbit (the orbits coincide, or are
+    // concentric coplanar circles; or none bracketed on a closed orbit, where
+    // the distance has a minimum somewhere): its minima are not isolated,
+    // and the grid gives them.
+    const bool flat = f_max - f_min <= 1e-10 * (f_max + g.ar * g.ar);
+    return !flat && !(swept.closed && starts.empty());
 }
 
 /* fast_starts: the scan's candidates in the order (a, b) of the pair, over

@@ -338,6 +338,10 @@ TEST(OrbitDistanceMinima, OneDimensionalSearchFindsTheGridsMinima) {
         {"sungrazer", {0, 0.99, 0.05, 40.0, 200.0, 144.0}},
         {"hyperbolic", {0, 2.9, 0.9, 300.0, 15.0, 3.0}},
         {"near circle outside", {0, 0.001, 1.05, 0.0, 0.0, 0.5}},
+        // The Earth's own orbit, and a concentric coplanar circle: the
+        // distance is the same all along (the grid's minima).
+        {"the Earth's orbit", earth},
+        {"concentric circle", {0, 0.0, 1.2, 0.0, earth.node_deg, earth.incl_deg}},
     };
     kat::testing::Rng rng{20261219};
     for (int k = 0; k < 150; ++k) cases.push_back({"random " + std::to_string(k), kat::testing::random_moid_orbit(rng)});
