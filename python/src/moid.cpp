@@ -73,17 +73,24 @@ kat::EarthOrbitModel earth_of(const std::string& earth, double epoch_year) {
 }
 
 /* ------------------------------------------------------------------------- */
-/* jobs_checked: the jobs argument, 0 (the machine's cores) or more. */
-long jobs_checked(long jobs) {
-    if (jobs < 0) throw py::value_error("jobs must be 0 (one thread per core) or a number of threads");
-    return jobs;
+/* jobs_of: the jobs argument as threads_for takes it: None, every core (0);
+   a whole number >= 1 as it is; anything else ValueError (as
+   trail_encounters). */
+long jobs_of(const py::object& jobs) {
+    if (jobs.is_none()) return 0;
+    // A whole number: anything with __index__ (numpy's integers too), not a bool.
+    const bool whole = !py::isinstance<py::bool_>(jobs) && PyIndex_Check(jobs.ptr());
+    const long long n = whole ? py::int_(jobs).cast<long long>() : 0;
+    if (n < 1)
+        throw py::value_error("jobs must be a whole number >= 1 or None, not " + py::repr(jobs).cast<std::string>());
+    return static_cast<long>(std::min<long long>(n, 1 << 16));
 }
 
 /* ------------------------------------------------------------------------- */
 py::dict moid(py::object e, py::object q, py::object peri, py::object node, py::object incl, double epoch_year,
-              const std::string& earth, long jobs) {
+              const std::string& earth, const py::object& jobs_arg) {
     const kat::EarthOrbitModel model = earth_of(earth, epoch_year);
-    jobs_checked(jobs);
+    const long jobs = jobs_of(jobs_arg);
     Broadcast args;
     const auto k = orbit_args(args, "", e, q, peri, node, incl);
     args.broadcast();
@@ -113,10 +120,11 @@ py::dict moid(py::object e, py::object q, py::object peri, py::object node, py::
 
 /* ------------------------------------------------------------------------- */
 py::dict radiants_at_moid(py::object e, py::object q, py::object peri, py::object node, py::object incl,
-                          double max_moid, double epoch_year, const std::string& earth, long jobs) {
+                          double max_moid, double epoch_year, const std::string& earth,
+                          const py::object& jobs_arg) {
     if (!(max_moid > 0) || !finite(max_moid)) throw py::value_error("max_moid must be a number > 0 (AU)");
     const kat::EarthOrbitModel model = earth_of(earth, epoch_year);
-    jobs_checked(jobs);
+    const long jobs = jobs_of(jobs_arg);
     Broadcast args;
     const auto k = orbit_args(args, "", e, q, peri, node, incl);
     args.broadcast();
@@ -283,7 +291,7 @@ void bind_moid(py::module_& m) {
     using namespace pybind11::literals;
     m.attr("SHOWER_LIST_PATH") = KAT_SHOWER_LIST;
     m.def("moid", &moid, "e"_a, "q"_a, "peri"_a, "node"_a, "incl"_a, "epoch_year"_a = 2000.0, py::kw_only(),
-          "earth"_a = "mean", "jobs"_a = 0,
+          "earth"_a = "mean", "jobs"_a = py::none(),
           R"doc(The minimum orbit intersection distance of orbits and the Earth's orbit.
 
 e, q (AU), peri, node, incl (degrees): the orbits, ecliptic and equinox
@@ -295,13 +303,13 @@ periodic pulls averaged out; 'osculating', the Earth's osculating heliocentric
 orbit at the epoch taken as TDB (eraEpv00, the Sun's GM 1.32712440041e20
 m^3/s^2, IAU 2006 ecliptic of J2000.0; epochs -4000 to 8000), the convention of
 the Earth MOIDs published with the JPL Small-Body Database's elements: give the
-epoch of the elements. jobs: threads sharing the orbits (0, the default: one
-per core; the interpreter's lock is released), the same results for any
+epoch of the elements. jobs: threads sharing the orbits (None, the default:
+one per core; the interpreter's lock is released), the same results for any
 number. Returns a dict of arrays of the broadcast shape: moid (AU; NaN for an
 orbit that cannot be used) and defect (int8 as ORBIT_DEFECT: 1 q <= 0,
 2 e < 0).)doc");
     m.def("radiants_at_moid", &radiants_at_moid, "e"_a, "q"_a, "peri"_a, "node"_a, "incl"_a, "max_moid"_a = 0.2,
-          "epoch_year"_a = 2000.0, py::kw_only(), "earth"_a = "mean", "jobs"_a = 0,
+          "epoch_year"_a = 2000.0, py::kw_only(), "earth"_a = "mean", "jobs"_a = py::none(),
           R"doc(The theoretical radiants at each close approach of orbits to the Earth's orbit.
 
 For every local minimum of the distance between an orbit and the Earth's orbit

@@ -13,7 +13,7 @@ namespace katpy {
 
 /* threads_for: the threads a call with `jobs` uses for n elements: jobs, or
    the machine's cores for 0, never more than there are elements (at least
-   1). Negative jobs are refused by the caller. */
+   1). */
 inline std::size_t threads_for(long jobs, std::size_t n) {
     std::size_t t = jobs > 0 ? static_cast<std::size_t>(jobs) : std::max(1u, std::thread::hardware_concurrency());
     return std::max<std::size_t>(1, std::min(t, n));

@@ -154,7 +154,7 @@ def test_jobs_give_the_same_results(earth, epoch):
     rad_one = kat.radiants_at_moid(*orbits, max_moid=0.5, epoch_year=epoch, earth=earth, jobs=1)
     assert one["defect"][7] == 1 and one["defect"][300] == 2
     assert rad_one["orbit"].size > 20
-    for jobs in (2, 3, 8, 0, 1000):
+    for jobs in (2, np.int64(3), 8, None, 1000):
         many = kat.moid(*orbits, epoch, earth=earth, jobs=jobs)
         for key in ("moid", "defect"):
             assert np.array_equal(many[key], one[key], equal_nan=True), (jobs, key)
@@ -163,11 +163,12 @@ def test_jobs_give_the_same_results(earth, epoch):
             assert np.array_equal(rad[key], rad_one[key]), (jobs, key)
 
 
-def test_jobs_refused_below_zero():
+@pytest.mark.parametrize("jobs", [0, -2, 1.5, True, "2"])
+def test_jobs_refused_unless_a_whole_number_from_one(jobs):
     with pytest.raises(ValueError, match="jobs"):
-        kat.moid(*HALLEY, jobs=-1)
+        kat.moid(*HALLEY, jobs=jobs)
     with pytest.raises(ValueError, match="jobs"):
-        kat.radiants_at_moid(*HALLEY, jobs=-2)
+        kat.radiants_at_moid(*HALLEY, jobs=jobs)
 
 
 def test_shower_lists_read_by_other_threads_during_a_search(tmp_path):
