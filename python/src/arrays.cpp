@@ -139,11 +139,13 @@ bool* Results::add_bool(const std::string& name) {
 
 py::dict Results::dict() const {
     py::dict d;
-    for (const auto& [name, a] : arrays_) {
-        if (shape_.empty()) d[py::str(name)] = a[py::tuple()];  // numpy scalar
-        else d[py::str(name)] = a;
-    }
+    for (const auto& [name, a] : arrays_) d[py::str(name)] = result_column(a, shape_.empty());
     return d;
+}
+
+py::object result_column(const py::array& a, bool scalar_call) {
+    if (!scalar_call) return a;
+    return a.attr("reshape")(1);
 }
 
 /* ------------------------------------------------------------------------- */

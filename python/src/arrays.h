@@ -2,8 +2,9 @@
 // arrays. Every function takes its numbers as scalars or arrays, broadcast
 // together by numpy's rules, reads them through Column views (a scalar is a
 // column whose step is 0), computes in a C++ loop with the interpreter's lock
-// released, and returns a dict of arrays of the broadcast shape (numpy scalars
-// when every argument was a scalar), which pandas.DataFrame takes as it is.
+// released, and returns a dict of arrays of the broadcast shape (arrays of one
+// element when every argument was a scalar: pandas.DataFrame refuses a dict
+// of scalars without an index), which pandas.DataFrame takes as it is.
 #pragma once
 
 #include <pybind11/numpy.h>
@@ -80,13 +81,19 @@ public:
     double* add_real(const std::string& name);
     std::int8_t* add_int8(const std::string& name);
     bool* add_bool(const std::string& name);
-    // The dict; 0-dimensional results become numpy scalars.
+    // The dict; 0-dimensional results become arrays of one element
+    // (result_column).
     py::dict dict() const;
 
 private:
     std::vector<py::ssize_t> shape_;
     std::vector<std::pair<std::string, py::array>> arrays_;
 };
+
+/* result_column: a result array as a value of a function's dict: as it is,
+   or of shape (1,) for a call with scalars only (a table of one row; a
+   numpy scalar would make pandas.DataFrame(result) fail). */
+py::object result_column(const py::array& a, bool scalar_call);
 
 /* Where a value check failed: the first element of an argument whose value
    cannot be used, and why. */

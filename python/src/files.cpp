@@ -504,8 +504,19 @@ private:
     std::optional<std::size_t> rows_;
 };
 
-// Text for the file: Shift-JIS, at most `width` columns.
+// Text for the file: Shift-JIS, at most `width` columns, no control
+// character (a CR or LF would split the record, a NUL or a tab would not
+// read back as written).
 std::string sjis_field(const std::string& utf8, int width, const char* column, std::size_t row) {
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%02X", c);
+            throw py::value_error("column '" + std::string(column) + "', row " + std::to_string(row) +
+                                  ": a control character (0x" + code + ") cannot be written in a table");
+        }
+    }
     const std::optional<std::string> s = kat::sjis::utf8_to_sjis_strict(utf8);
     if (!s) throw py::value_error("column '" + std::string(column) + "', row " + std::to_string(row) + ": '" + utf8 +
                                   "' has a character that Shift-JIS cannot write");
@@ -583,6 +594,15 @@ std::string table_header(const std::string& kind, double equinox) {
     return h;
 }
 
+// ValueError for a data line that a pass would take for a keyword or mode
+// line (an identifier "ENH=x", "TKA", "DEBUG=1"): the table would not read
+// back as written.
+void check_not_keyword(const std::string& line, const std::string& id, std::size_t row) {
+    if (!kat::begins_with_keyword(line)) return;
+    throw py::value_error("column 'id', row " + std::to_string(row) + ": '" + id +
+                          "' would make its line a keyword line, not data, when read");
+}
+
 /* write_records: the records into the file `path` through the program's
    writer (CR LF after each, trailing blanks dropped): they go to a new file
    that takes the name only once all are written, so a failure leaves
@@ -590,6 +610,14 @@ std::string table_header(const std::string& kind, double equinox) {
    and the system's reason. */
 void write_records(const std::string& path, const std::vector<std::string>& records) {
     const std::unique_ptr<kat::FileSystem> files = kat::make_system_files(kat::Interruptions::LeaveToHost);
+    // Temporary files of this path left by a process that died (as the
+    // program's passes clean them), each told by a RuntimeWarning.
+    for (const kat::LeftoverTemporary& t : files->leftover_temporaries(path)) {
+        const std::string text = t.removed ? "deleted " + t.name + ", a temporary file left by a process that died"
+                                           : "kept " + t.name + ", a temporary file left by a process that died: " +
+                                                 t.reason;
+        if (PyErr_WarnEx(PyExc_RuntimeWarning, text.c_str(), 1) != 0) throw py::error_already_set();
+    }
     std::unique_ptr<kat::LineWriter> out;
     try {
         out = files->create(path);
@@ -672,6 +700,7 @@ void write_forward(const std::string& path, py::handle table) {
         kat::put_columns(line, SD.first, std::string(sjis_field(sd[r], SD.width, "sd", r) + "   ").substr(0, 3));
         put_F(line, VELOCITY.first, v[r], VELOCITY.width, 2, "v", r);
         put_elements(line, a[r], e[r], q[r], w[r], nd[r], i[r], r);
+        check_not_keyword(line, id[r], r);
         out.push_back(line);
     }
     write_records(path, out);
@@ -707,6 +736,7 @@ void write_inverse(const std::string& path, py::handle table) {
             !std::isfinite(i[r]))
             throw py::value_error("row " + std::to_string(r) + ": an inverse line needs e, q, peri, node, incl");
         put_elements(line, a[r], e[r], q[r], w[r], nd[r], i[r], r);
+        check_not_keyword(line, id[r], r);
         out.push_back(line);
     }
     write_records(path, out);
@@ -760,6 +790,7 @@ void write_lb(const std::string& path, py::handle table) {
                 throw py::value_error("row " + std::to_string(r) + ": " + kat::sjis::to_utf8(kat::out_of_range_words(bad->what, bad->max_day)));
             line = result;
         }
+        check_not_keyword(line, id[r], r);
         out.push_back(line);
     }
     write_records(path, out);

@@ -247,7 +247,7 @@ model : {'classic', 'modern'}
 
 Returns
 -------
-dict of arrays of the broadcast shape (numpy scalars for scalar arguments):
+dict of arrays of the broadcast shape (of one element for scalar arguments):
     ra_g, dec_g   geocentric radiant, degrees, equator and equinox `equinox`
     vg            geocentric velocity, km/s
     a             semi-major axis, AU (inf for a parabola, negative for a hyperbola)

@@ -151,7 +151,7 @@ py::dict radiants_at_node_crossing(py::object e, py::object q, py::object peri, 
         const std::array<const char*, 3> names = {"after_time", "before_time", "third_time"};
         for (std::size_t s = 0; s < 3; ++s) {
             py::array t = datetime_array(time_arrays[s]);
-            d[names[s]] = args.shape().empty() ? py::object(t[py::tuple()]) : py::object(t);
+            d[names[s]] = result_column(t, args.shape().empty());
         }
     }
     return d;
