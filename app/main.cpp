@@ -21,44 +21,6 @@
 
 namespace {
 
-// The usage text (UTF-8 here; shown in the console's encoding like every
-// other text of the program).
-const char* const kUsage =
-    "usage: kat [--console-encoding=sjis|utf-8] [--lang ja|en] [--jobs N] [FILE...]\n"
-    "       kat --showers[=sh|d|h[:D]] [--shower-list=LIST] RESULT...\n"
-    "       kat -h | --help\n"
-    "       kat --version\n"
-    "\n"
-    "Without FILE, kat asks for a file name (0: manual data entry, ?: help).\n"
-    "With FILE..., each file is processed as if its name had been typed at the\n"
-    "prompt. The first line of a file selects the mode:\n"
-    "  TKA  orbit -> radiant, velocity and date        (result: NAME.tka)\n"
-    "  LB   orbit table -> perihelion longitude/latitude (result: NAME.lb)\n"
-    "  else radiant and velocity -> orbit              (result: NAME.kat)\n"
-    "Exit status: 0 all files processed, 1 a file could not be processed,\n"
-    "2 usage error.\n"
-    "--jobs N: data lines computed by N threads (default: the number of cores;\n"
-    "1: one line after the other); the results are the same in every case.\n"
-    "--lang ja|en: the language of the messages; by default LANGUAGE, LC_ALL,\n"
-    "LC_MESSAGES, LANG choose it (Japanese for a Japanese, C or unset locale).\n"
-    "--showers: the IAU MDC showers within D (default D_SH 0.2) of each orbit of\n"
-    "result files (.kat, .tka, .lb), nearest first (result: NAME.shw).\n"
-    "Japanese text garbled? Give the terminal's encoding: --console-encoding=utf-8\n"
-    "(or --console-encoding=sjis).\n"
-    "\n"
-    "使い方: kat [--console-encoding=sjis|utf-8] [--lang ja|en] [--jobs N] [ファイル...]\n"
-    "ファイルを指定しないと、ファイル名を質問します（0:データ手入力  ?:説明）。\n"
-    "ファイルを指定すると、それぞれを質問に答えた場合と同じに処理します。\n"
-    "ファイルの１行目が TKA なら軌道→輻射点（.tka）、LB なら近日点黄経・黄緯\n"
-    "（.lb）、それ以外は輻射点,速度→軌道（.kat）を計算します。\n"
-    "--jobs N: N 個のスレッドで計算します（省略時はコア数、1 は 1 行ずつ）。結果は同じです。\n"
-    "--lang ja|en: メッセージの言語（省略時は LANGUAGE, LC_ALL, LC_MESSAGES, LANG で決まります）。\n"
-    "--showers: 結果ファイル（.kat, .tka, .lb）の各軌道から D 以内（省略時は D_SH 0.2）の\n"
-    "IAU MDC 流星群を近い順に書きます（NAME.shw）。\n"
-    "終了ステータス: 0 全て処理、1 処理できないファイルがあった、2 使い方の誤り。\n"
-    "日本語が文字化けするときは、端末の文字コードを指定してください:\n"
-    "--console-encoding=utf-8（または --console-encoding=sjis）。\n";
-
 // What the command line asks for.
 struct CommandLine {
     kat::ConsoleEncoding encoding = kat::ConsoleEncoding::Auto;
@@ -192,7 +154,10 @@ int run(const std::vector<std::string>& args) {
     std::unique_ptr<kat::Console> console;
     try {
         console = kat::make_system_console(cl.encoding);
-        const std::string usage = kat::sjis::from_utf8(kUsage);
+        // A Japanese run shows both languages, as it always did.
+        std::string usage = kat::tr(kat::Msg::usage);
+        if (kat::language() == kat::Language::Japanese)
+            usage = kat::sjis::from_utf8(kat::catalogue_text(kat::Language::English, kat::Msg::usage)) + "\n" + usage;
         if (!cl.error.empty()) {
             console->error(console->typed_to_sjis(cl.error));
             if (cl.show_usage) console->error(usage);

@@ -142,6 +142,17 @@ inline bool is_lb_mode_line(std::string_view LINE) {
     return columns_hold(LINE, 1, "LB ") || columns_hold(LINE, 1, "lb ");
 }
 
+/* begins_with_keyword: a record whose first columns some pass takes for a
+   keyword or a mode line (ENH=, MODEL=, DEBUG=, DATE=, ORBIT=FIX,
+   METHOD=MOID, TKA, LB, TRAIL; the passes spell them where they read them),
+   so a data line beginning so is not read as data: a writer must not make
+   one of an identifier. */
+inline bool begins_with_keyword(std::string_view LINE) {
+    for (std::string_view k : {"ENH=", "MODEL=", "DEBUG=", "DATE=", "ORBIT=FIX", "METHOD=MOID", "TRAIL", "trail"})
+        if (columns_hold(LINE, 1, k)) return true;
+    return is_inverse_mode_line(LINE) || is_lb_mode_line(LINE);
+}
+
 // Data lines, recognised by their points alone (a record shorter than the
 // columns is taken as blank there).
 // Forward: right ascension, declination and velocity.

@@ -28,6 +28,11 @@ struct Column {
     T operator[](py::ssize_t i) const { return data[i * step]; }
 };
 
+/* refuse_masked: raises ValueError naming `name` for a numpy masked array
+   with any element masked (a mask cannot be carried through: the values
+   under it would be computed or written as if given). */
+void refuse_masked(const std::string& name, py::handle value);
+
 /* Broadcast: the arguments of one call, by name, and their common shape.
    add_real / add_time convert an argument (a Python number, a sequence, an
    array, a pandas Series) and keep it; shape() broadcasts them all by numpy's
@@ -37,7 +42,7 @@ struct Column {
 class Broadcast {
 public:
     // A real argument (converted to float64). Raises TypeError for a value
-    // that is not a number (text, dates).
+    // that is not a number (text, dates), ValueError for masked elements.
     std::size_t add_real(const char* name, py::handle value);
     // An instant, UT: numpy datetime64 of any unit, ISO 8601 text or Python
     // datetime objects, kept as int64 microseconds since 1970-01-01T00:00
