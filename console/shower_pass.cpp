@@ -90,7 +90,8 @@ public:
 private:
     bool open_output(RunLog& log);
     void line(std::string_view LINE);
-    void problem(std::string_view sjis_text);
+    void problem(std::string_view sjis_text) { problem(sjis_text, line_no_); }
+    void problem(std::string_view sjis_text, std::uint64_t line_no);
     std::vector<ShowerSearch> compare_block() const;
     void write_block();
     void summary();
@@ -145,9 +146,9 @@ bool ShowerFile::open_output(RunLog& log) {
 }
 
 // A line that could not be compared: its message, and the count.
-void ShowerFile::problem(std::string_view sjis_text) {
-    say_error(console_, tr(Msg::line_problem, {shown_name(console_, name_), std::to_string(line_no_), sjis_text}));
-    if (tally_.unusable++ == 0) tally_.first_unusable = line_no_;
+void ShowerFile::problem(std::string_view sjis_text, std::uint64_t line_no) {
+    say_error(console_, tr(Msg::line_problem, {shown_name(console_, name_), std::to_string(line_no), sjis_text}));
+    if (tally_.unusable++ == 0) tally_.first_unusable = line_no;
 }
 
 // One line of the result file: an orbit line gets its association lines.
@@ -211,6 +212,12 @@ void ShowerFile::write_block() {
     const std::vector<ShowerSearch> found = compare_block();
     for (std::size_t k = 0; k < pending_.size(); ++k) {
         const Pending& p = pending_[k];
+        // Not expected: the orbit was checked before it was queued and the
+        // list as a whole (run_shower_association).
+        if (found[k].status != ShowerSearchStatus::Ok) {
+            problem(tr(Msg::shower_bad_orbit), p.line_no);
+            continue;
+        }
         // Each shower once, by its nearest solution: the matches come nearest
         // first, so the first of each IAU number is kept.
         std::vector<int> named;
@@ -314,6 +321,15 @@ RunStatus run_shower_association(Console& console, FileSystem& files, std::span<
     std::vector<ShowerOrbit> orbits;
     orbits.reserve(entries.size());
     for (const ShowerListEntry& e : entries) orbits.push_back(shower_orbit_of(e));
+    // A list none of whose solutions has its five elements compares nothing:
+    // refused as a whole (the search says so for any usable orbit).
+    Orbit probe;
+    probe.e = 0.5;
+    probe.q_au = 1.0;
+    if (nearest_showers(probe, orbits, options.criterion, 0.0, 1).status == ShowerSearchStatus::EmptyList) {
+        say_error(console, tr(Msg::shower_list_empty, {shown_name(console, list_name)}));
+        return RunStatus::Failed;
+    }
     RunLog log;
     RunStatus status = RunStatus::Ok;
     for (const std::string& name : names) {

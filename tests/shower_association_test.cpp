@@ -266,6 +266,8 @@ TEST(ShowerPass, FilesThatCannotBeUsed) {
         {"a list with a letter in a number", {"m.kat"}, small_list().replace(small_list().find("|140|"), 5, "|14O|"),
          "list.psv 1 行目のフィールド 8 が IAU MDC の書式ではありません: \"14O\"", {}},
         {"a list line of too few fields", {"m.kat"}, "1|7|0|PER\n", "list.psv 1 行目のフィールド 0", {}},
+        {"a list without a complete orbit", {"m.kat"}, "1|7|0|PER|Perseids|annual |1|140|48|58|0|0|59||||||||10|0|0|||ref\n",
+         "流星群リスト list.psv には、軌道要素（q, e, i, ω, Ω）のそろった解がありません。", {}},
         {"the output would be the input", {"m.shw"}, small_list(), "出力ファイル名が入力ファイル名と同じ", {}},
         {"two results of one name", {"m.kat", "m.lb"}, small_list(), "の結果を書いたばかりです", {"m.shw"}},
         {"an input missing", {"none.kat"}, small_list(), "入力ファイルを開けません: none.kat", {}},
