@@ -4,16 +4,17 @@
 #include <cmath>
 
 #include "angles.h"
+#include "portable_math.h"
 
 namespace kat {
 
 double longitude_of_orbit_point(double u_rad, double node_rad, double incl_rad) {
-    return longitude_on_tilted_plane(u_rad, node_rad, std::cos(incl_rad));
+    return longitude_on_tilted_plane(u_rad, node_rad, portable_math::cos(incl_rad));
 }
 
 double longitude_on_tilted_plane(double u_rad, double node_rad, double cos_incl) {
     using namespace angles;
-    return wrap_turn(node_rad + full_turn(std::sin(u_rad) * cos_incl, std::cos(u_rad)));
+    return wrap_turn(node_rad + full_turn(portable_math::sin(u_rad) * cos_incl, portable_math::cos(u_rad)));
 }
 
 PerihelionPoint perihelion_direction(double omega_deg, double node_deg, double incl_deg) {
@@ -22,12 +23,12 @@ PerihelionPoint perihelion_direction(double omega_deg, double node_deg, double i
     // s across it in the ecliptic plane, z toward the ecliptic pole. (c = s = 0
     // cannot come from angles in degrees; the quadrant rule would give half a
     // turn from the node.)
-    double c = std::cos(w);
-    double s = std::sin(w) * std::cos(i);
-    double z = std::sin(w) * std::sin(i);
+    double c = portable_math::cos(w);
+    double s = portable_math::sin(w) * portable_math::cos(i);
+    double z = portable_math::sin(w) * portable_math::sin(i);
     double lambda = longitude_of_orbit_point(w, node, i);
     double h = std::sqrt(c * c + s * s);
-    double beta = h == 0.0 ? std::copysign(angles::PI / 2, z) : std::atan(z / h);
+    double beta = h == 0.0 ? std::copysign(angles::PI / 2, z) : portable_math::atan(z / h);
     return {lambda / RAD, beta / RAD};
 }
 

@@ -10,11 +10,13 @@
 // extended precision) gives the same bits everywhere.
 #include "portable_math.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "erfa_math.h"
 #include "portable_math_tables.h"
 
 namespace kat::portable_math {
@@ -322,6 +324,8 @@ inline bool is_nan(double x) { return x != x; }
 
 // ---- The functions -------------------------------------------------------------------
 
+namespace correctly_rounded {
+
 double sin(double x) {
     if (!std::isfinite(x)) return x - x;
     if (x == 0) return x;  // the sign of a zero kept
@@ -456,18 +460,66 @@ double hypot(double x, double y) {
     return e == 0 ? rounded(root) : std::ldexp(rounded(root), e);
 }
 
+}  // namespace correctly_rounded
+
+// ---- The functions of portable_math.h ---------------------------------------------------
+
+namespace {
+
+// The C library's functions, for the comparison builds (KAT_LIBC_MATH) only.
+namespace libc {
+inline double sin(double x) { return std::sin(x); }
+inline double cos(double x) { return std::cos(x); }
+inline double tan(double x) { return std::tan(x); }
+inline void sincos(double x, double* s, double* c) { *s = std::sin(x), *c = std::cos(x); }
+inline double asin(double x) { return std::asin(x); }
+inline double acos(double x) { return std::acos(x); }
+inline double atan(double x) { return std::atan(x); }
+inline double atan2(double y, double x) { return std::atan2(y, x); }
+inline double hypot(double x, double y) { return std::hypot(x, y); }
+}  // namespace libc
+
+#ifdef KAT_LIBC_MATH
+namespace impl = libc;
+#else
+namespace impl = correctly_rounded;
+#endif
+
+#ifdef KAT_MATH_COUNTS
+std::atomic<std::uint64_t> g_calls[static_cast<int>(Function::Count)];
+inline void counted(Function f) { g_calls[static_cast<int>(f)].fetch_add(1, std::memory_order_relaxed); }
+#else
+inline void counted(Function) {}
+#endif
+
+}  // namespace
+
+double sin(double x) { return counted(Function::Sin), impl::sin(x); }
+double cos(double x) { return counted(Function::Cos), impl::cos(x); }
+double tan(double x) { return counted(Function::Tan), impl::tan(x); }
+void sincos(double x, double* s, double* c) { counted(Function::Sincos), impl::sincos(x, s, c); }
+double asin(double x) { return counted(Function::Asin), impl::asin(x); }
+double acos(double x) { return counted(Function::Acos), impl::acos(x); }
+double atan(double x) { return counted(Function::Atan), impl::atan(x); }
+double atan2(double y, double x) { return counted(Function::Atan2), impl::atan2(y, x); }
+double hypot(double x, double y) { return counted(Function::Hypot), impl::hypot(x, y); }
+
+CallCounts call_counts() {
+    CallCounts c{};
+#ifdef KAT_MATH_COUNTS
+    for (int f = 0; f < static_cast<int>(Function::Count); ++f) c.calls[f] = g_calls[f].load(std::memory_order_relaxed);
+#endif
+    return c;
+}
+
 }  // namespace kat::portable_math
 
-// The names the linker gives the calls of std::sin and its kin in every
-// program of the project (-Wl,--wrap=sin and so on, CMakeLists.txt).
+// The functions under the names ERFA's C sources are compiled to call
+// (erfa_math.h, cmake/erfa.cmake).
 extern "C" {
-double __wrap_sin(double x) { return kat::portable_math::sin(x); }
-double __wrap_cos(double x) { return kat::portable_math::cos(x); }
-double __wrap_tan(double x) { return kat::portable_math::tan(x); }
-void __wrap_sincos(double x, double* s, double* c) { kat::portable_math::sincos(x, s, c); }
-double __wrap_asin(double x) { return kat::portable_math::asin(x); }
-double __wrap_acos(double x) { return kat::portable_math::acos(x); }
-double __wrap_atan(double x) { return kat::portable_math::atan(x); }
-double __wrap_atan2(double y, double x) { return kat::portable_math::atan2(y, x); }
-double __wrap_hypot(double x, double y) { return kat::portable_math::hypot(x, y); }
+double kat_portable_sin(double x) { return kat::portable_math::sin(x); }
+double kat_portable_cos(double x) { return kat::portable_math::cos(x); }
+double kat_portable_tan(double x) { return kat::portable_math::tan(x); }
+double kat_portable_atan(double x) { return kat::portable_math::atan(x); }
+double kat_portable_atan2(double y, double x) { return kat::portable_math::atan2(y, x); }
 }

@@ -14,10 +14,13 @@
 // multiply-add, no extended precision), so the bits do not depend on the
 // processor or the compiler's choices either.
 //
-// The build links every program of the project with these functions in place
-// of the C library's (--wrap in CMakeLists.txt), so the code calls std::sin and
-// its kin as usual; the names here serve the tests.
+// The core calls these functions by name (portable_math::sin, never std::sin
+// for these eight), and ERFA's C sources are compiled to call them too
+// (erfa_math.h), so every program built here and every program that links the
+// installed library computes the same bits.
 #pragma once
+
+#include <cstdint>
 
 namespace kat::portable_math {
 
@@ -40,5 +43,16 @@ double atan2(double y, double x);
 // sqrt(x^2 + y^2) without overflow or underflow on the way; +inf when either
 // is infinite (even with a NaN).
 double hypot(double x, double y);
+
+// The functions counted in a build with KAT_MATH_COUNTS (CMakeLists.txt), for
+// the measurements of the calls per data line; in the other builds no count is
+// kept and call_counts() gives zeros.
+enum class Function { Sin, Cos, Tan, Sincos, Asin, Acos, Atan, Atan2, Hypot, Count };
+inline constexpr const char* kFunctionNames[] = {"sin", "cos", "tan", "sincos", "asin", "acos", "atan", "atan2",
+                                                 "hypot"};
+struct CallCounts {
+    std::uint64_t calls[static_cast<int>(Function::Count)];  // every call since the start of the program
+};
+CallCounts call_counts();
 
 }  // namespace kat::portable_math

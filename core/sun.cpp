@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "portable_math.h"
+
 namespace kat {
 
 namespace {
@@ -61,9 +63,9 @@ inline SunSeries sun_series(const UtInstant& t) {
     for (int i = 1; i < 21; ++i) {
         const SunTerm& c = SUN_DAT[i];
         const double A = (c.phase_deg + c.rate * Y) * RAD;
-        SL = SL + c.lon * std::sin(A);
+        SL = SL + c.lon * portable_math::sin(A);
         if constexpr (kWithPosition) {
-            if (c.dist != 0.0) SR = SR + c.dist * std::cos(A);
+            if (c.dist != 0.0) SR = SR + c.dist * portable_math::cos(A);
         }
     }
 
@@ -71,17 +73,17 @@ inline SunSeries sun_series(const UtInstant& t) {
     const double Dm = lin(SUN_MOON_DM, d) * RAD;
     const double Q = lin(SUN_MOON_Q, d) * RAD;
 
-    s.lambda = L + SUN_MEAN_LONGITUDE_AT_EPOCH_DEG + C1 * std::sin(M) + C2 * std::sin(2.0 * M) +
-               SUN_LON_UNIT_DEG * (SUN_LON_3M * std::sin(3.0 * M) + SUN_LON_DM * std::sin(Dm) +
-                                   SUN_LON_Q * std::sin(Q) + SL);
+    s.lambda = L + SUN_MEAN_LONGITUDE_AT_EPOCH_DEG + C1 * portable_math::sin(M) + C2 * portable_math::sin(2.0 * M) +
+               SUN_LON_UNIT_DEG * (SUN_LON_3M * portable_math::sin(3.0 * M) + SUN_LON_DM * portable_math::sin(Dm) +
+                                   SUN_LON_Q * portable_math::sin(Q) + SL);
 
     if constexpr (kWithPosition) {
         const double R0 = lin(SUN_R0, T);
         const double E = lin(SUN_E, T);
         const double R2 = lin(SUN_R2, T);
-        s.TR = R0 - E * std::cos(M) - R2 * std::cos(2.0 * M) +
-               SUN_DIST_UNIT_AU * (SUN_DIST_DM * std::cos(Dm) + SUN_DIST_3M * std::cos(3.0 * M) +
-                                   SUN_DIST_Q * std::cos(Q) + SR);
+        s.TR = R0 - E * portable_math::cos(M) - R2 * portable_math::cos(2.0 * M) +
+               SUN_DIST_UNIT_AU * (SUN_DIST_DM * portable_math::cos(Dm) + SUN_DIST_3M * portable_math::cos(3.0 * M) +
+                                   SUN_DIST_Q * portable_math::cos(Q) + SR);
         s.F = lin(SUN_MOON_F, d) * RAD;
     }
     return s;
@@ -272,10 +274,10 @@ SunPosition sun_position(double EQX, const UtInstant& t) {
     // Position on the mean equator and equinox of 1950.0, with the Sun's small
     // departure from the fixed ecliptic.
     const double lr = s.lambda * RAD;
-    const double sl = std::sin(lr);
-    const double S6 = std::sin((s.lambda + SUN_LAT_PHASE_DEG) * RAD);
-    const double sF = std::sin(s.F);
-    double XQ = s.TR * std::cos(lr);
+    const double sl = portable_math::sin(lr);
+    const double S6 = portable_math::sin((s.lambda + SUN_LAT_PHASE_DEG) * RAD);
+    const double sF = portable_math::sin(s.F);
+    double XQ = s.TR * portable_math::cos(lr);
     double YQ = SUN_COS_OBLIQUITY_1950 * s.TR * sl +
                 SUN_LAT_UNIT_AU * (lin(SUN_LAT_Y, s.Y) * S6 - sF);
     double ZQ = SUN_SIN_OBLIQUITY_1950 * s.TR * sl +

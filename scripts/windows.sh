@@ -8,7 +8,7 @@
 #      MinGW's own libraries, and holds no fused multiply-add;
 #   2. runs the suites under Wine (headless, a private prefix in build-win),
 #      among them tests/modern_platform_test.cpp, whose digests of the
-#      modern model were recorded on Linux over Debian's liberfa.a;
+#      modern model were recorded on Linux;
 #   3. runs kat.exe under Wine and the Linux program side by side on the
 #      examples, on generated files of every mode, on generated files in the
 #      modern model (MODEL=MODERN) and on dialogues (a typed file name,
@@ -90,22 +90,20 @@ for dll in $dlls; do
         *) fail "kat.exe needs $dll, which Windows does not have: link it statically" ;;
     esac
 done
-# Those the --wrap replaces, and the other transcendental functions, which
-# msvcrt.dll (cosh, sinh...) computes as differently.
+# Those of core/portable_math.cpp, and the other transcendental functions,
+# which msvcrt.dll (cosh, sinh...) computes as differently.
 math=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n '/DLL Name:/,/^$/p' | awk 'NF >= 3 {print $NF}' |
     grep -xE '(sin|cos|tan|sincos|asin|acos|atan|atan2|hypot|exp|exp2|expm1|log|log10|log2|log1p|pow|cbrt|sinh|cosh|tanh|asinh|acosh|atanh|erf|erfc|lgamma|tgamma)[fl]?' || true)
 [ -z "$math" ] || fail "kat.exe takes $(echo $math) from a DLL: the results would depend on the Windows version"
 # Nor from MinGW's static libraries (libmingwex has sin, cos, sincos and
-# atan2 of its own, on the x87): the link's --wrap sends every call, ERFA's
-# included, to core/portable_math.cpp, so no instruction of a program built
-# here refers to a function of those names or to an import of one. (One may
-# be linked in unused, beside a long double function of the same object file
-# that a test calls: libmingwex's sincos with sincosl.)
-for f in "$win"/*.exe; do
-    calls=$(x86_64-w64-mingw32-objdump -d "$f" |
-        grep -oE '[[:space:]]<(__imp_)?(sin|cos|tan|sincos|asin|acos|atan|atan2|hypot)>$' | sort | uniq -c || true)
-    [ -z "$calls" ] || fail "${f##*/} calls the C libraries' $(echo $calls): a call escaped the --wrap of CMakeLists.txt"
-done
+# atan2 of its own, on the x87): the core calls core/portable_math.cpp by
+# name and ERFA is compiled to call it too (core/erfa_math.h), so no
+# instruction of kat.exe refers to a function of those names or to an import
+# of one. (The test programs may: some compare with the C library's
+# functions on purpose.)
+calls=$(x86_64-w64-mingw32-objdump -d "$exe" |
+    grep -oE '[[:space:]]<(__imp_)?(sin|cos|tan|sincos|asin|acos|atan|atan2|hypot)>$' | sort | uniq -c || true)
+[ -z "$calls" ] || fail "kat.exe calls the C libraries' $(echo $calls): a call of the core or of ERFA escaped core/portable_math.cpp"
 # No fused multiply-add (-ffp-contract=off for C and C++, no -march that
 # has it): a fused product rounds once where the Linux program rounds twice.
 fma=$(x86_64-w64-mingw32-objdump -d "$exe" | grep -cE '\bv?f(n)?m(add|sub)[0-9]{3}|vfmaddsub|vfmsubadd' || true)

@@ -1,18 +1,26 @@
 // The elementary functions of core/portable_math: correctly rounded on hard
 // arguments, accurate against the long double functions where those are
 // exact enough, the C library's rules for zeros, infinities and NaN, the same
-// bits on every platform, and in use: std::sin and its kin of the programs
-// built here are these functions (the link's --wrap).
+// bits on every platform, and in use by ERFA.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "portable_math.h"
 #include "test_support.h"
+
+// Two routines of ERFA (linked into the core), declared here as erfa.h does.
+extern "C" {
+void eraS2c(double theta, double phi, double c[3]);
+void eraC2s(double p[3], double* theta, double* phi);
+}
 
 namespace {
 
@@ -241,22 +249,34 @@ TEST(PortableMath, SameBitsOnEveryPlatform) {
     EXPECT_EQ(h, 0xc5c35611a965cb08ull) << std::hex << h;
 }
 
-// The programs of the project call these functions through std::sin and its
-// kin: the C library's would differ from them in a good share of the last
-// bits (Linux in about 1 of 700, Windows in up to half of the results).
-TEST(PortableMath, TheProgramsUseThem) {
+// ERFA's C sources are compiled with their sin, cos and atan2 mapped to these
+// functions (core/erfa_math.h): eraS2c and eraC2s, whose results are plain
+// products of those functions' values, give the bits of the same products
+// computed here, on random directions and on arguments where glibc 2.36 gives
+// another last bit (its sin of the first theta, cos of the second phi, atan2
+// of the first vector's y and x).
+TEST(PortableMath, ErfaComputesWithThem) {
     kat::testing::Rng rng{7};
+    std::vector<std::pair<double, double>> angles{{0x1.813f0b894ea18p-1, 0.25}, {0.5, -0x1.3fea3b3cf9ad4p+2}};
+    std::vector<std::array<double, 3>> vectors{{0x1.046432ece3a8cp+1, 0x1.089b01314271p-2, 0.75}};
+    for (int i = 0; i < 2000; ++i) {
+        angles.emplace_back(14 * rng.uniform() - 7, 3.2 * rng.uniform() - 1.6);
+        vectors.push_back({2 * rng.uniform() - 1, 2 * rng.uniform() - 1, 2 * rng.uniform() - 1});
+    }
     int differing = 0;
-    for (int i = 0; i < 20000; ++i) {
-        const double x = 2.2e4 * rng.uniform() - 1.1e4, u = 2 * rng.uniform() - 1;
-        double s, c;
-        sincos(x, &s, &c);
-        differing += bits_of(std::sin(x)) != bits_of(pm::sin(x)) || bits_of(std::cos(x)) != bits_of(pm::cos(x)) ||
-                     bits_of(s) != bits_of(pm::sin(x)) || bits_of(c) != bits_of(pm::cos(x)) ||
-                     bits_of(std::tan(x)) != bits_of(pm::tan(x)) || bits_of(std::asin(u)) != bits_of(pm::asin(u)) ||
-                     bits_of(std::acos(u)) != bits_of(pm::acos(u)) || bits_of(std::atan(x)) != bits_of(pm::atan(x)) ||
-                     bits_of(std::atan2(u, x)) != bits_of(pm::atan2(u, x)) ||
-                     bits_of(std::hypot(u, x)) != bits_of(pm::hypot(u, x));
+    for (const auto& [theta, phi] : angles) {
+        double c[3];
+        eraS2c(theta, phi, c);
+        const double cp = pm::cos(phi);
+        differing += bits_of(c[0]) != bits_of(pm::cos(theta) * cp) || bits_of(c[1]) != bits_of(pm::sin(theta) * cp) ||
+                     bits_of(c[2]) != bits_of(pm::sin(phi));
+    }
+    for (std::array<double, 3> v : vectors) {
+        double theta, phi;
+        eraC2s(v.data(), &theta, &phi);
+        const double d2 = v[0] * v[0] + v[1] * v[1];
+        differing += bits_of(theta) != bits_of(pm::atan2(v[1], v[0])) ||
+                     bits_of(phi) != bits_of(pm::atan2(v[2], std::sqrt(d2)));
     }
     EXPECT_EQ(differing, 0);
 }
