@@ -45,12 +45,14 @@ NutSums nutation_sums(double d, double T) {
 
     auto c = [T](const NutCoef& k) { return k.a + k.b * T; };
     NutSums s{};
-    s.dpsi = c(NUT_DPSI[0]) * portable_math::sin(OM) + c(NUT_DPSI[1]) * portable_math::sin(a2F2D2O) +
-             c(NUT_DPSI[2]) * portable_math::sin(a2O) + c(NUT_DPSI[3]) * portable_math::sin(lp) +
-             c(NUT_DPSI[4]) * portable_math::sin(aLp2F2D2O) + c(NUT_DPSI[5]) * portable_math::sin(a2F2O) +
-             c(NUT_DPSI[6]) * portable_math::sin(l);
-    s.deps = c(NUT_DEPS[0]) * portable_math::cos(OM) + c(NUT_DEPS[1]) * portable_math::cos(a2F2D2O) +
-             c(NUT_DEPS[2]) * portable_math::cos(a2O) + c(NUT_DEPS[3]) * portable_math::cos(a2F2O);
+    // The four arguments of both series from one reduction each.
+    const portable_math::SinCos om = portable_math::sin_cos(OM), f2d2o = portable_math::sin_cos(a2F2D2O),
+                                o2 = portable_math::sin_cos(a2O), f2o = portable_math::sin_cos(a2F2O);
+    s.dpsi = c(NUT_DPSI[0]) * om.sin + c(NUT_DPSI[1]) * f2d2o.sin + c(NUT_DPSI[2]) * o2.sin +
+             c(NUT_DPSI[3]) * portable_math::sin(lp) + c(NUT_DPSI[4]) * portable_math::sin(aLp2F2D2O) +
+             c(NUT_DPSI[5]) * f2o.sin + c(NUT_DPSI[6]) * portable_math::sin(l);
+    s.deps = c(NUT_DEPS[0]) * om.cos + c(NUT_DEPS[1]) * f2d2o.cos + c(NUT_DEPS[2]) * o2.cos +
+             c(NUT_DEPS[3]) * f2o.cos;
     return s;
 }
 
@@ -120,8 +122,7 @@ void nutate_vector(int flag, const UtInstant& t, Vec3& v) {
     const double dpsi = fl * s.dpsi / 3600.0 * RAD;  // radians
     const double deps = fl * s.deps / 3600.0 * RAD;
     const double eps = mean_obliquity_1900_deg(T) * RAD;
-    const double ce = portable_math::cos(eps);
-    const double se = portable_math::sin(eps);
+    const auto [se, ce] = portable_math::sin_cos(eps);
     const double X = v.x, Y = v.y, Z = v.z;
     v.x = X - Y * dpsi * ce - Z * dpsi * se;
     v.y = X * dpsi * ce + Y - deps * Z;
@@ -135,8 +136,8 @@ void aberrate_vector(int flag, const UtInstant& t, Vec3& v, double lambda_deg) {
     const double T = d / DAYS_PER_JULIAN_CENTURY;
     const double eps = mean_obliquity_1900_deg(T) * RAD;
     const double k = static_cast<double>(flag) * ABERRATION_KAPPA;
-    const double cl = portable_math::cos(lam), sl = portable_math::sin(lam);
-    const double ce = portable_math::cos(eps), se = portable_math::sin(eps);
+    const auto [sl, cl] = portable_math::sin_cos(lam);
+    const auto [se, ce] = portable_math::sin_cos(eps);
     const double X = v.x, Y = v.y, Z = v.z;
     v.x = X + k * (X * Y * cl * ce + (1.0 - X * X) * sl + X * Z * cl * se);
     v.y = Y + k * (-X * Y * sl - (1.0 - Y * Y) * cl * ce + Y * Z * cl * se);
@@ -147,7 +148,9 @@ void aberrate_vector(int flag, const UtInstant& t, Vec3& v, double lambda_deg) {
 Vec3 unit_vector_radec(double ra_deg, double dec_deg) {
     const double a = ra_deg * RAD;
     const double d = dec_deg * RAD;
-    return Vec3{portable_math::cos(a) * portable_math::cos(d), portable_math::sin(a) * portable_math::cos(d), portable_math::sin(d)};
+    const auto [sa, ca] = portable_math::sin_cos(a);
+    const auto [sd, cd] = portable_math::sin_cos(d);
+    return Vec3{ca * cd, sa * cd, sd};
 }
 
 /* ------------------------------------------------------------------------- */
@@ -186,9 +189,9 @@ void precess_vector(double ep1, double ep2, Vec3& v) {
     const double zeta = a.zeta_arcsec / 3600.0 * RAD;
     const double z = a.z_arcsec / 3600.0 * RAD;
     const double theta = a.theta_arcsec / 3600.0 * RAD;
-    const double cze = portable_math::cos(zeta), sze = portable_math::sin(zeta);
-    const double cz = portable_math::cos(z), sz = portable_math::sin(z);
-    const double cth = portable_math::cos(theta), sth = portable_math::sin(theta);
+    const auto [sze, cze] = portable_math::sin_cos(zeta);
+    const auto [sz, cz] = portable_math::sin_cos(z);
+    const auto [sth, cth] = portable_math::sin_cos(theta);
     const double X = v.x, Y = v.y, Z = v.z;
     const double Xn = (cze * cz * cth - sze * sz) * X + (-sze * cz * cth - cze * sz) * Y +
                       (-cz * sth) * Z;
@@ -214,10 +217,10 @@ void precess_radec(double ep1, double ep2, double& ra_deg, double& dec_deg) {
 /* ------------------------------------------------------------------------- */
 void elements_1950_to_pq(double omega, double node, double incl, Vec3& P, Vec3& Q) {
     const double eps = OBLIQUITY_B1950_NEWCOMB_DEG * RAD;
-    const double ce = portable_math::cos(eps), se = portable_math::sin(eps);
-    const double cw = portable_math::cos(omega), sw = portable_math::sin(omega);
-    const double cn = portable_math::cos(node), sn = portable_math::sin(node);
-    const double ci = portable_math::cos(incl), si = portable_math::sin(incl);
+    const auto [se, ce] = portable_math::sin_cos(eps);
+    const auto [sw, cw] = portable_math::sin_cos(omega);
+    const auto [sn, cn] = portable_math::sin_cos(node);
+    const auto [si, ci] = portable_math::sin_cos(incl);
     P.x = cw * cn - sw * sn * ci;
     P.y = ce * (sw * ci * cn + cw * sn) - se * sw * si;
     P.z = se * (sw * ci * cn + cw * sn) + ce * sw * si;
@@ -241,7 +244,7 @@ Vec3 rotate_b1950_to_j2000(const Vec3& r0) {
 void pq_to_elements_2000(const Vec3& P, const Vec3& Q, double& omega, double& node, double& incl) {
     using angles::TWO_PI;
     const double eps = OBLIQUITY_2000_DEG * RAD;
-    const double ce = portable_math::cos(eps), se = portable_math::sin(eps);
+    const auto [se, ce] = portable_math::sin_cos(eps);
 
     // Components of P and Q along the pole of the ecliptic: sin w sin i and
     // cos w sin i.
@@ -250,7 +253,7 @@ void pq_to_elements_2000(const Vec3& P, const Vec3& Q, double& omega, double& no
 
     omega = portable_math::atan2(SP, SQ);
     if (omega < 0.0) omega = omega + TWO_PI;
-    const double sw = portable_math::sin(omega), cw = portable_math::cos(omega);
+    const auto [sw, cw] = portable_math::sin_cos(omega);
 
     // The node direction P cos w - Q sin w, on the ecliptic: (cos N, sin N cos e, ...).
     const double sin_node = (P.y * cw - Q.y * sw) / ce;

@@ -35,9 +35,9 @@ double semi_major_axis(double q, double E) { return E == 1.0 ? 0.0 : q / (1 - E)
 // (Q), on the ecliptic, of the orbit with argument of perihelion w, node n and
 // inclination i (radians).
 void orbit_vectors(double w, double n, double i, Vec3& P, Vec3& Q) {
-    double cw = portable_math::cos(w), sw = portable_math::sin(w);
-    double cn = portable_math::cos(n), sn = portable_math::sin(n);
-    double ci = portable_math::cos(i), si = portable_math::sin(i);
+    const auto [sw, cw] = portable_math::sin_cos(w);
+    const auto [sn, cn] = portable_math::sin_cos(n);
+    const auto [si, ci] = portable_math::sin_cos(i);
     P = {cw * cn - sw * ci * sn, cw * sn + sw * ci * cn, sw * si};
     Q = {-sw * cn - cw * ci * sn, cw * ci * cn - sw * sn, cw * si};
 }
@@ -91,15 +91,17 @@ struct Tilt {
 };
 Tilt tilt_of(double AI_deg) {
     const double ai = AI_deg * RAD;
-    return {ai, portable_math::sin(ai), portable_math::cos(ai)};
+    const portable_math::SinCos sc = portable_math::sin_cos(ai);
+    return {ai, sc.sin, sc.cos};
 }
 
 EarthOnPlane earth_on_orbit_plane(double SL, double AN, const Tilt& ai) {
     EarthOnPlane e;
     e.RE = earth_distance_at_solar_longitude(SL);
     e.x = (SL + 180 - AN) * RAD;
-    e.cos_x = portable_math::cos(e.x);
-    e.u = portable_math::atan(portable_math::sin(e.x) * ai.cos / e.cos_x) / RAD;
+    const portable_math::SinCos x = portable_math::sin_cos(e.x);
+    e.cos_x = x.cos;
+    e.u = portable_math::atan(x.sin * ai.cos / e.cos_x) / RAD;
     if (e.cos_x <= 0) e.u = e.u + 180;
     return e;
 }
@@ -258,9 +260,9 @@ Vec3 comet_velocity_at_crossing(double r, double v, double ac, double ec, const 
    the Earth at heliocentric longitude L (radians) on the equator of node_crossing_solutions's
    constants, minus the comet's velocity Vc. */
 Vec3 radiant_from_heliocentric_longitude(double L, const MethodConstants& C, const Vec3& Vc) {
-    return {-EARTH_VX_AMP * portable_math::sin(L) - EARTH_VX_OFFSET - Vc.x,
-            EARTH_VY_AMP * portable_math::cos(L) - C.earth_vy_offset - Vc.y,
-            EARTH_VZ_AMP * portable_math::cos(L) - C.earth_vz_offset - Vc.z};
+    const auto [sl, cl] = portable_math::sin_cos(L);
+    return {-EARTH_VX_AMP * sl - EARTH_VX_OFFSET - Vc.x, EARTH_VY_AMP * cl - C.earth_vy_offset - Vc.y,
+            EARTH_VZ_AMP * cl - C.earth_vz_offset - Vc.z};
 }
 
 /* solution_at_crossing: one solution of node_crossing_solutions from its crossing.
@@ -351,9 +353,9 @@ Vec3 comet_velocity_at_earth(double qp, double ec, const Orientation& o, double 
    written with the solar longitude sl (radians; the Earth stands at sl + pi),
    minus the comet's velocity Vc. */
 Vec3 radiant_from_solar_longitude(double sl, const MethodConstants& C, const Vec3& Vc) {
-    return {EARTH_VX_AMP * portable_math::sin(sl) - EARTH_VX_OFFSET - Vc.x,
-            -EARTH_VY_AMP * portable_math::cos(sl) - C.earth_vy_offset - Vc.y,
-            -EARTH_VZ_AMP * portable_math::cos(sl) - C.earth_vz_offset - Vc.z};
+    const auto [s, c] = portable_math::sin_cos(sl);
+    return {EARTH_VX_AMP * s - EARTH_VX_OFFSET - Vc.x, -EARTH_VY_AMP * c - C.earth_vy_offset - Vc.y,
+            -EARTH_VZ_AMP * c - C.earth_vz_offset - Vc.z};
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ double d_drummond(const Orbit& A, const Orbit& B) {
     const PerihelionPoint pB = perihelion_direction(B.peri_deg, B.node_deg, B.incl_deg);
     const double lA = pA.lambda_deg * RAD, bA = pA.beta_deg * RAD;
     const double lB = pB.lambda_deg * RAD, bB = pB.beta_deg * RAD;
-    const double c = portable_math::sin(bA) * portable_math::sin(bB) + portable_math::cos(bA) * portable_math::cos(bB) * portable_math::cos(lB - lA);
+    const auto [sa, ca] = portable_math::sin_cos(bA);
+    const auto [sb, cb] = portable_math::sin_cos(bB);
+    const double c = sa * sb + ca * cb * portable_math::cos(lB - lA);
     const double theta = portable_math::acos(std::clamp(c, -1.0, 1.0));
     const double me = se / 2.0;
     const double tI = t.I / PI, tT = theta / PI;

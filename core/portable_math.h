@@ -32,6 +32,18 @@ double tan(double x);
 // one angle; the same bits as sin(x) and cos(x).
 void sincos(double x, double* s, double* c);
 
+// sincos as a value: {sin x, cos x}, the bits of sin(x) and cos(x), for the
+// computations that take both of one angle (one reduction of the argument
+// instead of two).
+struct SinCos {
+    double sin, cos;
+};
+inline SinCos sin_cos(double x) {
+    SinCos r;
+    sincos(x, &r.sin, &r.cos);
+    return r;
+}
+
 // Radians out: asin and atan in [-pi/2, pi/2], acos in [0, pi], atan2(y, x)
 // the direction of (x, y) in [-pi, pi] with the C library's rules for zeros
 // and infinities; NaN outside the domain (|x| > 1 for asin and acos).

@@ -54,8 +54,9 @@ SiteStep site_on_ellipsoid(const Site& site) {
     if (at_earth_centre(site)) {
         p.geocentric_distance_km = 0.0;
     } else {
-        const double ac = EARTH_A_KM * portable_math::cos(p.latitude_rad);
-        const double bs = p.polar_radius_km * portable_math::sin(p.latitude_rad);
+        const auto [sphi, cphi] = portable_math::sin_cos(p.latitude_rad);
+        const double ac = EARTH_A_KM * cphi;
+        const double bs = p.polar_radius_km * sphi;
         p.geocentric_distance_km = std::sqrt(ac * ac + bs * bs) + site.height_km;
     }
     return p;
@@ -103,9 +104,11 @@ RadiantOfDateStep radiant_of_date(const Radiant& radiant, Equinox equinox, const
     precess_radec(epoch_year(equinox), time.decimal_year, ra, dec);
     s.ra_deg = ra;
     s.dec_deg = dec;
-    s.x = portable_math::cos(dec * RAD) * portable_math::cos(ra * RAD);
-    s.y = portable_math::cos(dec * RAD) * portable_math::sin(ra * RAD);
-    s.z = portable_math::sin(dec * RAD);
+    const auto [sd, cd] = portable_math::sin_cos(dec * RAD);
+    const auto [sa, ca] = portable_math::sin_cos(ra * RAD);
+    s.x = cd * ca;
+    s.y = cd * sa;
+    s.z = sd;
     return s;
 }
 
@@ -116,7 +119,7 @@ RotationStep earth_rotation(const SiteStep& site, const TimeStep& time, const Ra
                             double v_kms) {
     RotationStep s;
     const double T2000 = time.centuries_since_j2000;
-    const double sphi = portable_math::sin(site.latitude_rad), cphi = portable_math::cos(site.latitude_rad);
+    const auto [sphi, cphi] = portable_math::sin_cos(site.latitude_rad);
 
     // Greenwich mean sidereal time (UT, no ET - UT), with the equation of the
     // equinoxes, reduced by whole days toward zero and 24 h added (0-24 h
@@ -127,7 +130,7 @@ RotationStep earth_rotation(const SiteStep& site, const TimeStep& time, const Ra
     SKOSEJ = SKOSEJ - std::trunc(SKOSEJ / 24.0) * 24.0 + 24.0;
     s.sidereal_time_h = SKOSEJ;
     s.local_sidereal_angle_rad = SKOSEJ * 15.0 * RAD + site.east_longitude_rad;
-    const double sth = portable_math::sin(s.local_sidereal_angle_rad), cth = portable_math::cos(s.local_sidereal_angle_rad);
+    const auto [sth, cth] = portable_math::sin_cos(s.local_sidereal_angle_rad);
 
     // The observed velocity vector points away from the radiant.
     s.observed_vx_kms = -v_kms * radiant.x;
@@ -168,8 +171,8 @@ ReductionStatus earth_attraction(const SiteStep& site, const TimeStep& time, con
 
     // Zenith attraction: the radiant moves away from the zenith along its
     // azimuth by FF, from the zenith distance ZZZ of the radiant as given.
-    const double sphi = portable_math::sin(site.latitude_rad), cphi = portable_math::cos(site.latitude_rad);
-    const double sth = portable_math::sin(rotation.local_sidereal_angle_rad), cth = portable_math::cos(rotation.local_sidereal_angle_rad);
+    const auto [sphi, cphi] = portable_math::sin_cos(site.latitude_rad);
+    const auto [sth, cth] = portable_math::sin_cos(rotation.local_sidereal_angle_rad);
     const double L1 = rotation.x, M1 = rotation.y, N1 = rotation.z;
     s.south = sphi * cth * L1 + sphi * sth * M1 - cphi * N1;
     s.east = cth * M1 - sth * L1;
@@ -178,11 +181,14 @@ ReductionStatus earth_attraction(const SiteStep& site, const TimeStep& time, con
     s.zenith_distance_rad = acos_clamped(s.up);
     s.zenith_distance_as_given_rad = acos_clamped(cphi * cth * radiant.x + cphi * sth * radiant.y + sphi * radiant.z);
     s.zenith_attraction_rad =
-        2.0 * portable_math::atan((VD - s.vg_kms) / (VD + s.vg_kms) * portable_math::tan(s.zenith_distance_as_given_rad / 2.0));
+        2.0 * portable_math::atan((VD - s.vg_kms) / (VD + s.vg_kms) *
+                                  portable_math::tan(s.zenith_distance_as_given_rad / 2.0));
     const double z = s.zenith_distance_rad + s.zenith_attraction_rad;
-    s.corrected_south = portable_math::cos(s.azimuth_rad) * portable_math::sin(z);
-    s.corrected_east = portable_math::sin(s.azimuth_rad) * portable_math::sin(z);
-    s.corrected_up = portable_math::cos(z);
+    const auto [sa, ca] = portable_math::sin_cos(s.azimuth_rad);
+    const auto [sz, cz] = portable_math::sin_cos(z);
+    s.corrected_south = ca * sz;
+    s.corrected_east = sa * sz;
+    s.corrected_up = cz;
 
     // Back to the equator of date.
     s.x = sphi * cth * s.corrected_south - sth * s.corrected_east + cphi * cth * s.corrected_up;
@@ -217,8 +223,8 @@ EarthVelocityStep earth_velocity(const SunStep& sun, const TimeStep& time) {
     // The Earth's direction of motion: 90 degrees behind the Sun, corrected
     // for the eccentricity of the Earth's orbit.
     s.perihelion_longitude_deg = EARTH_PERIHELION_DEG + EARTH_PERIHELION_RATE_DEG * T2000;
-    s.direction_deg = longitude_deg - 90.0 +
-                      EARTH_MOTION_CORRECTION_DEG * portable_math::sin((longitude_deg - s.perihelion_longitude_deg) * RAD);
+    const double anomaly = (longitude_deg - s.perihelion_longitude_deg) * RAD;
+    s.direction_deg = longitude_deg - 90.0 + EARTH_MOTION_CORRECTION_DEG * portable_math::sin(anomaly);
     const double AL = s.direction_deg * RAD;
 
     // True obliquity of date.
@@ -231,9 +237,11 @@ EarthVelocityStep earth_velocity(const SunStep& sun, const TimeStep& time) {
 
     // Unit vector of the Earth's motion on the equator of date, and its speed
     // by vis viva.
-    s.x = portable_math::cos(AL);
-    s.y = portable_math::cos(EPS) * portable_math::sin(AL);
-    s.z = portable_math::sin(EPS) * portable_math::sin(AL);
+    const auto [sal, cal] = portable_math::sin_cos(AL);
+    const auto [se, ce] = portable_math::sin_cos(EPS);
+    s.x = cal;
+    s.y = ce * sal;
+    s.z = se * sal;
     s.speed_kms = EARTH_ORBITAL_SPEED_KMS * std::sqrt(2.0 / sun.distance_au - 1.0);
     return s;
 }
@@ -261,7 +269,7 @@ HeliocentricStep heliocentric_state(const SiteStep& site, const SunStep& sun, co
     }
 
     // To the ecliptic of 1950.0.
-    const double ce = portable_math::cos(OBLIQUITY_1950_DEG * RAD), se = portable_math::sin(OBLIQUITY_1950_DEG * RAD);
+    const auto [se, ce] = portable_math::sin_cos(OBLIQUITY_1950_DEG * RAD);
     s.vx_ecliptic_kms = s.vx_1950_kms;
     s.vy_ecliptic_kms = ce * s.vy_1950_kms + se * s.vz_1950_kms;
     s.vz_ecliptic_kms = ce * s.vz_1950_kms - se * s.vy_1950_kms;
@@ -270,9 +278,10 @@ HeliocentricStep heliocentric_state(const SiteStep& site, const SunStep& sun, co
     // its offset from the Earth's centre uses the east longitude itself (not
     // the sidereal angle), in both kinds.
     const double RAP = site.geocentric_distance_km;
-    const double sphi = portable_math::sin(site.latitude_rad), cphi = portable_math::cos(site.latitude_rad);
-    s.x_equator_au = RAP * cphi * portable_math::cos(site.east_longitude_rad) / AU_KM - sun.x_au;
-    s.y_equator_au = RAP * cphi * portable_math::sin(site.east_longitude_rad) / AU_KM - sun.y_au;
+    const auto [sphi, cphi] = portable_math::sin_cos(site.latitude_rad);
+    const auto [slon, clon] = portable_math::sin_cos(site.east_longitude_rad);
+    s.x_equator_au = RAP * cphi * clon / AU_KM - sun.x_au;
+    s.y_equator_au = RAP * cphi * slon / AU_KM - sun.y_au;
     s.z_equator_au = RAP * sphi / AU_KM - sun.z_au;
     s.x_au = s.x_equator_au;
     s.y_au = ce * s.y_equator_au + se * s.z_equator_au;

@@ -87,8 +87,9 @@ double sinh_minus_x(double x) {
 // 90 degrees on in the sense of motion (the Gaussian vectors P and Q).
 void perifocal_axes(const Orbit& o, double P[3], double Q[3]) {
     const double w = o.peri_deg * RAD, n = o.node_deg * RAD, i = o.incl_deg * RAD;
-    const double cw = portable_math::cos(w), sw = portable_math::sin(w), cn = portable_math::cos(n), sn = portable_math::sin(n);
-    const double ci = portable_math::cos(i), si = portable_math::sin(i);
+    const auto [sw, cw] = portable_math::sin_cos(w);
+    const auto [sn, cn] = portable_math::sin_cos(n);
+    const auto [si, ci] = portable_math::sin_cos(i);
     P[0] = cw * cn - sw * sn * ci;
     P[1] = cw * sn + sw * cn * ci;
     P[2] = sw * si;
@@ -144,7 +145,7 @@ bool state_on_ecliptic(const Orbit& orbit, double days, double mu, double r[3], 
         // The mean anomaly reduced to [-pi, pi]: whole revolutions dropped.
         double M = std::remainder(n * days, angles::TWO_PI);
         const double E = kepler_elliptic(M, e);
-        const double cE = portable_math::cos(E), sE = portable_math::sin(E);
+        const auto [sE, cE] = portable_math::sin_cos(E);
         const double b = std::sqrt(a * q * (1.0 + e));  // a sqrt(1 - e^2)
         const double s2 = portable_math::sin(E / 2.0);
         const double rr = q + 2.0 * a * e * s2 * s2;
