@@ -56,6 +56,35 @@ double atan2(double y, double x);
 // is infinite (even with a NaN).
 double hypot(double x, double y);
 
+// The two implementations of the functions above (portable_math_kernels.inc),
+// for the tests that compare them: plain double operations everywhere, and on
+// x86-64 the same with the fused multiply-add for the exact products
+// (fused::, only where the processor has it); the functions above take the
+// fused ones when fused_kernels_in_use().
+namespace dekker::correctly_rounded {
+double sin(double x);
+double cos(double x);
+double tan(double x);
+void sincos(double x, double* s, double* c);
+double asin(double x);
+double acos(double x);
+double atan(double x);
+double atan2(double y, double x);
+double hypot(double x, double y);
+}  // namespace dekker::correctly_rounded
+namespace fused::correctly_rounded {
+double sin(double x);
+double cos(double x);
+double tan(double x);
+void sincos(double x, double* s, double* c);
+double asin(double x);
+double acos(double x);
+double atan(double x);
+double atan2(double y, double x);
+double hypot(double x, double y);
+}  // namespace fused::correctly_rounded
+bool fused_kernels_in_use();
+
 // The functions counted in a build with KAT_MATH_COUNTS (CMakeLists.txt), for
 // the measurements of the calls per data line; in the other builds no count is
 // kept and call_counts() gives zeros.

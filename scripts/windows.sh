@@ -106,8 +106,12 @@ calls=$(x86_64-w64-mingw32-objdump -d "$exe" |
 [ -z "$calls" ] || fail "kat.exe calls the C libraries' $(echo $calls): a call of the core or of ERFA escaped core/portable_math.cpp"
 # No fused multiply-add (-ffp-contract=off for C and C++, no -march that
 # has it): a fused product rounds once where the Linux program rounds twice.
-fma=$(x86_64-w64-mingw32-objdump -d "$exe" | grep -cE '\bv?f(n)?m(add|sub)[0-9]{3}|vfmaddsub|vfmsubadd' || true)
-[ "$fma" = 0 ] || fail "kat.exe holds $fma fused multiply-add instructions"
+# Only the fused kernels of core/portable_math_fused.cpp (namespace
+# kat::portable_math::fused) hold some: their fused operations give the exact
+# error of a product, the same number as the plain kernels compute.
+fma=$(x86_64-w64-mingw32-objdump -d "$exe" |
+    awk '/^[0-9a-f]+ <.*>:$/ { fn = $2 } /[[:space:]]v?fn?m(add|sub)[0-9][0-9][0-9]|vfmaddsub|vfmsubadd/ && fn !~ /portable_math5fused/ { n++ } END { print n + 0 }')
+[ "$fma" = 0 ] || fail "kat.exe holds $fma fused multiply-add instructions outside the fused kernels"
 
 step "test suites under Wine"
 # Not here: consumer_of_the_installed_package builds a program against the

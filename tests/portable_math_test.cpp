@@ -249,6 +249,51 @@ TEST(PortableMath, SameBitsOnEveryPlatform) {
     EXPECT_EQ(h, 0xc5c35611a965cb08ull) << std::hex << h;
 }
 
+// The kernels with the fused multiply-add (taken where the processor has
+// it) against the plain ones: the same bits, over arguments of every range
+// the reductions and scalings treat apart (within pi/4, a few turns, Cody and
+// Waite's range, the bits of 2/pi up to 2^1000, near multiples of pi/2, tiny
+// and huge pairs for atan2 and hypot, near +-1 for asin and acos).
+TEST(PortableMath, FusedKernelsGiveTheSameBits) {
+    if (!pm::fused_kernels_in_use()) GTEST_SKIP() << "the processor has no fused multiply-add";
+    namespace d = pm::dekker::correctly_rounded;
+    namespace f = pm::fused::correctly_rounded;
+    kat::testing::Rng rng{11};
+    struct Range {
+        double lo, hi;  // a = (lo + (hi - lo) u) 2^e, e uniform in [-emax, emax]
+        int emax;
+    };
+    const Range ranges[] = {{-0.8, 0.8, 0}, {-20, 20, 0}, {-1, 1, 22}, {1, 2, 1000}, {-1, 1, 1000}};
+    int differing = 0;
+    double first = 0;
+    auto check = [&](double a, double b) {
+        double ds, dc, fs, fc;
+        d::sincos(a, &ds, &dc), f::sincos(a, &fs, &fc);
+        const double u = std::ldexp(a, -std::ilogb(a) - 1);  // |u| in [1/2, 1)
+        const bool same = bits_of(d::sin(a)) == bits_of(f::sin(a)) && bits_of(d::cos(a)) == bits_of(f::cos(a)) &&
+                          bits_of(d::tan(a)) == bits_of(f::tan(a)) && bits_of(ds) == bits_of(fs) &&
+                          bits_of(dc) == bits_of(fc) && bits_of(d::atan(a)) == bits_of(f::atan(a)) &&
+                          bits_of(d::asin(u)) == bits_of(f::asin(u)) && bits_of(d::acos(u)) == bits_of(f::acos(u)) &&
+                          bits_of(d::atan2(a, b)) == bits_of(f::atan2(a, b)) &&
+                          bits_of(d::hypot(a, b)) == bits_of(f::hypot(a, b));
+        if (!same && differing++ == 0) first = a;
+    };
+    for (const Range& r : ranges)
+        for (int i = 0; i < 40000; ++i) {
+            const int e = static_cast<int>(std::lround((2 * rng.uniform() - 1) * r.emax));
+            const double a = std::ldexp(r.lo + (r.hi - r.lo) * rng.uniform(), e);
+            check(a, std::ldexp(2 * rng.uniform() - 1, static_cast<int>(std::lround(60 * rng.uniform() - 30))));
+        }
+    // Near multiples of pi/2 and near +-1.
+    for (int k = 1; k < 2000; ++k) {
+        const double m = k * 0x1.921fb54442d18p+0;
+        check(std::nextafter(m, 0.0), 1.0), check(m, -1.0), check(std::nextafter(m, 1e300), 1e-300);
+        const double near_one = 1.0 - k * 0x1p-40;
+        check(near_one, near_one), check(-near_one, 1e300);
+    }
+    EXPECT_EQ(differing, 0) << "first at " << std::hexfloat << first;
+}
+
 // ERFA's C sources are compiled with their sin, cos and atan2 mapped to these
 // functions (core/erfa_math.h): eraS2c and eraC2s, whose results are plain
 // products of those functions' values, give the bits of the same products
