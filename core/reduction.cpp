@@ -67,13 +67,12 @@ SiteStep site_on_ellipsoid(const Site& site) {
 
 SunStep sun_at(const UtInstant& t) {
     // The longitude of the mean equinox of date, then distance and geocentric
-    // position on the equator of 1950.0 (the longitude of the second call is
-    // not used; ET - UT is the same in both).
-    const SunPosition of_date = sun_position(Equinox::OfDate, t);
-    const SunPosition of_1950 = sun_position(Equinox::B1950, t);
+    // position on the equator of 1950.0 (one evaluation of the series).
+    double longitude_of_date_deg = 0.0;
+    const SunPosition of_1950 = sun_position_and_longitude(Equinox::B1950, Equinox::OfDate, t, longitude_of_date_deg);
     SunStep s;
     s.et_minus_ut_s = of_1950.et_minus_ut_s;
-    s.longitude_of_date_deg = of_date.longitude_deg;
+    s.longitude_of_date_deg = longitude_of_date_deg;
     s.distance_au = of_1950.TR;
     s.x_au = of_1950.XQ;
     s.y_au = of_1950.YQ;

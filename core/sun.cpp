@@ -279,8 +279,10 @@ double et_minus_ut_seconds(double year, double month, double day) {
 }
 
 /* ------------------------------------------------------------------------- */
-SunPosition sun_position(double EQX, const UtInstant& t) {
-    const SunSeries s = sun_series<true>(t);
+namespace {
+
+// sun_position from the series of its instant.
+SunPosition position_of_series(const SunSeries& s, double EQX, const UtInstant& t) {
     SunPosition r;
     r.et_minus_ut_s = s.et_minus_ut_s;
     r.TR = s.TR;
@@ -321,7 +323,20 @@ SunPosition sun_position(double EQX, const UtInstant& t) {
     return r;
 }
 
+}  // namespace
+
+SunPosition sun_position(double EQX, const UtInstant& t) { return position_of_series(sun_series<true>(t), EQX, t); }
+
 SunPosition sun_position(Equinox eq, const UtInstant& t) { return sun_position(epoch_year(eq), t); }
+
+SunPosition sun_position_and_longitude(Equinox eq, Equinox longitude_eq, const UtInstant& t,
+                                       double& longitude_deg) {
+    const SunSeries s = sun_series<true>(t);
+    const double EQX = epoch_year(longitude_eq);
+    double tprec = 0.0;
+    longitude_deg = taiyo_of(s.lambda, selector(EQX), EQX, t, tprec);
+    return position_of_series(s, epoch_year(eq), t);
+}
 
 /* ------------------------------------------------------------------------- */
 double sun_longitude(double EQX, const UtInstant& t) {
