@@ -1,6 +1,7 @@
 // kat: the console tool for meteor astronomers. This file only reads the
 // command line and hands over to the dialogue of the library.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue.h"
 #include "command_line.h"
 #include "console.h"
 #include "files.h"
@@ -18,39 +20,10 @@
 
 namespace {
 
-// The usage text (UTF-8 here; shown in the console's encoding like every
-// other text of the program).
-const char* const kUsage =
-    "usage: kat [--console-encoding=sjis|utf-8] [--jobs N] [FILE...]\n"
-    "       kat -h | --help\n"
-    "       kat --version\n"
-    "\n"
-    "Without FILE, kat asks for a file name (0: manual data entry, ?: help).\n"
-    "With FILE..., each file is processed as if its name had been typed at the\n"
-    "prompt. The first line of a file selects the mode:\n"
-    "  TKA  orbit -> radiant, velocity and date        (result: NAME.tka)\n"
-    "  LB   orbit table -> perihelion longitude/latitude (result: NAME.lb)\n"
-    "  else radiant and velocity -> orbit              (result: NAME.kat)\n"
-    "Exit status: 0 all files processed, 1 a file could not be processed,\n"
-    "2 usage error.\n"
-    "--jobs N: data lines computed by N threads (default: the number of cores;\n"
-    "1: one line after the other); the results are the same in every case.\n"
-    "Japanese text garbled? Give the terminal's encoding: --console-encoding=utf-8\n"
-    "(or --console-encoding=sjis).\n"
-    "\n"
-    "使い方: kat [--console-encoding=sjis|utf-8] [--jobs N] [ファイル...]\n"
-    "ファイルを指定しないと、ファイル名を質問します（0:データ手入力  ?:説明）。\n"
-    "ファイルを指定すると、それぞれを質問に答えた場合と同じに処理します。\n"
-    "ファイルの１行目が TKA なら軌道→輻射点（.tka）、LB なら近日点黄経・黄緯\n"
-    "（.lb）、それ以外は輻射点,速度→軌道（.kat）を計算します。\n"
-    "--jobs N: N 個のスレッドで計算します（省略時はコア数、1 は 1 行ずつ）。結果は同じです。\n"
-    "終了ステータス: 0 全て処理、1 処理できないファイルがあった、2 使い方の誤り。\n"
-    "日本語が文字化けするときは、端末の文字コードを指定してください:\n"
-    "--console-encoding=utf-8（または --console-encoding=sjis）。\n";
-
 // What the command line asks for.
 struct CommandLine {
     kat::ConsoleEncoding encoding = kat::ConsoleEncoding::Auto;
+    std::optional<kat::Language> language;  // --lang; the environment's when absent
     std::vector<std::string> files;
     kat::PassOptions pass;  // jobs: the number of cores unless --jobs names it
     bool help = false;
@@ -101,6 +74,21 @@ CommandLine parse(const std::vector<std::string>& args) {
             } else {
                 usage_error("kat: unknown console encoding '" + std::string(v) + "' (use sjis or utf-8)\n", false);
             }
+        } else if (a == "--lang" || a.starts_with("--lang=")) {
+            std::string_view v;
+            if (a.size() > 6) {
+                v = a.substr(7);
+            } else if (i + 1 < argc) {
+                v = args[++i];
+            } else {
+                usage_error("kat: --lang needs a value (ja or en)\n", false);
+                continue;
+            }
+            if (std::optional<kat::Language> l = kat::language_named(v)) {
+                c.language = *l;
+            } else {
+                usage_error("kat: unknown language '" + std::string(v) + "' (use ja or en)\n", false);
+            }
         } else if (a == "--jobs" || a.starts_with("--jobs=")) {
             std::string_view v;
             if (a.size() > 6) {
@@ -136,11 +124,16 @@ CommandLine parse(const std::vector<std::string>& args) {
    lost, 2 for a usage error. */
 int run(const std::vector<std::string>& args) {
     const CommandLine cl = parse(args);
+    kat::set_language(cl.language.value_or(
+        kat::language_from_environment([](const char* name) -> const char* { return std::getenv(name); })));
     int status = 0;
     std::unique_ptr<kat::Console> console;
     try {
         console = kat::make_system_console(cl.encoding);
-        const std::string usage = kat::sjis::from_utf8(kUsage);
+        // A Japanese run shows both languages, as it always did.
+        std::string usage = kat::tr(kat::Msg::usage);
+        if (kat::language() == kat::Language::Japanese)
+            usage = kat::sjis::from_utf8(kat::catalogue_text(kat::Language::English, kat::Msg::usage)) + "\n" + usage;
         if (!cl.error.empty()) {
             console->error(console->typed_to_sjis(cl.error));
             if (cl.show_usage) console->error(usage);
