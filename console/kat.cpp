@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "parallel_pass.h"
+#include "progress.h"
 #include "record_reader.h"
 #include "sjis.h"
 #include "trail_records.h"
@@ -274,6 +275,7 @@ private:
     bool refuse_repeated_output();
     bool handle(std::string& LINE);
     bool read_line(std::string& LINE);
+    void show_progress();
     // How the loop over the lines ended: every line handled, stopped by an
     // error (reported), or the output file could not be made at line 1.
     enum class LinesEnd { Completed, Stopped, NoOutput };
@@ -299,6 +301,8 @@ private:
     std::string utf8_notice_;  // the notice of a UTF-8 file, until written in its place
     bool write_failed_ = false;
     std::optional<RecordReader> records_;
+    std::optional<Progress> progress_;
+    ParallelLines* parallel_ = nullptr;  // the parallel pass, while there is one
 };
 
 // Makes the output file at line 1: the name, the protection of the input and
@@ -366,7 +370,21 @@ bool FilePass::read_line(std::string& LINE) {
         utf8_notice_ = std::move(msg);
     }
     if (records_->cut() && long_lines_++ == 0) first_long_ = ctx_.line_no;
+    // A dust-trail pass counts its meteoroids instead (trail_pass.cpp).
+    if (progress_->tick() && !ctx_.st.trail) show_progress();
     return true;
+}
+
+/* show_progress: the lines done (read, less those the parallel pass holds
+   still to compute) and their share of the file, taken as the share of its
+   bytes read scaled by that ratio. */
+void FilePass::show_progress() {
+    const std::uint64_t read = ctx_.tally.lines;
+    const std::uint64_t pending = parallel_ ? std::min(parallel_->lines_pending(), read) : 0;
+    const std::uint64_t done = read - pending;
+    double fraction = records_->fraction_read();
+    if (fraction > 0.0 && read > 0) fraction *= double(done) / double(read);
+    progress_->lines(done, fraction);
 }
 
 // One line; the first chooses the mode and makes the output file (false
@@ -433,6 +451,9 @@ void FilePass::finish() {
         msg += std::to_string(t.first_bad_keyword);
         msg += SJ(" 行目）");
     }
+    // The elapsed time at a terminal only: in a file or a pipe the summary
+    // stays the same bytes from one run to the next.
+    if (progress_->active()) msg += sjis::from_utf8(elapsed_text(ProgressLanguage::Japanese, progress_->elapsed_seconds()));
     msg += '\n';
     console_.error(msg);
 }
@@ -478,7 +499,10 @@ FilePass::LinesEnd FilePass::handle_lines(std::optional<ParallelLines>& parallel
         if (!handle(LINE)) return LinesEnd::NoOutput;
         // A dust-trail file's lines are handled one by one; its threads
         // share the meteoroids of each trail instead.
-        if (parallel && ctx_.st.trail) parallel.reset();
+        if (parallel && ctx_.st.trail) {
+            parallel.reset();
+            parallel_ = nullptr;
+        }
     }
     if (parallel) parallel->drain();
     return end;
@@ -506,6 +530,8 @@ FilePass::LinesEnd FilePass::handle_lines_reporting_errors(std::optional<Paralle
 }
 
 FilePass::Outcome FilePass::run() {
+    progress_.emplace(console_);
+    ctx_.progress = &*progress_;
     try {
         records_.emplace(files_, name_);
     } catch (const IoError& e) {
@@ -513,8 +539,16 @@ FilePass::Outcome FilePass::run() {
         return Outcome::InputUnavailable;
     }
     std::optional<ParallelLines> parallel;
-    if (options_.jobs > 1) parallel.emplace(ctx_, options_);
+    if (options_.jobs > 1) {
+        parallel.emplace(ctx_, options_);
+        parallel_ = &*parallel;
+        if (progress_->active()) parallel->on_calling_thread([this] {
+            if (progress_->tick() && !ctx_.st.trail) show_progress();
+        });
+    }
     const LinesEnd end = handle_lines_reporting_errors(parallel);
+    parallel_ = nullptr;
+    progress_->clear();
     if (end == LinesEnd::NoOutput) return Outcome::Failed;
     // Lines read ahead by the parallel pass beyond the line that stopped it
     // are not counted, as they would not have been read.

@@ -27,6 +27,7 @@
 
 namespace kat {
 
+class Progress;
 
 // What a pass did with its lines, for the summary at its end. Every line that
 // is not a data line is copied (headers relabelled, keyword lines as they are).
@@ -90,6 +91,9 @@ struct PassContext {
     // Threads over which a dust-trail pass shares each trail's meteoroids
     // (the pass's --jobs: a TRAIL file's lines are computed one by one).
     unsigned trail_jobs = 1;
+    // The pass's progress line at a terminal (progress.h); none in tests
+    // that drive a handler alone.
+    Progress* progress = nullptr;
 
     PassTally tally;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kat.h"
+#include "progress.h"
 #include "trail_mode.h"
 #include "trail_records.h"
 
@@ -51,7 +52,12 @@ void trail_file_line(PassContext& ctx, std::string& LINE) {
     TrailKeywords& k = trail_cache(ctx).keywords;
     if (is_trail_data_line(LINE)) {
         ++ctx.tally.data_lines;
-        const TrailLines lines = trail_line(LINE, k, static_cast<int>(ctx.trail_jobs));
+        TrailWatch watch;
+        if (Progress* p = ctx.progress; p != nullptr && p->active()) {
+            watch.trails_begin = [p](int trails, int per_trail) { p->trails_begin(trails, per_trail); };
+            watch.meteoroid_done = [p] { p->meteoroid_done(); };
+        }
+        const TrailLines lines = trail_line(LINE, k, static_cast<int>(ctx.trail_jobs), watch);
         if (!lines.problem.empty()) {
             report_data_line_problem(ctx, lines.problem);
             return;

@@ -1,0 +1,233 @@
+// The progress line of a long pass: its texts in both languages, when it is
+// drawn (after a second, a few times a second, only at a terminal), the
+// count of meteoroids over the trails, and how the system console draws it
+// over itself and clears it before any other text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "progress.h"
+#include "sjis.h"
+#include "stdio_console.h"
+
+namespace {
+
+using kat::Progress;
+using kat::ProgressLanguage;
+constexpr auto ja = ProgressLanguage::Japanese;
+constexpr auto en = ProgressLanguage::English;
+
+// A console that records the progress lines it is given (UTF-8), its errors
+// at a terminal or not.
+class ProgressConsole final : public kat::Console {
+public:
+    explicit ProgressConsole(bool terminal) : terminal_(terminal) {}
+    std::vector<std::string> drawn;  // "" for a clearing
+    void write(std::string_view) override {}
+    void write_native(std::string_view) override {}
+    void error(std::string_view) override {}
+    bool read_line(std::string&) override { return false; }
+    std::string typed_to_sjis(std::string_view t) override { return std::string(t); }
+    bool errors_at_terminal() const override { return terminal_; }
+    void progress(std::string_view sjis) override { drawn.push_back(kat::sjis::to_utf8(sjis)); }
+
+private:
+    bool terminal_;
+};
+
+TEST(ProgressTexts, DurationsInBothLanguages) {
+    struct Case {
+        double seconds;
+        int decimals;
+        const char *ja, *en;
+    } cases[] = {
+        {0.0, 0, "0 秒", "0 s"},
+        {12.4, 0, "12 秒", "12 s"},
+        {1.254, 2, "1.25 秒", "1.25 s"},
+        // Rounded to what is shown before the unit is chosen.
+        {59.7, 0, "1 分 00 秒", "1 min 00 s"},
+        {59.994, 2, "59.99 秒", "59.99 s"},
+        {65.0, 0, "1 分 05 秒", "1 min 05 s"},
+        {3599.4, 0, "59 分 59 秒", "59 min 59 s"},
+        {3600.0 + 5 * 60 + 29, 0, "1 時間 05 分", "1 h 05 min"},
+        {3600.0 + 5 * 60 + 31, 0, "1 時間 06 分", "1 h 06 min"},
+        {-3.0, 0, "0 秒", "0 s"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kat::progress_duration(ja, c.seconds, c.decimals), c.ja) << c.seconds;
+        EXPECT_EQ(kat::progress_duration(en, c.seconds, c.decimals), c.en) << c.seconds;
+    }
+}
+
+TEST(ProgressTexts, LinesTrailsAndElapsed) {
+    struct Case {
+        std::string got, want;
+    } cases[] = {
+        {kat::lines_progress_text(ja, 123456, 0.354, 98765.4, 12.2), "処理した行 123456 (35%)、毎秒 98765 行、残り約 12 秒"},
+        {kat::lines_progress_text(en, 123456, 0.354, 98765.4, 12.2),
+         "lines done 123456 (35%), 98765 lines/s, about 12 s left"},
+        // A pipe: no share of the file, no time left.
+        {kat::lines_progress_text(ja, 10, -1.0, 3.0, -1.0), "処理した行 10、毎秒 3 行"},
+        {kat::lines_progress_text(en, 10, -1.0, 3.0, -1.0), "lines done 10, 3 lines/s"},
+        {kat::trail_progress_text(ja, 2, 8, 30, 40, 6.25, 80.0),
+         "トレイル 2/8、流星体 30/40、毎秒 6.3 個、残り約 1 分 20 秒"},
+        {kat::trail_progress_text(en, 2, 8, 30, 40, 6.25, 80.0),
+         "trail 2/8, meteoroid 30/40, 6.3/s, about 1 min 20 s left"},
+        {kat::elapsed_text(ja, 8.526), "、経過時間 8.53 秒"},
+        {kat::elapsed_text(en, 125.0), ", elapsed 2 min 05 s"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// The widest figures of a real pass still fit the 80 columns of a terminal
+// (a line that wrapped could not be drawn over by a carriage return); a
+// Shift-JIS text takes as many columns as bytes.
+TEST(ProgressTexts, WidestLinesFitTheTerminal) {
+    for (ProgressLanguage l : {ja, en}) {
+        const std::string lines = kat::lines_progress_text(l, 99999999999ull, 0.999, 99999999.0, 3600.0 * 99);
+        // Up to 100 000 meteoroids a trail (PARTICLES=), hundreds of returns.
+        const std::string trails = kat::trail_progress_text(l, 300, 300, 100000, 100000, 9999.9, 3600.0 * 99);
+        for (const std::string& t : {lines, trails}) EXPECT_LT(kat::sjis::from_utf8(t).size(), 79u) << t;
+    }
+}
+
+// A clock the test moves.
+struct TestClock {
+    double now = 100.0;
+    Progress::Clock clock() {
+        return [this] { return now; };
+    }
+};
+
+TEST(Progress, DrawnAfterASecondAtMostFourTimesASecondThenCleared) {
+    ProgressConsole console(true);
+    TestClock t;
+    {
+        Progress p(console, ja, t.clock());
+        ASSERT_TRUE(p.active());
+        struct Step {
+            double at;            // seconds since the start
+            std::uint64_t lines;  // lines read by then
+            const char* drawn;    // the line drawn then, or nullptr
+        } steps[] = {
+            {0.5, 1000, nullptr},
+            {0.99, 2000, nullptr},
+            {1.0, 2000, "処理した行 2000 (20%)、毎秒 2000 行、残り約 4 秒"},
+            {1.2, 2400, nullptr},
+            {1.25, 2500, "処理した行 2500 (25%)、毎秒 2000 行、残り約 4 秒"},
+        };
+        for (const Step& s : steps) {
+            t.now = 100.0 + s.at;
+            const std::size_t before = console.drawn.size();
+            ASSERT_TRUE(p.tick());
+            // The file's bytes at 10 000 lines.
+            p.lines(s.lines, double(s.lines) / 10000.0);
+            if (s.drawn == nullptr) {
+                EXPECT_EQ(console.drawn.size(), before) << s.at;
+            } else {
+                ASSERT_EQ(console.drawn.size(), before + 1) << s.at;
+                EXPECT_EQ(console.drawn.back(), s.drawn) << s.at;
+            }
+        }
+        t.now = 102.0;
+        EXPECT_NEAR(p.elapsed_seconds(), 2.0, 1e-12);
+        p.clear();
+        ASSERT_EQ(console.drawn.size(), 3u);
+        EXPECT_EQ(console.drawn.back(), "");
+        // Nothing shown: nothing to clear.
+        p.clear();
+        EXPECT_EQ(console.drawn.size(), 3u);
+    }
+}
+
+TEST(Progress, NothingWhenTheErrorsAreNotAtATerminal) {
+    ProgressConsole console(false);
+    TestClock t;
+    Progress p(console, ja, t.clock());
+    EXPECT_FALSE(p.active());
+    t.now += 10.0;
+    EXPECT_FALSE(p.tick());
+    p.lines(5, 0.5);
+    p.trails_begin(1, 10);
+    for (int k = 0; k < 10; ++k) p.meteoroid_done();
+    p.clear();
+    EXPECT_TRUE(console.drawn.empty());
+}
+
+// The meteoroids of a data line are counted over its trails: the 13th of two
+// trails of 10 is the third of the second trail; the time left is the rest
+// at the rate so far.
+TEST(Progress, MeteoroidsCountedOverTheTrails) {
+    ProgressConsole console(true);
+    TestClock t;
+    Progress p(console, en, t.clock());
+    t.now = 101.0;
+    p.trails_begin(2, 10);
+    for (int k = 1; k <= 13; ++k) {
+        t.now = 101.0 + k;  // a meteoroid a second
+        p.meteoroid_done();
+    }
+    ASSERT_FALSE(console.drawn.empty());
+    EXPECT_EQ(console.drawn.back(), "trail 2/2, meteoroid 3/10, 1.0/s, about 7 s left");
+    // A new data line starts the count again.
+    p.trails_begin(3, 4);
+    t.now += 1.0;
+    p.meteoroid_done();
+    EXPECT_EQ(console.drawn.back(), "trail 1/3, meteoroid 1/4, 1.0/s, about 11 s left");
+}
+
+// The system console draws the line from column 1 over the one before it,
+// blanks what a longer one left, and clears it before any other text: the
+// bytes of its error stream, read back from a file standing for it.
+class TerminalStdioConsole final : public kat::system::StdioConsole {
+public:
+    using StdioConsole::StdioConsole;
+    bool errors_at_terminal() const override { return true; }
+};
+
+std::string contents(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string s;
+    for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
+    return s;
+}
+
+TEST(Progress, SystemConsoleDrawsInPlaceAndClearsBeforeOtherText) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    {
+        TerminalStdioConsole console(false, out, err);
+        console.progress("12345");
+        console.progress("123");
+        console.error(" message\n");
+        console.progress("ab");
+        console.write("text\n");
+        console.progress("xy");
+        console.progress("");
+    }
+    EXPECT_EQ(contents(err), "\r12345\r123  \r   \r message\n\rab\r  \r\rxy\r  \r");
+    EXPECT_EQ(contents(out), "text\n");
+    std::fclose(out);
+    std::fclose(err);
+}
+
+TEST(Progress, SystemConsoleWithoutATerminalDrawsNothing) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    {
+        kat::system::StdioConsole console(false, out, err);
+        EXPECT_FALSE(console.errors_at_terminal());
+        console.progress("12345");
+        console.error(" message\n");
+    }
+    EXPECT_EQ(contents(err), " message\n");
+    std::fclose(out);
+    std::fclose(err);
+}
+
+}  // namespace
