@@ -24,13 +24,13 @@ const std::vector<std::vector<std::string>>& help_pages_sjis() {
 
 }  // namespace help
 
-/* show_help_pages: shows the eight help pages on the console.
+/* show_help_pages: shows the nine help pages on the console.
    Given:     console  the text console (its typed lines answer the pauses)
    Returned:  true after the last page; false when the input ended at a pause
               (the paused line is then ended and nothing else is shown)
    Notes:     1. Every text line is a free-form message (one blank, the text);
                  an empty text is an empty line without the blank.
-              2. Pages 1 to 7 end with the pause " Enterで続き :", written
+              2. Pages 1 to 8 end with the pause " Enterで続き :", written
                  without a line end; one typed line is then read and ignored,
                  whatever it holds, so that a stray answer (even "0" or "?")
                  only turns the page.

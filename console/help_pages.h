@@ -1,9 +1,10 @@
-// help_pages: the eight help pages shown for the answer "?" at the main
+// help_pages: the nine help pages shown for the answer "?" at the main
 // prompt, kept as data.
 //
-// The pages explain the three modes of the program (the forward reduction of
-// a radiant and velocity to an orbit, the inverse prediction of a radiant from
-// an orbit, and the perihelion direction of an orbit table), show the fixed
+// The pages explain the modes of the program (the forward reduction of a
+// radiant and velocity to an orbit, the inverse prediction of a radiant from
+// an orbit, the perihelion direction of an orbit table, and the dust trails
+// of a parent comet's returns), show the fixed
 // columns of the input files with column rulers, and give worked examples. The
 // examples document the file layouts column for column: a point drawn in a
 // ruler stands exactly where the passes look for it.
@@ -30,7 +31,7 @@ struct Page {
     bool pause;
 };
 
-// The separator of pages 3/4 and 7/8: 78 hyphens.
+// The separator of pages 3/4 and 7/8, and the top of page 9: 78 hyphens.
 inline constexpr std::string_view kRule =
     "------------------------------------------------------------------------------";
 static_assert(kRule.size() == 78);
@@ -248,6 +249,45 @@ inline constexpr std::string_view kPage8[] = {
     "",
 };
 
+// Page 9: the dust trails of a parent comet's returns (TRAIL), with an
+// example study whose result line is what the pass writes for it.
+inline constexpr std::string_view kPage9[] = {
+    kRule,
+    "",
+    "      ［母彗星の回帰ごとのダストトレイルと流星群の出現：ＴＲＡＩＬ］",
+    "",
+    "1)入力ファイルの１行目に必ず「TRAIL」の文字を入れてください。出力ファイル名",
+    "　には拡張子として .TRL が付きます。",
+    "2)母彗星の近日点通過ごとに放出された流星体の帯（ダストトレイル）を、惑星の摂動",
+    "　のもとで目的の年まで積分し、地球がトレイルに最も近づく時刻を求めます。",
+    "3)データ行より前の行で、次のキーワードを指定します（ﾌﾘｰﾌｫｰﾏｯﾄです）。",
+    "　EJECT= 放出の年の範囲、YEARS= 出現を調べる年の範囲（この２つは必ず必要）、",
+    "　DA0= 放出時の軌道長半径の変化 delta-a0 の範囲(AU)、PARTICLES= 流星体の数、",
+    "　MAXDIST= 出力する rE-rD の最大(AU)、A1= A2= A3= 非重力効果(1E-8 AU/日^2)",
+    "4)データ行は母彗星の接触軌道です。近日点通過時刻と元期は TDB、ω Ω i は",
+    "　J2000.0 黄道座標です。以下が入力ファイルの例です。",
+    "",
+    "TRAIL 55P/Tempel-Tuttle",
+    "EJECT= 1898 1900",
+    "YEARS= 1999 1999",
+    "DA0= 0.13 0.15",
+    "PARTICLES= 15",
+    "A1= 0.1580981463194",
+    "A2= 0.0091864159331",
+    "55P    19980228.097734 19980815 0.9764279 0.9055527 172.5003 235.2710 162.4866",
+    "       近日点通過時刻  元期     q         e         ω       Ω       i",
+    "               ^                 ^         ^           ^        ^        ^",
+    "(点のｶﾗﾑ)     16                34        44          56       65       74",
+    "",
+    "5)以下が出力ファイルの例です。データ行の次に、トレイルとの遭遇ごとに、放出年、",
+    "　公転数、最接近の日時(UT)、太陽黄経、rE-rD(AU)、delta-a0、fM、輻射点、VG が",
+    "　出力されます。",
+    "",
+    "TRAIL REV DATE(UT) hhmmss SOL.LONG    rE-rD     DA0     FM     RA    DEC    VG",
+    " 1899   3 19991118 020911 235.2918 -0.00067  0.1418  0.399 153.61  21.70 70.63",
+    "",
+};
+
 inline constexpr Page kPages[] = {
     {kPage1, true},
     {kPage2, true},
@@ -256,7 +296,8 @@ inline constexpr Page kPages[] = {
     {kPage5, true},
     {kPage6, true},
     {kPage7, true},
-    {kPage8, false},
+    {kPage8, true},
+    {kPage9, false},
 };
 
 /* help_pages_sjis: the pages above in Shift-JIS (code page 932), converted

@@ -242,7 +242,7 @@ RunStatus run_dialogue(Console& console, FileSystem& files, const PassOptions& o
    component (or is appended), the rest is kept; trailing blanks are dropped. */
 std::string output_name(std::string_view input, std::string_view ext4);
 
-/* show_help_pages: the eight help pages with their pauses. Defined in help.cpp. Returns
+/* show_help_pages: the nine help pages with their pauses. Defined in help.cpp. Returns
    Historical name: HELP.
    false when the input ended at a pause. */
 bool show_help_pages(Console& console);
