@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,27 @@ public:
     bool errors_at_terminal() const override { return true; }
 };
 
+// A new file standing for a stream, removed at the end (std::tmpfile would
+// need a writable root folder on Windows).
+class StreamFile {
+public:
+    explicit StreamFile(const char* tag) {
+        path_ = std::filesystem::temp_directory_path() /
+                ("kat-progress-" + std::string(tag) + "-" + std::to_string(std::random_device{}()));
+        f_ = std::fopen(path_.string().c_str(), "w+b");
+    }
+    ~StreamFile() {
+        if (f_) std::fclose(f_);
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    std::FILE* get() const { return f_; }
+
+private:
+    std::filesystem::path path_;
+    std::FILE* f_ = nullptr;
+};
+
 std::string contents(std::FILE* f) {
     std::fflush(f);
     std::rewind(f);
@@ -196,8 +219,9 @@ std::string contents(std::FILE* f) {
 }
 
 TEST(Progress, SystemConsoleDrawsInPlaceAndClearsBeforeOtherText) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    const StreamFile out_file("out"), err_file("err");
+    std::FILE* out = out_file.get();
+    std::FILE* err = err_file.get();
     ASSERT_TRUE(out && err);
     {
         TerminalStdioConsole console(false, out, err);
@@ -211,13 +235,12 @@ TEST(Progress, SystemConsoleDrawsInPlaceAndClearsBeforeOtherText) {
     }
     EXPECT_EQ(contents(err), "\r12345\r123  \r   \r message\n\rab\r  \r\rxy\r  \r");
     EXPECT_EQ(contents(out), "text\n");
-    std::fclose(out);
-    std::fclose(err);
 }
 
 TEST(Progress, SystemConsoleWithoutATerminalDrawsNothing) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    const StreamFile out_file("out"), err_file("err");
+    std::FILE* out = out_file.get();
+    std::FILE* err = err_file.get();
     ASSERT_TRUE(out && err);
     {
         kat::system::StdioConsole console(false, out, err);
@@ -226,8 +249,6 @@ TEST(Progress, SystemConsoleWithoutATerminalDrawsNothing) {
         console.error(" message\n");
     }
     EXPECT_EQ(contents(err), " message\n");
-    std::fclose(out);
-    std::fclose(err);
 }
 
 }  // namespace
