@@ -1,6 +1,7 @@
 // kat: the console tool for meteor astronomers. This file only reads the
 // command line and hands over to the dialogue of the library.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue.h"
 #include "command_line.h"
 #include "console.h"
 #include "files.h"
@@ -21,7 +23,7 @@ namespace {
 // The usage text (UTF-8 here; shown in the console's encoding like every
 // other text of the program).
 const char* const kUsage =
-    "usage: kat [--console-encoding=sjis|utf-8] [--jobs N] [FILE...]\n"
+    "usage: kat [--console-encoding=sjis|utf-8] [--lang ja|en] [--jobs N] [FILE...]\n"
     "       kat -h | --help\n"
     "       kat --version\n"
     "\n"
@@ -35,15 +37,18 @@ const char* const kUsage =
     "2 usage error.\n"
     "--jobs N: data lines computed by N threads (default: the number of cores;\n"
     "1: one line after the other); the results are the same in every case.\n"
+    "--lang ja|en: the language of the messages; by default LANGUAGE, LC_ALL,\n"
+    "LC_MESSAGES, LANG choose it (Japanese for a Japanese, C or unset locale).\n"
     "Japanese text garbled? Give the terminal's encoding: --console-encoding=utf-8\n"
     "(or --console-encoding=sjis).\n"
     "\n"
-    "使い方: kat [--console-encoding=sjis|utf-8] [--jobs N] [ファイル...]\n"
+    "使い方: kat [--console-encoding=sjis|utf-8] [--lang ja|en] [--jobs N] [ファイル...]\n"
     "ファイルを指定しないと、ファイル名を質問します（0:データ手入力  ?:説明）。\n"
     "ファイルを指定すると、それぞれを質問に答えた場合と同じに処理します。\n"
     "ファイルの１行目が TKA なら軌道→輻射点（.tka）、LB なら近日点黄経・黄緯\n"
     "（.lb）、それ以外は輻射点,速度→軌道（.kat）を計算します。\n"
     "--jobs N: N 個のスレッドで計算します（省略時はコア数、1 は 1 行ずつ）。結果は同じです。\n"
+    "--lang ja|en: メッセージの言語（省略時は LANGUAGE, LC_ALL, LC_MESSAGES, LANG で決まります）。\n"
     "終了ステータス: 0 全て処理、1 処理できないファイルがあった、2 使い方の誤り。\n"
     "日本語が文字化けするときは、端末の文字コードを指定してください:\n"
     "--console-encoding=utf-8（または --console-encoding=sjis）。\n";
@@ -51,6 +56,7 @@ const char* const kUsage =
 // What the command line asks for.
 struct CommandLine {
     kat::ConsoleEncoding encoding = kat::ConsoleEncoding::Auto;
+    std::optional<kat::Language> language;  // --lang; the environment's when absent
     std::vector<std::string> files;
     kat::PassOptions pass;  // jobs: the number of cores unless --jobs names it
     bool help = false;
@@ -101,6 +107,21 @@ CommandLine parse(const std::vector<std::string>& args) {
             } else {
                 usage_error("kat: unknown console encoding '" + std::string(v) + "' (use sjis or utf-8)\n", false);
             }
+        } else if (a == "--lang" || a.starts_with("--lang=")) {
+            std::string_view v;
+            if (a.size() > 6) {
+                v = a.substr(7);
+            } else if (i + 1 < argc) {
+                v = args[++i];
+            } else {
+                usage_error("kat: --lang needs a value (ja or en)\n", false);
+                continue;
+            }
+            if (std::optional<kat::Language> l = kat::language_named(v)) {
+                c.language = *l;
+            } else {
+                usage_error("kat: unknown language '" + std::string(v) + "' (use ja or en)\n", false);
+            }
         } else if (a == "--jobs" || a.starts_with("--jobs=")) {
             std::string_view v;
             if (a.size() > 6) {
@@ -136,6 +157,8 @@ CommandLine parse(const std::vector<std::string>& args) {
    lost, 2 for a usage error. */
 int run(const std::vector<std::string>& args) {
     const CommandLine cl = parse(args);
+    kat::set_language(cl.language.value_or(
+        kat::language_from_environment([](const char* name) -> const char* { return std::getenv(name); })));
     int status = 0;
     std::unique_ptr<kat::Console> console;
     try {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue.h"
 #include "help_pages.h"
 #include "kat.h"
 #include "sjis.h"
@@ -36,7 +37,6 @@ const std::vector<std::vector<std::string>>& help_pages_sjis() {
                  only turns the page.
               3. The banner line before page 1 is the dialogue's. */
 bool show_help_pages(Console& console) {
-    static const std::string& pause = SJ(" Enterで続き :");
     const auto& pages = help::help_pages_sjis();
     for (size_t p = 0; p < pages.size(); ++p) {
         for (const std::string& text : pages[p]) {
@@ -46,7 +46,7 @@ bool show_help_pages(Console& console) {
                 say(console, text);
         }
         if (help::kPages[p].pause) {
-            console.write(pause);
+            console.write(tr(Msg::help_pause));
             std::string ignored;
             if (!console.read_line(ignored)) {
                 console.write("\n");  // end the paused line, as at the prompt

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "catalogue.h"
 #include "parallel_pass.h"
 #include "progress.h"
 #include "record_reader.h"
@@ -22,6 +23,15 @@ void say(Console& console, std::string_view sjis_text) {
     s += sjis_text;
     s += '\n';
     console.write(s);
+}
+
+void say_error(Console& console, std::string_view sjis_text) {
+    std::string s;
+    s.reserve(sjis_text.size() + 2);
+    s += ' ';
+    s += sjis_text;
+    s += '\n';
+    console.error(s);
 }
 
 void copy_line(PassContext& ctx, std::string_view line) {
@@ -68,14 +78,9 @@ std::string shown_name(Console& console, const std::string& name) {
     return visible_field(console.typed_to_sjis(name));
 }
 
-void report_io_error(Console& console, std::string_view what_sjis, const IoError& e) {
-    std::string msg = " ";
-    msg += what_sjis;
-    msg += shown_name(console, e.name);
-    msg += " (";
-    msg += e.reason;
-    msg += ")\n";
-    console.error(msg);
+// A failed read or write: `what` names the file {1} and the system's reason {2}.
+void report_io_error(Console& console, Msg what, const IoError& e) {
+    say_error(console, tr(what, {shown_name(console, e.name), e.reason}));
 }
 
 // The text of a field for a message: control bytes (a NUL, a tab, an escape
@@ -105,33 +110,15 @@ std::string visible_field(std::string_view text) {
 }
 
 void report_conversion_error(PassContext& ctx, const layout::ConversionError& e) {
-    std::string msg = " ";
-    msg += SJ("数値として読めません: ファイル ");
-    msg += shown_name(ctx.console, ctx.input_name);
-    msg += ' ';
-    msg += std::to_string(ctx.line_no);
-    msg += SJ(" 行目 ");
-    msg += std::to_string(e.first_col);
-    msg += '-';
-    msg += std::to_string(e.last_col);
-    msg += SJ(" カラム \"");
-    msg += visible_field(e.text);
-    msg += SJ("\" →プログラム終了。\n");
-    ctx.console.error(msg);
+    const std::string columns = std::to_string(e.first_col) + '-' + std::to_string(e.last_col);
+    say_error(ctx.console, tr(Msg::not_a_number, {shown_name(ctx.console, ctx.input_name), std::to_string(ctx.line_no),
+                                             columns, visible_field(e.text)}));
 }
 
 }  // namespace
 
 void report_data_line_problem(PassContext& ctx, std::string_view sjis_text) {
-    std::string msg = " ";
-    msg += SJ("ファイル ");
-    msg += shown_name(ctx.console, ctx.input_name);
-    msg += ' ';
-    msg += std::to_string(ctx.line_no);
-    msg += SJ(" 行目: ");
-    msg += sjis_text;
-    msg += '\n';
-    ctx.console.error(msg);
+    say_error(ctx.console, tr(Msg::line_problem, {shown_name(ctx.console, ctx.input_name), std::to_string(ctx.line_no), sjis_text}));
 }
 
 void report_keyword_problem(PassContext& ctx, std::string_view sjis_text) {
@@ -156,33 +143,25 @@ bool model_line(PassContext& ctx, std::string_view LINE) {
         lead == std::string_view::npos ? rest : rest.substr(0, rest.find(' ', lead));
     const int first = static_cast<int>(keyword.size()) + 1;
     const int last = first + static_cast<int>(shown.size()) - 1;
-    std::string msg = SJ("MODEL= の値は 7 カラムからの MODERN か CLASSIC です: ");
-    msg += std::to_string(first);
-    if (last > first) {
-        msg += '-';
-        msg += std::to_string(last);
-    }
-    msg += SJ(" カラム \"");
-    msg += visible_field(shown);
-    msg += SJ("\" →計算モデルは変わりません。");
-    report_keyword_problem(ctx, msg);
+    std::string columns = std::to_string(first);
+    if (last > first) columns += '-' + std::to_string(last);
+    report_keyword_problem(ctx, tr(Msg::model_value, {columns, visible_field(shown)}));
     return true;
 }
 
 namespace {
 
 void report_answer_error(Console& console, const AnswerError& e) {
-    console.error(" " + SJ("数値として読めません: 入力 \"") + console.typed_to_sjis(e.text) +
-                  SJ("\" →プログラム終了。") + "\n");
+    say_error(console, tr(Msg::answer_not_a_number, {console.typed_to_sjis(e.text)}));
 }
 
 void report_answer_too_long(Console& console) {
-    console.error(" " + SJ("入力が長すぎるため受け付けません（") + std::to_string(kMaxAnswerBytes) + SJ(" バイトまで）。") +
-                  "\n");
+    say_error(console, tr(Msg::answer_too_long, {std::to_string(kMaxAnswerBytes)}));
 }
 
 void report_end_of_input(Console& console) {
-    console.error("\n " + SJ("入力が終わったため、答えを読めません。→プログラム終了。") + "\n");
+    console.error("\n");
+    say_error(console, tr(Msg::input_ended));
 }
 
 // The trace level of a "DEBUG=" line: INT(v + 0.5), truncated toward zero.
@@ -310,18 +289,14 @@ private:
 bool FilePass::open_output(std::string_view ext4) {
     out_name_ = output_name(name_, ext4);
     if (out_name_ == name_ || files_.same_file(out_name_, name_)) {
-        std::string msg = " ";
-        msg += SJ("出力ファイル名が入力ファイル名と同じになるため処理しません: ");
-        msg += shown_name(console_, name_);
-        msg += '\n';
-        console_.error(msg);
+        say_error(console_, tr(Msg::output_same_as_input, {shown_name(console_, name_)}));
         return false;
     }
     if (refuse_repeated_output()) return false;
     try {
         out_ = files_.create(out_name_);
     } catch (const IoError& e) {
-        report_io_error(console_, SJ("出力ファイルを作成できません: "), e);
+        report_io_error(console_, Msg::cannot_create_output, e);
         return false;
     }
     if (log_) log_->outputs.push_back({out_name_, name_});
@@ -340,15 +315,8 @@ bool FilePass::refuse_repeated_output() {
     if (!log_) return false;
     for (const auto& [earlier_out, earlier_in] : log_->outputs) {
         if (earlier_out != out_name_ && !files_.same_file(earlier_out, out_name_)) continue;
-        std::string msg = " ";
-        msg += SJ("出力ファイル ");
-        msg += shown_name(console_, out_name_);
-        msg += SJ(" は、この実行で入力ファイル ");
-        msg += shown_name(console_, earlier_in);
-        msg += SJ(" の結果を書いたばかりです。入力ファイル ");
-        msg += shown_name(console_, name_);
-        msg += SJ(" の結果で置き換えないよう、処理しません。\n");
-        console_.error(msg);
+        say_error(console_, tr(Msg::repeated_output, {shown_name(console_, out_name_), shown_name(console_, earlier_in),
+                                                 shown_name(console_, name_)}));
         return true;
     }
     return false;
@@ -363,11 +331,9 @@ bool FilePass::read_line(std::string& LINE) {
     if (records_->undecodable() && bad_encoding_line_ == 0) bad_encoding_line_ = ctx_.line_no;
     if (records_->utf8() && !utf8_announced_) {
         utf8_announced_ = true;
-        std::string msg = " ";
-        msg += SJ("注意: ファイル ");
-        msg += shown_name(console_, name_);
-        msg += SJ(" は UTF-8 で書かれているため、Shift-JIS に変換して読みます。\n");
-        utf8_notice_ = std::move(msg);
+        utf8_notice_ = ' ';
+        utf8_notice_ += tr(Msg::utf8_notice, {shown_name(console_, name_)});
+        utf8_notice_ += '\n';
     }
     if (records_->cut() && long_lines_++ == 0) first_long_ = ctx_.line_no;
     // A dust-trail pass counts its meteoroids instead (trail_pass.cpp).
@@ -409,7 +375,7 @@ void FilePass::close_output() {
     try {
         out_->close();
     } catch (const IoError& e) {
-        report_io_error(console_, SJ("出力ファイルに書き込めません: "), e);
+        report_io_error(console_, Msg::cannot_write_output, e);
         write_failed_ = true;
     }
 }
@@ -417,39 +383,17 @@ void FilePass::close_output() {
 // The notices at the end of a pass: lines cut at column 78, then the summary.
 void FilePass::finish() {
     if (long_lines_ != 0) {
-        std::string msg = " ";
-        msg += SJ("注意: ファイル ");
-        msg += shown_name(console_, name_);
-        msg += SJ(" には 78 カラムを超える行が ");
-        msg += std::to_string(long_lines_);
-        msg += SJ(" 行あります（最初は ");
-        msg += std::to_string(first_long_);
-        msg += SJ(" 行目）。79 カラム以降は読まれていません。\n");
-        console_.error(msg);
+        say_error(console_, tr(Msg::long_lines,
+                          {shown_name(console_, name_), std::to_string(long_lines_), std::to_string(first_long_)}));
     }
     const PassTally& t = ctx_.tally;
     std::string msg = " ";
-    msg += SJ("集計: ");
-    msg += shown_name(console_, name_);
-    msg += SJ(" 読んだ行 ");
-    msg += std::to_string(t.lines);
-    msg += SJ("、結果の行 ");
-    msg += std::to_string(t.results);
-    msg += SJ("、そのまま写した行 ");
-    msg += std::to_string(t.lines - t.data_lines);
-    msg += SJ("、結果のないデータ行 ");
-    msg += std::to_string(t.unreduced);
-    if (t.unreduced != 0) {
-        msg += SJ("（最初は ");
-        msg += std::to_string(t.first_unreduced);
-        msg += SJ(" 行目）");
-    }
+    msg += tr(Msg::summary, {shown_name(console_, name_), std::to_string(t.lines), std::to_string(t.results),
+                             std::to_string(t.lines - t.data_lines), std::to_string(t.unreduced)});
+    if (t.unreduced != 0) msg += tr(Msg::summary_first, {std::to_string(t.first_unreduced)});
     if (t.bad_keywords != 0) {
-        msg += SJ("、値の誤ったキーワード行 ");
-        msg += std::to_string(t.bad_keywords);
-        msg += SJ("（最初は ");
-        msg += std::to_string(t.first_bad_keyword);
-        msg += SJ(" 行目）");
+        msg += tr(Msg::summary_bad_keywords, {std::to_string(t.bad_keywords)});
+        msg += tr(Msg::summary_first, {std::to_string(t.first_bad_keyword)});
     }
     // The elapsed time at a terminal only: in a file or a pipe the summary
     // stays the same bytes from one run to the next.
@@ -492,7 +436,7 @@ FilePass::LinesEnd FilePass::handle_lines(std::optional<ParallelLines>& parallel
             utf8_notice_.clear();
         }
         if (bad_encoding_line_ != 0) {
-            report_data_line_problem(ctx_, SJ("UTF-8 のファイルとして読めない文字があります。→このファイルの処理を中止します。"));
+            report_data_line_problem(ctx_, tr(Msg::bad_utf8_line));
             end = LinesEnd::Stopped;
             break;
         }
@@ -516,7 +460,7 @@ FilePass::LinesEnd FilePass::handle_lines_reporting_errors(std::optional<Paralle
     } catch (const layout::ConversionError& e) {
         report_conversion_error(ctx_, e);
     } catch (const IoError& e) {
-        report_io_error(console_, SJ("ファイルの読み書きに失敗しました: "), e);
+        report_io_error(console_, Msg::read_write_failed, e);
         // A file cut by a failed write does not replace the old result.
         if (e.name != name_) out_.reset();
     } catch (const AnswerError& e) {
@@ -535,7 +479,7 @@ FilePass::Outcome FilePass::run() {
     try {
         records_.emplace(files_, name_);
     } catch (const IoError& e) {
-        report_io_error(console_, SJ("入力ファイルを開けません: "), e);
+        report_io_error(console_, Msg::cannot_open_input, e);
         return Outcome::InputUnavailable;
     }
     std::optional<ParallelLines> parallel;
@@ -557,11 +501,7 @@ FilePass::Outcome FilePass::run() {
         if (first_long_ > ctx_.line_no) first_long_ = 0;
     }
     if (ctx_.line_no == 0) {
-        std::string msg = " ";
-        msg += SJ("入力ファイルが空です: ");
-        msg += shown_name(console_, name_);
-        msg += '\n';
-        console_.error(msg);
+        say_error(console_, tr(Msg::empty_input, {shown_name(console_, name_)}));
         return Outcome::Failed;
     }
     close_output();
@@ -591,9 +531,8 @@ RunStatus run_files(Console& console, FileSystem& files, std::span<const std::st
 }
 
 RunStatus run_dialogue(Console& console, FileSystem& files, const PassOptions& options) {
-    static const std::string& prompt = SJ(" ﾌｧｲﾙ名  0:データ手入力  ?:説明  :");
     for (;;) {
-        console.write(prompt);
+        console.write(tr(Msg::prompt));
         std::string answer;
         try {
             if (!console.read_line(answer)) {
@@ -626,7 +565,7 @@ RunStatus run_dialogue(Console& console, FileSystem& files, const PassOptions& o
                 report_answer_too_long(console);
                 return RunStatus::Failed;
             } catch (const IoError& e) {
-                report_io_error(console, SJ("ファイルを作成できません: "), e);
+                report_io_error(console, Msg::cannot_create_file, e);
                 return RunStatus::Failed;
             }
             return run_pass(console, files, name, true, nullptr, options);

@@ -203,6 +203,8 @@ void read_free_ints(Console& console, std::span<std::int32_t> values);
 
 // Writes a free-form console message: one blank, the text, a line end.
 void say(Console& console, std::string_view sjis_text);
+// The same on the error stream, for a message.
+void say_error(Console& console, std::string_view sjis_text);
 
 // How a pass spreads its data lines over the machine's cores (parallel_pass.h).
 struct PassOptions {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "catalogue.h"
 #include "kat/time.hpp"
 #include "layout.h"
 #include "sjis.h"
@@ -64,34 +65,22 @@ std::optional<OutOfRange> check_radiant(std::string_view LINE, double ra_deg, Fi
 }
 
 std::string out_of_range_words(LineValue what, int max_day) {
-    std::string m;
     switch (what) {
-        case LineValue::Year: m = SJ("年の値が範囲外です（翌日に繰り上げた日付の年が 4 桁に入りません）"); break;
-        case LineValue::Month: m = SJ("月の値が範囲外です（1 から 12）"); break;
-        case LineValue::Day:
-            m = SJ("日の値が範囲外です（1 から ");
-            m += std::to_string(max_day);
-            m += SJ("）");
-            break;
-        case LineValue::Hour: m = SJ("時の値が範囲外です（0 から 24、24 は 24:00:00 のみ）"); break;
-        case LineValue::Minute: m = SJ("分の値が範囲外です（0 以上 60 未満）"); break;
-        case LineValue::Second: m = SJ("秒の値が範囲外です（0 以上 60 未満）"); break;
-        case LineValue::RightAscension: m = SJ("赤経の値が範囲外です（0 から 360）"); break;
-        case LineValue::Declination: m = SJ("赤緯の値が範囲外です（-90 から 90）"); break;
+        case LineValue::Year: return tr(Msg::range_year);
+        case LineValue::Month: return tr(Msg::range_month);
+        case LineValue::Day: return tr(Msg::range_day, {std::to_string(max_day)});
+        case LineValue::Hour: return tr(Msg::range_hour);
+        case LineValue::Minute: return tr(Msg::range_minute);
+        case LineValue::Second: return tr(Msg::range_second);
+        case LineValue::RightAscension: return tr(Msg::range_right_ascension);
+        case LineValue::Declination: return tr(Msg::range_declination);
     }
-    return m;
+    return {};
 }
 
 std::string out_of_range_message(const OutOfRange& p) {
-    std::string m = out_of_range_words(p.what, p.max_day);
-    m += ": ";
-    m += std::to_string(p.first_col);
-    m += '-';
-    m += std::to_string(p.last_col);
-    m += SJ(" カラム \"");
-    m += p.text;
-    m += '"';
-    return m;
+    const std::string columns = std::to_string(p.first_col) + '-' + std::to_string(p.last_col);
+    return tr(Msg::value_at_columns, {out_of_range_words(p.what, p.max_day), columns, p.text});
 }
 
 double read_date_field(std::string_view LINE, FieldColumns f) {

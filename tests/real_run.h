@@ -74,7 +74,7 @@ struct Exec {
 };
 
 /* Runs the program in `dir` with the arguments (already quoted for the
-   shell), the console in UTF-8. `stdin_redirect` is the shell redirection of
+   shell), the console in UTF-8, no locale set. `stdin_redirect` is the shell redirection of
    standard input ("< answers" or "<&-" to close it); `extra` further
    redirections; `as_user` a command that runs the program as another user
    (and `binary` then a copy of it that user may run). A run longer than 60 s
@@ -83,7 +83,9 @@ struct Exec {
 inline Exec run_kat(const TempDir& dir, const std::string& args, const std::string& stdin_redirect,
                     const std::string& extra = "", const std::string& as_user = "",
                     const std::string& binary = KAT_BINARY, const std::string& encoding = "--console-encoding=utf-8") {
-    const std::string cmd = "cd '" + dir.path() + "' && timeout -k 5 60 " + as_user + " '" + binary + "' " +
+    // The language of the messages is the classic Japanese whatever the
+    // locale of the test run (a case that wants another sets it in as_user).
+    const std::string cmd = "cd '" + dir.path() + "' && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG timeout -k 5 60 " + as_user + " '" + binary + "' " +
                             encoding + " " + args + " " + stdin_redirect + " > .stdout 2> .stderr " + extra;
     int rc = std::system(cmd.c_str());
     Exec e;

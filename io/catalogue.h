@@ -1,0 +1,114 @@
+// catalogue: the console's texts in each of the program's languages.
+//
+// Every text the program shows on the console (prompts, messages, the
+// summary of a pass, the help pages, the questions of manual entry) is named
+// by a Msg and kept once per language: catalogue_ja.cpp (Japanese, the
+// classic texts) and catalogue_en.cpp (English). Code above this layer asks
+// for tr(Msg::...) and never holds a text of its own; the language is chosen
+// once per run (language_from_environment, --lang) before any text is shown.
+//
+// Why a table and not gettext: the Japanese texts reach files and Shift-JIS
+// consoles byte for byte, half-width katakana included, and the program runs
+// the same on Windows; a table compiled in needs no message files found at
+// run time and no codeset negotiation, and the compiler checks it (each
+// catalogue is a switch over Msg: an entry missing from either language does
+// not compile under -Wall -Werror).
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kat {
+
+// The languages of the console.
+enum class Language { Japanese, English };
+
+// The texts, by name. A text may hold the places {1} to {9}, filled by
+// tr(id, values...) with values in Shift-JIS (a file name, a line number,
+// columns): each language orders them as its grammar wants.
+enum class Msg {
+    // The main dialogue.
+    prompt,                   // the main prompt, without a line end
+    help_pause,               // the pause after a help page, without a line end
+    // Errors that stop a pass or a run.
+    not_a_number,             // {1} file, {2} line, {3} columns, {4} the field
+    answer_not_a_number,      // {1} the typed answer
+    answer_too_long,          // {1} the limit in bytes
+    input_ended,              // the input ended at a question
+    // Per-line reports.
+    line_problem,             // {1} file, {2} line, {3} what is wrong
+    model_value,              // {1} columns, {2} the text there
+    // Files.
+    output_same_as_input,     // {1} the input file
+    cannot_create_output,     // {1} the file, {2} the system's reason
+    repeated_output,          // {1} output, {2} earlier input, {3} this input
+    utf8_notice,              // {1} file
+    cannot_write_output,      // {1} the file, {2} the system's reason
+    long_lines,               // {1} file, {2} how many, {3} the first line
+    read_write_failed,        // {1} the file, {2} the system's reason
+    cannot_open_input,        // {1} the file, {2} the system's reason
+    empty_input,              // {1} the file
+    cannot_create_file,       // manual entry: {1} the file, {2} the reason
+    // The summary at the end of a pass.
+    summary,                  // {1} file, {2} lines read, {3} results,
+                              // {4} copied, {5} data lines without a result
+    summary_first,            // after a count: {1} the first line
+    summary_bad_keywords,     // {1} keyword lines refused
+    bad_utf8_line,            // a line of a UTF-8 file that cannot be read
+    // A value of a data line outside the range the pass takes.
+    value_at_columns,         // {1} what is wrong, {2} columns, {3} the text there
+    range_year,
+    range_month,
+    range_day,                // {1} the days of the month
+    range_hour,
+    range_minute,
+    range_second,
+    range_right_ascension,
+    range_declination,
+};
+
+/* tr: the text named by `id` in the run's language, in Shift-JIS (the
+   encoding of all the system's texts: consoles that expect UTF-8 or wide
+   characters convert it). Converted once per text and language; safe to call
+   from any thread. */
+const std::string& tr(Msg id);
+
+/* tr: the same with its places filled: {k} becomes values[k-1] (Shift-JIS
+   bytes, taken as they are); a place without a value stays empty. */
+std::string tr(Msg id, std::initializer_list<std::string_view> values);
+
+/* catalogue_text: the UTF-8 text of `id` in `language`, as written in its
+   catalogue (for the tests of the catalogues). */
+std::string_view catalogue_text(Language language, Msg id);
+
+// The number of texts, for walking the catalogues (Msg values 0 .. n-1).
+inline constexpr int kMsgCount = static_cast<int>(Msg::range_declination) + 1;
+
+/* set_language / language: the language of the run's texts; Japanese until
+   set. Set once before any text is shown (tests switch it between cases). */
+void set_language(Language language);
+Language language();
+
+/* language_named: the language of a --lang value ("ja", "en", in any case);
+   nothing for another. */
+std::optional<Language> language_named(std::string_view name);
+
+/* language_from_environment: the language of the messages as a Unix program
+   chooses it from its environment (`env` gives a variable's value or null).
+   Given:     env   the lookup of LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+   Returned:  Japanese or English
+   Notes:     1. The locale of the messages is the first of LC_ALL,
+                 LC_MESSAGES, LANG that is set and not empty. An unset, "C"
+                 or "POSIX" locale (C.UTF-8 included) keeps the classic
+                 Japanese, and LANGUAGE is then ignored, as gettext does.
+              2. Otherwise a LANGUAGE that is set, a colon-separated list of
+                 preferences, decides by its first entry in Japanese ("ja...")
+                 or English ("en..."), English when it names only others;
+                 without it the locale does: Japanese for "ja...", English
+                 for any other language (the program has no third one). */
+Language language_from_environment(const std::function<const char*(const char*)>& env);
+
+}  // namespace kat

@@ -1,0 +1,187 @@
+// The catalogues of the console's texts: the choice of the language from the
+// environment, every text in both languages with the same places and within
+// the console's columns, the places filled in their order, and a pass whose
+// messages come out in English while its output file stays the same.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "catalogue.h"
+#include "kat.h"
+#include "memory_io.h"
+#include "sjis.h"
+
+namespace {
+
+using kat::Language;
+using kat::Msg;
+
+// The language chosen from a set of variables (absent ones unset).
+Language chosen(const std::map<std::string, std::string>& vars) {
+    return kat::language_from_environment([&](const char* name) -> const char* {
+        auto it = vars.find(name);
+        return it == vars.end() ? nullptr : it->second.c_str();
+    });
+}
+
+TEST(Catalogue, LanguageFromTheEnvironment) {
+    const Language ja = Language::Japanese, en = Language::English;
+    struct Case {
+        std::map<std::string, std::string> vars;
+        Language expected;
+    } cases[] = {
+        {{}, ja},                                            // nothing set: the classic program
+        {{{"LANG", "C"}}, ja},
+        {{{"LANG", "POSIX"}}, ja},
+        {{{"LANG", "C.UTF-8"}}, ja},
+        {{{"LANG", ""}}, ja},                                // empty is unset
+        {{{"LANG", "ja_JP.UTF-8"}}, ja},
+        {{{"LANG", "ja_JP.SJIS"}}, ja},
+        {{{"LANG", "en_US.UTF-8"}}, en},
+        {{{"LANG", "de_DE.UTF-8"}}, en},                     // another language: English
+        {{{"LANG", "fr_FR@euro"}}, en},
+        {{{"LC_ALL", "en_GB.UTF-8"}, {"LANG", "ja_JP.UTF-8"}}, en},  // LC_ALL first
+        {{{"LC_ALL", "C"}, {"LANG", "en_US.UTF-8"}}, ja},
+        {{{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "en_US.UTF-8"}}, ja},  // then LC_MESSAGES
+        {{{"LC_ALL", ""}, {"LC_MESSAGES", "en_US.UTF-8"}, {"LANG", "ja_JP"}}, en},
+        {{{"LANGUAGE", "en"}, {"LANG", "ja_JP.UTF-8"}}, en},  // LANGUAGE over the locale
+        {{{"LANGUAGE", "ja:en"}, {"LANG", "en_US.UTF-8"}}, ja},
+        {{{"LANGUAGE", "fr:de:ja"}, {"LANG", "en_US.UTF-8"}}, ja},  // its first known language
+        {{{"LANGUAGE", "fr"}, {"LANG", "ja_JP.UTF-8"}}, en},  // only others: English
+        {{{"LANGUAGE", "en_US"}}, ja},                       // ignored without a locale...
+        {{{"LANGUAGE", "en"}, {"LANG", "C.UTF-8"}}, ja},     // ...or with the C locale
+        {{{"LANGUAGE", ":"}, {"LANG", "ja_JP.UTF-8"}}, ja},  // empty entries: the locale decides
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& [k, v] : c.vars) shown += k + "=" + v + " ";
+        EXPECT_EQ(chosen(c.vars), c.expected) << shown;
+    }
+}
+
+TEST(Catalogue, LanguageNamedByTheOption) {
+    const struct {
+        const char* name;
+        std::optional<Language> expected;
+    } cases[] = {{"ja", Language::Japanese}, {"EN", Language::English}, {"en", Language::English},
+                 {"jp", std::nullopt},       {"", std::nullopt},        {"english", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(kat::language_named(c.name), c.expected) << c.name;
+}
+
+// The places {1}..{9} of a text, in the set of their numbers.
+std::set<char> places(std::string_view text) {
+    std::set<char> out;
+    static const std::regex place(R"(\{([1-9])\})");
+    const std::string s(text);
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), place); it != std::sregex_iterator(); ++it)
+        out.insert((*it)[1].str()[0]);
+    return out;
+}
+
+// The width of a console line of Shift-JIS bytes, places left out: one
+// column per byte (a kanji takes two bytes and two columns, a half-width
+// katakana one and one).
+std::size_t columns(std::string_view sjis_line) {
+    static const std::regex place(R"(\{[1-9]\})");
+    return std::regex_replace(std::string(sjis_line), place, "").size();
+}
+
+// The help pages keep every line within 78 columns behind the blank of a
+// message, a 79-column console line: each line of a text is held to that.
+constexpr std::size_t kConsoleColumns = 79;
+
+TEST(Catalogue, EveryTextInBothLanguagesWithTheSamePlaces) {
+    for (int k = 0; k < kat::kMsgCount; ++k) {
+        const Msg id = static_cast<Msg>(k);
+        const std::string_view ja = kat::catalogue_text(Language::Japanese, id);
+        const std::string_view en = kat::catalogue_text(Language::English, id);
+        EXPECT_FALSE(ja.empty()) << "Japanese text " << k;
+        EXPECT_FALSE(en.empty()) << "English text " << k;
+        EXPECT_EQ(places(ja), places(en)) << "text " << k << ": " << ja << " / " << en;
+        EXPECT_NO_THROW(kat::sjis::from_utf8(ja)) << "text " << k;
+        // English texts are ASCII, so that every console shows them.
+        for (unsigned char c : en) EXPECT_LT(c, 0x80) << "text " << k << ": " << en;
+    }
+}
+
+// The lines of a text in Shift-JIS.
+std::vector<std::string> sjis_lines(Language language, Msg id) {
+    return kat::testing::split_fields(kat::sjis::from_utf8(kat::catalogue_text(language, id)), '\n');
+}
+
+// The classic messages that were already one longer line (the terminal wraps
+// them), kept byte for byte.
+const std::set<Msg> kClassicLongMessages = {Msg::model_value, Msg::repeated_output, Msg::long_lines,
+                                            Msg::bad_utf8_line};
+
+TEST(Catalogue, EveryLineWithinTheConsoleColumns) {
+    for (int k = 0; k < kat::kMsgCount; ++k) {
+        const Msg id = static_cast<Msg>(k);
+        const std::vector<std::string> ja = sjis_lines(Language::Japanese, id);
+        const std::vector<std::string> en = sjis_lines(Language::English, id);
+        EXPECT_EQ(ja.size(), en.size()) << "text " << k << ": not as many lines in both languages";
+        for (std::size_t n = 0; n < ja.size(); ++n) {
+            if (!kClassicLongMessages.count(id)) {
+                EXPECT_LE(columns(ja[n]) + 1, kConsoleColumns) << "text " << k << ": " << kat::sjis::to_utf8(ja[n]);
+            }
+            // An English line no wider than the console, or than its
+            // Japanese counterpart when that one is wider.
+            if (n < en.size()) {
+                EXPECT_LE(columns(en[n]) + 1, std::max(kConsoleColumns, columns(ja[n]) + 1))
+                    << "text " << k << ": " << en[n];
+            }
+        }
+    }
+}
+
+// Sets the language for one test and puts Japanese back after it.
+struct InLanguage {
+    explicit InLanguage(Language l) { kat::set_language(l); }
+    ~InLanguage() { kat::set_language(Language::Japanese); }
+};
+
+TEST(Catalogue, PlacesFilledInTheirOrder) {
+    InLanguage ja(Language::Japanese);
+    // The values are Shift-JIS bytes taken as they are, a '{' or '}' of a
+    // second byte included ("ー" is 0x81 0x5B, "＝" 0x81 0x81; "ソ" 0x83 0x7B
+    // has the byte of '{').
+    const std::string sjis_name = kat::sjis::from_utf8("ソ{1}.txt");
+    EXPECT_EQ(kat::sjis::to_utf8(kat::tr(Msg::empty_input, {sjis_name})), "入力ファイルが空です: ソ{1}.txt");
+    EXPECT_EQ(kat::sjis::to_utf8(kat::tr(Msg::line_problem, {"a.txt", "12", "X"})), "ファイル a.txt 12 行目: X");
+    // A missing value leaves its place empty.
+    EXPECT_EQ(kat::sjis::to_utf8(kat::tr(Msg::line_problem, {"a.txt"})), "ファイル a.txt  行目: ");
+    InLanguage en(Language::English);
+    EXPECT_EQ(kat::tr(Msg::line_problem, {"a.txt", "12", "X"}), "File a.txt, line 12: X");
+}
+
+// A forward pass of one meteor and one line that is not a number.
+struct EnglishPass {
+    kat::testing::MemoryConsole console;
+    kat::testing::MemoryFiles files;
+    kat::RunStatus status;
+    explicit EnglishPass(Language l) {
+        InLanguage in(l);
+        files.files["m.txt"] = kat::testing::sjis_file(
+            {"ENH= 139.7 36.8 100", "  ID     DATE     UT   Co.Rad(2000) SD  VG ",
+             "NQAP01 19830103 172135 229.1  48.1  .3 44.8", "NQAP02 19831303 172135 229.1  48.1  .3 44.8"});
+        status = kat::run_pass(console, files, "m.txt");
+    }
+};
+
+TEST(Catalogue, PassMessagesInEnglishOutputFileUnchanged) {
+    const EnglishPass en(Language::English), ja(Language::Japanese);
+    EXPECT_EQ(en.files.files.at("m.kat"), ja.files.files.at("m.kat"));
+    EXPECT_EQ(en.status, ja.status);
+    EXPECT_EQ(en.console.errors,
+              " File m.txt, line 4: month out of range (1 to 12): columns 12-13 \"13\"\n"
+              " Summary: m.txt lines read 4, results 1, copied 2, data lines without a result 1"
+              " (the first: line 4)\n");
+    EXPECT_EQ(kat::sjis::to_utf8(ja.console.errors),
+              " ファイル m.txt 4 行目: 月の値が範囲外です（1 から 12）: 12-13 カラム \"13\"\n"
+              " 集計: m.txt 読んだ行 4、結果の行 1、そのまま写した行 2、結果のないデータ行 1（最初は 4 行目）\n");
+}
+
+}  // namespace
