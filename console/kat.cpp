@@ -397,7 +397,7 @@ void FilePass::finish() {
     }
     // The elapsed time at a terminal only: in a file or a pipe the summary
     // stays the same bytes from one run to the next.
-    if (progress_->active()) msg += sjis::from_utf8(elapsed_text(ProgressLanguage::Japanese, progress_->elapsed_seconds()));
+    if (progress_->active()) msg += elapsed_text(progress_->elapsed_seconds());
     msg += '\n';
     console_.error(msg);
 }

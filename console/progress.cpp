@@ -7,54 +7,11 @@
 #include <string_view>
 
 #include "layout.h"
-#include "sjis.h"
+#include "catalogue.h"
 
 namespace kat {
 
 namespace {
-
-// The texts of the progress line and of the elapsed time, Japanese and
-// English side by side; %1, %2, ... stand for the figures.
-enum class Text { Lines, Share, Left, Trail, Elapsed, Seconds, MinutesSeconds, HoursMinutes };
-
-struct TextPair {
-    Text id;
-    std::string_view ja, en;
-};
-
-constexpr TextPair kTexts[] = {
-    {Text::Lines, "処理した行 %1%2、毎秒 %3 行", "lines done %1%2, %3 lines/s"},
-    {Text::Share, " (%1%)", " (%1%)"},
-    {Text::Left, "、残り約 %1", ", about %1 left"},
-    {Text::Trail, "トレイル %1/%2、流星体 %3/%4、毎秒 %5 個", "trail %1/%2, meteoroid %3/%4, %5/s"},
-    {Text::Elapsed, "、経過時間 %1", ", elapsed %1"},
-    {Text::Seconds, "%1 秒", "%1 s"},
-    {Text::MinutesSeconds, "%1 分 %2 秒", "%1 min %2 s"},
-    {Text::HoursMinutes, "%1 時間 %2 分", "%1 h %2 min"},
-};
-
-std::string_view text(ProgressLanguage language, Text id) {
-    for (const TextPair& t : kTexts)
-        if (t.id == id) return language == ProgressLanguage::English ? t.en : t.ja;
-    return {};
-}
-
-// The text with %1, %2, ... replaced by the figures, in order.
-std::string filled(ProgressLanguage language, Text id, std::initializer_list<std::string> figures) {
-    const std::string_view pattern = text(language, id);
-    std::string out;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
-        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
-            const std::size_t k = static_cast<std::size_t>(pattern[i + 1] - '1');
-            if (k < figures.size()) out += *(figures.begin() + k);
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 // Fw.d of a figure without its leading blanks; a whole number without the
 // point F would give it.
@@ -73,49 +30,43 @@ std::string two_digits(long long v) {
 
 }  // namespace
 
-std::string progress_duration(ProgressLanguage language, double seconds, int decimals) {
+std::string progress_duration(double seconds, int decimals) {
     if (!(seconds >= 0.0)) seconds = 0.0;
     // Rounded to what is shown, so that 59.7 s is "1 分 00 秒", not "60 秒".
     const double shown = std::round(seconds * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
-    if (shown < 60.0) return filled(language, Text::Seconds, {fixed(shown, decimals)});
+    if (shown < 60.0) return tr(Msg::duration_seconds, {fixed(shown, decimals)});
     const auto s = static_cast<long long>(std::llround(seconds));
-    if (s < 3600) return filled(language, Text::MinutesSeconds, {std::to_string(s / 60), two_digits(s % 60)});
+    if (s < 3600) return tr(Msg::duration_minutes, {std::to_string(s / 60), two_digits(s % 60)});
     const long long m = (s + 30) / 60;
-    return filled(language, Text::HoursMinutes, {std::to_string(m / 60), two_digits(m % 60)});
+    return tr(Msg::duration_hours, {std::to_string(m / 60), two_digits(m % 60)});
 }
 
-std::string lines_progress_text(ProgressLanguage language, std::uint64_t done, double fraction, double rate,
-                                double left_s) {
+std::string lines_progress_text(std::uint64_t done, double fraction, double rate, double left_s) {
     const std::string share =
-        fraction >= 0.0 ? filled(language, Text::Share, {std::to_string(std::lround(std::fmin(fraction, 1.0) * 100.0))})
+        fraction >= 0.0 ? tr(Msg::progress_share, {std::to_string(std::lround(std::fmin(fraction, 1.0) * 100.0))})
                         : std::string();
     std::string out =
-        filled(language, Text::Lines, {std::to_string(done), share, std::to_string(std::llround(std::fmax(rate, 0.0)))});
-    if (left_s >= 0.0) out += filled(language, Text::Left, {progress_duration(language, left_s)});
+        tr(Msg::progress_lines, {std::to_string(done), share, std::to_string(std::llround(std::fmax(rate, 0.0)))});
+    if (left_s >= 0.0) out += tr(Msg::progress_left, {progress_duration(left_s)});
     return out;
 }
 
-std::string trail_progress_text(ProgressLanguage language, int trail, int trails, int meteoroid, int per_trail,
-                                double rate, double left_s) {
-    std::string out = filled(language, Text::Trail,
-                             {std::to_string(trail), std::to_string(trails), std::to_string(meteoroid),
-                              std::to_string(per_trail), fixed(std::fmax(rate, 0.0), 1)});
-    if (left_s >= 0.0) out += filled(language, Text::Left, {progress_duration(language, left_s)});
+std::string trail_progress_text(int trail, int trails, int meteoroid, int per_trail, double rate, double left_s) {
+    std::string out = tr(Msg::progress_trail, {std::to_string(trail), std::to_string(trails), std::to_string(meteoroid),
+                                               std::to_string(per_trail), fixed(std::fmax(rate, 0.0), 1)});
+    if (left_s >= 0.0) out += tr(Msg::progress_left, {progress_duration(left_s)});
     return out;
 }
 
-std::string elapsed_text(ProgressLanguage language, double seconds) {
-    return filled(language, Text::Elapsed, {progress_duration(language, seconds, 2)});
-}
+std::string elapsed_text(double seconds) { return tr(Msg::summary_elapsed, {progress_duration(seconds, 2)}); }
 
 double Progress::steady_seconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-Progress::Progress(Console& console, ProgressLanguage language, Clock clock)
+Progress::Progress(Console& console, Clock clock)
     : console_(console),
-      language_(language),
       every_call_(static_cast<bool>(clock)),
       clock_(clock ? std::move(clock) : Clock(steady_seconds)),
       active_(console.errors_at_terminal()),
@@ -155,8 +106,8 @@ bool Progress::due(double now) {
     return true;
 }
 
-void Progress::draw(const std::string& utf8) {
-    console_.progress(sjis::from_utf8(utf8));
+void Progress::draw(const std::string& sjis) {
+    console_.progress(sjis);
     shown_ = true;
 }
 
@@ -168,7 +119,7 @@ void Progress::lines(std::uint64_t done, double fraction) {
     if (!due(now)) return;
     const double elapsed = now - start_;
     const double left = fraction > 0.0 ? elapsed * (1.0 - std::fmin(fraction, 1.0)) / fraction : -1.0;
-    draw(lines_progress_text(language_, done, fraction, elapsed > 0.0 ? double(done) / elapsed : 0.0, left));
+    draw(lines_progress_text(done, fraction, elapsed > 0.0 ? double(done) / elapsed : 0.0, left));
 }
 
 void Progress::trails_begin(int trails, int per_trail) {
@@ -197,7 +148,7 @@ void Progress::meteoroid_done() {
     const auto d = std::min(done, total == 0 ? done : total);
     const int trail = static_cast<int>(std::min<std::uint64_t>((d - 1) / std::uint64_t(per_trail_) + 1, trails_));
     const int within = static_cast<int>(d - std::uint64_t(trail - 1) * std::uint64_t(per_trail_));
-    draw(trail_progress_text(language_, trail, trails_, within, per_trail_, rate, left));
+    draw(trail_progress_text(trail, trails_, within, per_trail_, rate, left));
 }
 
 void Progress::clear() {

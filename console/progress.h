@@ -1,5 +1,6 @@
 // progress: what a long pass shows at a terminal while it runs, and the
-// elapsed time its summary gives there.
+// elapsed time its summary gives there (the texts are the catalogue's,
+// io/catalogue.h).
 //
 // A pass of millions of lines, or a dust-trail study whose meteoroids are
 // each integrated over centuries, runs for seconds to hours. On a console
@@ -25,24 +26,21 @@
 
 namespace kat {
 
-// The languages of the progress texts (the table in progress.cpp).
-enum class ProgressLanguage { Japanese, English };
-
-/* progress_duration: a duration for a person, in the language's words:
-   "12 秒" / "12 s" under a minute (whole seconds, or with `decimals`
-   digits), "1 分 05 秒" / "1 min 05 s" under an hour, "2 時間 05 分" /
-   "2 h 05 min" beyond. Given: seconds >= 0. Returned: UTF-8. */
-std::string progress_duration(ProgressLanguage language, double seconds, int decimals = 0);
+/* progress_duration: a duration for a person, in the run's language
+   (io/catalogue.h): "12 秒" / "12 s" under a minute (whole seconds, or
+   with `decimals` digits), "1 分 05 秒" / "1 min 05 s" under an hour,
+   "2 時間 05 分" / "2 h 05 min" beyond. Given: seconds >= 0. Returned:
+   Shift-JIS, as every text of the catalogue. */
+std::string progress_duration(double seconds, int decimals = 0);
 
 /* lines_progress_text: the progress line of a pass over a file's lines.
-   Given:     done      lines read
-              fraction  share of the file's bytes read, 0..1; negative when
-                        the size is not known (a pipe)
+   Given:     done      lines done
+              fraction  share of the file done, 0..1; negative when the
+                        size is not known (a pipe)
               rate      lines per second
               left_s    seconds left; negative when not known
-   Returned:  UTF-8, under 79 columns (the figures of any real pass). */
-std::string lines_progress_text(ProgressLanguage language, std::uint64_t done, double fraction, double rate,
-                                double left_s);
+   Returned:  Shift-JIS, under 79 columns (the figures of any real pass). */
+std::string lines_progress_text(std::uint64_t done, double fraction, double rate, double left_s);
 
 /* trail_progress_text: the progress line of a dust-trail study.
    Given:     trail, trails          the trail being followed (from 1) and
@@ -51,13 +49,12 @@ std::string lines_progress_text(ProgressLanguage language, std::uint64_t done, d
                                      the meteoroids of a trail
               rate                   meteoroids per second
               left_s                 seconds left; negative when not known
-   Returned:  UTF-8, under 79 columns. */
-std::string trail_progress_text(ProgressLanguage language, int trail, int trails, int meteoroid, int per_trail,
-                                double rate, double left_s);
+   Returned:  Shift-JIS, under 79 columns. */
+std::string trail_progress_text(int trail, int trails, int meteoroid, int per_trail, double rate, double left_s);
 
 /* elapsed_text: the part of a pass's summary that gives its elapsed time,
-   to be appended to it ("、経過時間 1.25 秒"). UTF-8. */
-std::string elapsed_text(ProgressLanguage language, double seconds);
+   appended to it ("、経過時間 1.25 秒"). Shift-JIS. */
+std::string elapsed_text(double seconds);
 
 /* Progress: the progress line of one pass on one console.
    Notes:     1. Nothing at all is drawn unless the console's errors are at
@@ -82,8 +79,7 @@ public:
     /* With the steady clock (the program), a ticker thread tells tick()
        when a line is due; with a clock of the caller's (tests), tick() is
        true at every call and the clock alone decides. */
-    explicit Progress(Console& console, ProgressLanguage language = ProgressLanguage::Japanese,
-                      Clock clock = {});
+    explicit Progress(Console& console, Clock clock = {});
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -114,10 +110,9 @@ public:
 
 private:
     bool due(double now);
-    void draw(const std::string& utf8);
+    void draw(const std::string& sjis);
 
     Console& console_;
-    ProgressLanguage language_;
     // tick() true at every call (a clock of the caller's: the tests), or
     // when the ticker has marked a line due.
     bool every_call_;

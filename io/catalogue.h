@@ -58,6 +58,18 @@ enum class Msg {
     summary_first,            // after a count: {1} the first line
     summary_bad_keywords,     // {1} keyword lines refused
     bad_utf8_line,            // a line of a UTF-8 file that cannot be read
+    // The progress line of a long pass at a terminal, and the elapsed time
+    // its summary ends with there.
+    progress_lines,           // {1} lines done, {2} progress_share or
+                              // nothing, {3} lines per second
+    progress_share,           // {1} percent of the file read
+    progress_left,            // after a progress line: {1} the time left
+    progress_trail,           // {1} trail, {2} trails, {3} meteoroid,
+                              // {4} meteoroids a trail, {5} per second
+    summary_elapsed,          // after the summary: {1} the elapsed time
+    duration_seconds,         // {1} seconds
+    duration_minutes,         // {1} minutes, {2} seconds (two digits)
+    duration_hours,           // {1} hours, {2} minutes (two digits)
     // A value of a data line outside the range the pass takes.
     value_at_columns,         // {1} what is wrong, {2} columns, {3} the text there
     range_year,

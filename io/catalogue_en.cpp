@@ -31,6 +31,14 @@ std::string_view english_text(Msg id) {
         case Msg::summary_first: return " (the first: line {1})";
         case Msg::summary_bad_keywords: return ", keyword lines with a wrong value {1}";
         case Msg::bad_utf8_line: return "A character cannot be read as UTF-8. -> the rest of the file is not processed.";
+        case Msg::progress_lines: return "lines done {1}{2}, {3} lines/s";
+        case Msg::progress_share: return " ({1}%)";
+        case Msg::progress_left: return ", about {1} left";
+        case Msg::progress_trail: return "trail {1}/{2}, meteoroid {3}/{4}, {5}/s";
+        case Msg::summary_elapsed: return ", elapsed {1}";
+        case Msg::duration_seconds: return "{1} s";
+        case Msg::duration_minutes: return "{1} min {2} s";
+        case Msg::duration_hours: return "{1} h {2} min";
         case Msg::value_at_columns: return "{1}: columns {2} \"{3}\"";
         case Msg::range_year: return "year out of range (the date carried to the next day has no 4-digit year)";
         case Msg::range_month: return "month out of range (1 to 12)";

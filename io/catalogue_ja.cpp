@@ -31,6 +31,14 @@ std::string_view japanese_text(Msg id) {
         case Msg::summary_first: return "（最初は {1} 行目）";
         case Msg::summary_bad_keywords: return "、値の誤ったキーワード行 {1}";
         case Msg::bad_utf8_line: return "UTF-8 のファイルとして読めない文字があります。→このファイルの処理を中止します。";
+        case Msg::progress_lines: return "処理した行 {1}{2}、毎秒 {3} 行";
+        case Msg::progress_share: return " ({1}%)";
+        case Msg::progress_left: return "、残り約 {1}";
+        case Msg::progress_trail: return "トレイル {1}/{2}、流星体 {3}/{4}、毎秒 {5} 個";
+        case Msg::summary_elapsed: return "、経過時間 {1}";
+        case Msg::duration_seconds: return "{1} 秒";
+        case Msg::duration_minutes: return "{1} 分 {2} 秒";
+        case Msg::duration_hours: return "{1} 時間 {2} 分";
         case Msg::value_at_columns: return "{1}: {2} カラム \"{3}\"";
         case Msg::range_year: return "年の値が範囲外です（翌日に繰り上げた日付の年が 4 桁に入りません）";
         case Msg::range_month: return "月の値が範囲外です（1 から 12）";

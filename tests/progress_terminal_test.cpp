@@ -69,6 +69,9 @@ Outcome run_program(const TempDir& dir, const std::vector<std::string>& args, bo
         ::dup2(out, 1);
         ::dup2(err, 2);
         if (master >= 0) ::close(master);
+        // The classic Japanese whatever the locale of the test run (a case
+        // that wants English says --lang en).
+        for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(v);
         std::vector<char*> argv{const_cast<char*>(KAT_BINARY)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -99,19 +102,24 @@ TEST(ProgressAtATerminal, ShownOnlyWhenTheErrorStreamIsATerminal) {
         const char* what;
         std::string input;
         const char* jobs;
+        const char* lang;
         const char* output;
         const char* progress;  // how a progress line begins (UTF-8)
+        const char* summary;   // how the summary begins
+        const char* elapsed;   // the elapsed time in the summary, its figure as a group
     } cases[] = {
-        {"inverse METHOD=MOID, one job", moid_file(300), "--jobs=1", "in.tka", "処理した行 "},
-        {"inverse METHOD=MOID, two jobs", moid_file(600), "--jobs=2", "in.tka", "処理した行 "},
-        {"a dust trail", trail_file(), "--jobs=2", "in.trl", "トレイル 1/1、流星体 "},
+        {"inverse METHOD=MOID, one job", moid_file(300), "--jobs=1", "--lang=ja", "in.tka", "処理した行 ",
+         " 集計: in.txt ", "、経過時間 ([0-9]+\\.[0-9][0-9]) 秒"},
+        {"inverse METHOD=MOID, two jobs, in English", moid_file(600), "--jobs=2", "--lang=en", "in.tka", "lines done ",
+         " Summary: in.txt ", ", elapsed ([0-9]+\\.[0-9][0-9]) s"},
+        {"a dust trail", trail_file(), "--jobs=2", "--lang=ja", "in.trl", "トレイル 1/1、流星体 ", " 集計: in.txt ",
+         "、経過時間 ([0-9]+\\.[0-9][0-9]) 秒"},
     };
-    // The figure of the elapsed time, and the whole of it in the summary.
-    const std::regex elapsed("、経過時間 ([0-9]+\\.[0-9][0-9]) 秒");
     for (const Case& c : cases) {
         TempDir dir;
         dir.write("in.txt", c.input);
-        const std::vector<std::string> args{"--console-encoding=utf-8", c.jobs, "in.txt"};
+        const std::vector<std::string> args{"--console-encoding=utf-8", c.lang, c.jobs, "in.txt"};
+        const std::regex elapsed(c.elapsed);
 
         const Outcome plain = run_program(dir, args, false);
         ASSERT_EQ(plain.status, 0) << c.what << plain.err;
@@ -119,7 +127,7 @@ TEST(ProgressAtATerminal, ShownOnlyWhenTheErrorStreamIsATerminal) {
         EXPECT_EQ(plain.err.find('\r'), std::string::npos) << c.what << ": " << plain.err;
         EXPECT_EQ(plain.err.find(c.progress), std::string::npos) << c.what;
         EXPECT_FALSE(std::regex_search(plain.err, elapsed)) << c.what << ": " << plain.err;
-        ASSERT_TRUE(plain.err.starts_with(" 集計: in.txt ")) << c.what << ": " << plain.err;
+        ASSERT_TRUE(plain.err.starts_with(c.summary)) << c.what << ": " << plain.err;
 
         const Outcome term = run_program(dir, args, true);
         ASSERT_EQ(term.status, 0) << c.what << term.err;
@@ -127,7 +135,7 @@ TEST(ProgressAtATerminal, ShownOnlyWhenTheErrorStreamIsATerminal) {
         // Progress lines, each drawn from column 1, then blanked before the
         // summary (the terminal ends a line with CR LF).
         EXPECT_NE(term.err.find(std::string("\r") + c.progress), std::string::npos) << c.what << ": " << term.err;
-        const std::size_t summary = term.err.find(" 集計: ");
+        const std::size_t summary = term.err.find(c.summary);
         ASSERT_NE(summary, std::string::npos) << c.what << ": " << term.err;
         EXPECT_TRUE(std::regex_search(term.err.substr(0, summary), std::regex("\r +\r$"))) << c.what;
         std::smatch m;

@@ -8,18 +8,25 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "catalogue.h"
 #include "progress.h"
 #include "sjis.h"
 #include "stdio_console.h"
 
 namespace {
 
+using kat::Language;
 using kat::Progress;
-using kat::ProgressLanguage;
-constexpr auto ja = ProgressLanguage::Japanese;
-constexpr auto en = ProgressLanguage::English;
+using kat::sjis::to_utf8;
+
+// The run's language for one test, Japanese again at its end.
+struct InLanguage {
+    explicit InLanguage(Language l) { kat::set_language(l); }
+    ~InLanguage() { kat::set_language(Language::Japanese); }
+};
 
 // A console that records the progress lines it is given (UTF-8), its errors
 // at a terminal or not.
@@ -33,7 +40,7 @@ public:
     bool read_line(std::string&) override { return false; }
     std::string typed_to_sjis(std::string_view t) override { return std::string(t); }
     bool errors_at_terminal() const override { return terminal_; }
-    void progress(std::string_view sjis) override { drawn.push_back(kat::sjis::to_utf8(sjis)); }
+    void progress(std::string_view sjis) override { drawn.push_back(to_utf8(sjis)); }
 
 private:
     bool terminal_;
@@ -57,41 +64,56 @@ TEST(ProgressTexts, DurationsInBothLanguages) {
         {3600.0 + 5 * 60 + 31, 0, "1 時間 06 分", "1 h 06 min"},
         {-3.0, 0, "0 秒", "0 s"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(kat::progress_duration(ja, c.seconds, c.decimals), c.ja) << c.seconds;
-        EXPECT_EQ(kat::progress_duration(en, c.seconds, c.decimals), c.en) << c.seconds;
+    for (Language l : {Language::Japanese, Language::English}) {
+        const InLanguage in(l);
+        for (const Case& c : cases)
+            EXPECT_EQ(to_utf8(kat::progress_duration(c.seconds, c.decimals)), l == Language::English ? c.en : c.ja)
+                << c.seconds;
     }
 }
 
 TEST(ProgressTexts, LinesTrailsAndElapsed) {
-    struct Case {
-        std::string got, want;
-    } cases[] = {
-        {kat::lines_progress_text(ja, 123456, 0.354, 98765.4, 12.2), "処理した行 123456 (35%)、毎秒 98765 行、残り約 12 秒"},
-        {kat::lines_progress_text(en, 123456, 0.354, 98765.4, 12.2),
-         "lines done 123456 (35%), 98765 lines/s, about 12 s left"},
-        // A pipe: no share of the file, no time left.
-        {kat::lines_progress_text(ja, 10, -1.0, 3.0, -1.0), "処理した行 10、毎秒 3 行"},
-        {kat::lines_progress_text(en, 10, -1.0, 3.0, -1.0), "lines done 10, 3 lines/s"},
-        {kat::trail_progress_text(ja, 2, 8, 30, 40, 6.25, 80.0),
-         "トレイル 2/8、流星体 30/40、毎秒 6.3 個、残り約 1 分 20 秒"},
-        {kat::trail_progress_text(en, 2, 8, 30, 40, 6.25, 80.0),
-         "trail 2/8, meteoroid 30/40, 6.3/s, about 1 min 20 s left"},
-        {kat::elapsed_text(ja, 8.526), "、経過時間 8.53 秒"},
-        {kat::elapsed_text(en, 125.0), ", elapsed 2 min 05 s"},
+    // Each text in Japanese and in English.
+    const auto both = [](auto make) {
+        std::pair<std::string, std::string> out;
+        {
+            const InLanguage in(Language::Japanese);
+            out.first = to_utf8(make());
+        }
+        const InLanguage in(Language::English);
+        out.second = to_utf8(make());
+        return out;
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+    struct Case {
+        std::pair<std::string, std::string> got;
+        const char *ja, *en;
+    } cases[] = {
+        {both([] { return kat::lines_progress_text(123456, 0.354, 98765.4, 12.2); }),
+         "処理した行 123456 (35%)、毎秒 98765 行、残り約 12 秒", "lines done 123456 (35%), 98765 lines/s, about 12 s left"},
+        // A pipe: no share of the file, no time left.
+        {both([] { return kat::lines_progress_text(10, -1.0, 3.0, -1.0); }), "処理した行 10、毎秒 3 行",
+         "lines done 10, 3 lines/s"},
+        {both([] { return kat::trail_progress_text(2, 8, 30, 40, 6.25, 80.0); }),
+         "トレイル 2/8、流星体 30/40、毎秒 6.3 個、残り約 1 分 20 秒", "trail 2/8, meteoroid 30/40, 6.3/s, about 1 min 20 s left"},
+        {both([] { return kat::elapsed_text(8.526); }), "、経過時間 8.53 秒", ", elapsed 8.53 s"},
+        {both([] { return kat::elapsed_text(125.0); }), "、経過時間 2 分 05 秒", ", elapsed 2 min 05 s"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.got.first, c.ja);
+        EXPECT_EQ(c.got.second, c.en);
+    }
 }
 
 // The widest figures of a real pass still fit the 80 columns of a terminal
 // (a line that wrapped could not be drawn over by a carriage return); a
 // Shift-JIS text takes as many columns as bytes.
 TEST(ProgressTexts, WidestLinesFitTheTerminal) {
-    for (ProgressLanguage l : {ja, en}) {
-        const std::string lines = kat::lines_progress_text(l, 99999999999ull, 0.999, 99999999.0, 3600.0 * 99);
+    for (Language l : {Language::Japanese, Language::English}) {
+        const InLanguage in(l);
+        const std::string lines = kat::lines_progress_text(99999999999ull, 0.999, 99999999.0, 3600.0 * 99);
         // Up to 100 000 meteoroids a trail (PARTICLES=), hundreds of returns.
-        const std::string trails = kat::trail_progress_text(l, 300, 300, 100000, 100000, 9999.9, 3600.0 * 99);
-        for (const std::string& t : {lines, trails}) EXPECT_LT(kat::sjis::from_utf8(t).size(), 79u) << t;
+        const std::string trails = kat::trail_progress_text(300, 300, 100000, 100000, 9999.9, 3600.0 * 99);
+        for (const std::string& t : {lines, trails}) EXPECT_LT(t.size(), 79u) << to_utf8(t);
     }
 }
 
@@ -107,7 +129,7 @@ TEST(Progress, DrawnAfterASecondAtMostFourTimesASecondThenCleared) {
     ProgressConsole console(true);
     TestClock t;
     {
-        Progress p(console, ja, t.clock());
+        Progress p(console, t.clock());
         ASSERT_TRUE(p.active());
         struct Step {
             double at;            // seconds since the start
@@ -147,7 +169,7 @@ TEST(Progress, DrawnAfterASecondAtMostFourTimesASecondThenCleared) {
 TEST(Progress, NothingWhenTheErrorsAreNotAtATerminal) {
     ProgressConsole console(false);
     TestClock t;
-    Progress p(console, ja, t.clock());
+    Progress p(console, t.clock());
     EXPECT_FALSE(p.active());
     t.now += 10.0;
     EXPECT_FALSE(p.tick());
@@ -162,9 +184,10 @@ TEST(Progress, NothingWhenTheErrorsAreNotAtATerminal) {
 // trails of 10 is the third of the second trail; the time left is the rest
 // at the rate so far.
 TEST(Progress, MeteoroidsCountedOverTheTrails) {
+    const InLanguage in(Language::English);
     ProgressConsole console(true);
     TestClock t;
-    Progress p(console, en, t.clock());
+    Progress p(console, t.clock());
     t.now = 101.0;
     p.trails_begin(2, 10);
     for (int k = 1; k <= 13; ++k) {
