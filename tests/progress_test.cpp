@@ -4,10 +4,13 @@
 // over itself and clears it before any other text.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -201,6 +204,54 @@ TEST(Progress, MeteoroidsCountedOverTheTrails) {
     t.now += 1.0;
     p.meteoroid_done();
     EXPECT_EQ(console.drawn.back(), "trail 1/3, meteoroid 1/4, 1.0/s, about 11 s left");
+}
+
+// The meteoroids of a trail are followed on several threads at once: each
+// counts, one of them draws, and no line shows more than were followed.
+TEST(Progress, MeteoroidsCountedFromSeveralThreads) {
+    ProgressConsole console(true);
+    std::atomic<int> ticks{0};
+    // Every call a hundredth of a second later.
+    Progress p(console, [&] { return 100.0 + 0.01 * ticks.fetch_add(1); });
+    p.trails_begin(1, 4000);
+    std::vector<std::thread> threads;
+    for (int j = 0; j < 4; ++j)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 1000; ++k) p.meteoroid_done();
+        });
+    for (std::thread& t : threads) t.join();
+    p.clear();
+    ASSERT_GE(console.drawn.size(), 2u);
+    EXPECT_EQ(console.drawn.back(), "");
+    int last = 0;
+    for (std::size_t k = 0; k + 1 < console.drawn.size(); ++k) {
+        const std::string& d = console.drawn[k];
+        const std::size_t at = d.find("流星体 ");
+        ASSERT_NE(at, std::string::npos) << d;
+        const int n = std::stoi(d.substr(at + std::string("流星体 ").size()));
+        EXPECT_GE(n, 1) << d;
+        EXPECT_LE(n, 4000) << d;
+        last = n;
+    }
+    EXPECT_GT(last, 0);
+}
+
+// On the steady clock a ticker thread marks the lines due: tick() stays
+// false for the first second and comes true soon after it.
+TEST(Progress, TickerMarksALineDueAfterASecond) {
+    ProgressConsole console(true);
+    const double start = Progress::steady_seconds();
+    Progress p(console);
+    double first = -1.0;
+    while (Progress::steady_seconds() - start < 3.0) {
+        if (p.tick()) {
+            first = Progress::steady_seconds() - start;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(first, Progress::kShowAfterSeconds);
+    EXPECT_LT(first, Progress::kShowAfterSeconds + 1.0);
 }
 
 // The system console draws the line from column 1 over the one before it,
