@@ -337,7 +337,7 @@ bool FilePass::read_line(std::string& LINE) {
     }
     if (records_->cut() && long_lines_++ == 0) first_long_ = ctx_.line_no;
     // A dust-trail pass counts its meteoroids instead (trail_pass.cpp).
-    if (progress_->tick() && !ctx_.st.trail) show_progress();
+    if (!ctx_.st.trail && progress_->tick()) show_progress();
     return true;
 }
 
@@ -487,7 +487,7 @@ FilePass::Outcome FilePass::run() {
         parallel.emplace(ctx_, options_);
         parallel_ = &*parallel;
         if (progress_->active()) parallel->on_calling_thread([this] {
-            if (progress_->tick() && !ctx_.st.trail) show_progress();
+            if (!ctx_.st.trail && progress_->tick()) show_progress();
         });
     }
     const LinesEnd end = handle_lines_reporting_errors(parallel);

@@ -1,13 +1,12 @@
 // progress: the progress line of a long pass at a terminal (see progress.h).
 #include "progress.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <string_view>
 
-#include "layout.h"
 #include "catalogue.h"
+#include "layout.h"
 
 namespace kat {
 
