@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kat.h"
+#include "catalogue.h"
 #include "progress.h"
 #include "trail_mode.h"
 #include "trail_records.h"
@@ -19,6 +20,7 @@ namespace {
 // lines.
 struct TrailCache final : ModeCache {
     TrailKeywords keywords;
+    bool fewer_threads_told = false;
 };
 
 TrailCache& trail_cache(PassContext& ctx) {
@@ -49,7 +51,8 @@ TrailCache& trail_cache(PassContext& ctx) {
                  (report_keyword_problem) and changes nothing. The line is
                  copied either way, as is every other line. */
 void trail_file_line(PassContext& ctx, std::string& LINE) {
-    TrailKeywords& k = trail_cache(ctx).keywords;
+    TrailCache& cache = trail_cache(ctx);
+    TrailKeywords& k = cache.keywords;
     if (is_trail_data_line(LINE)) {
         ++ctx.tally.data_lines;
         TrailWatch watch;
@@ -58,6 +61,10 @@ void trail_file_line(PassContext& ctx, std::string& LINE) {
             watch.meteoroid_done = [p] { p->meteoroid_done(); };
         }
         const TrailLines lines = trail_line(LINE, k, static_cast<int>(ctx.trail_jobs), watch);
+        if (lines.fewer_threads && !cache.fewer_threads_told) {
+            cache.fewer_threads_told = true;
+            say_error(ctx.console, tr(Msg::trail_fewer_threads, {std::to_string(ctx.trail_jobs)}));
+        }
         if (!lines.problem.empty()) {
             report_data_line_problem(ctx, lines.problem);
             return;

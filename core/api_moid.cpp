@@ -2,6 +2,7 @@
 // core's moid.h.
 #include "kat/moid.hpp"
 
+#include <cmath>
 #include <limits>
 
 #include "modern.h"
@@ -26,7 +27,16 @@ EarthOrbit mean_earth_orbit_at(double epoch_year) {
 /* earth_orbit_at: the Earth's orbit of the model asked for; status BadEpoch
    for an osculating orbit at an epoch it cannot take. */
 EarthOrbit earth_orbit_at(double epoch_year, EarthOrbitModel model) {
-    if (model == EarthOrbitModel::Mean) return mean_earth_orbit_at(epoch_year);
+    if (model == EarthOrbitModel::Mean) {
+        if (!(epoch_year >= kFirstYear && epoch_year <= kLastYear)) {
+            EarthOrbit bad;
+            bad.status = MoidStatus::BadEpoch;
+            return bad;
+        }
+        EarthOrbit e = mean_earth_orbit_at(epoch_year);
+        if (e.status == MoidStatus::Ok && orbit_defect(e.orbit)) e.status = MoidStatus::BadEpoch;
+        return e;
+    }
     EarthOrbit e;
     const OsculatingEarth o = osculating_earth_orbit(epoch_year);
     e.status = o.ok ? MoidStatus::Ok : MoidStatus::BadEpoch;
@@ -44,6 +54,7 @@ CloseApproachPrediction radiants_at_close_approach(const Orbit& orbit, double ma
     if (out.defect) return out;
     const EarthOrbit earth = earth_orbit_at(epoch_year, model);
     if (earth.status != MoidStatus::Ok) {
+        out.status = CloseApproachStatus::BadEpoch;
         out.moid_au = std::numeric_limits<double>::quiet_NaN();
         return out;
     }
@@ -54,6 +65,11 @@ CloseApproachPrediction radiants_at_close_approach(const Orbit& orbit, double ma
         // No minimum close enough: the MOID is still wanted, from the search alone.
         const MoidResult m = orbit_distance_minima(orbit, earth.orbit);
         out.moid_au = m.minima.empty() ? std::numeric_limits<double>::quiet_NaN() : m.minima.front().distance_au;
+    }
+    if (!std::isfinite(out.moid_au)) {
+        out.status = CloseApproachStatus::OutOfReach;
+        out.moid_au = std::numeric_limits<double>::quiet_NaN();
+        return out;
     }
     // A threshold that is not a number > 0 predicts nothing.
     if (!(max_moid_au > 0)) return out;

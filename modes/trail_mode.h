@@ -24,6 +24,7 @@ namespace kat {
 struct TrailLines {
     std::vector<std::string> results;
     std::string problem;
+    bool fewer_threads = false;  // a trail ran on fewer threads than `jobs` (TrailEncounters)
 };
 
 /* TrailWatch: what trail_line tells while it works, for a progress
