@@ -9,6 +9,7 @@
 
 #include "layout.h"
 #include "program_files.h"
+#include "progress.h"
 #include "record.h"
 #include "shower_list.h"
 #include "shower_records.h"
@@ -103,6 +104,7 @@ private:
     ResultTableState state_;
     std::uint64_t line_no_ = 0;
     ShowerTally tally_;
+    Progress progress_{console_};  // at a terminal: the lines done, the elapsed time
 };
 
 bool ShowerFile::open_output(RunLog& log) {
@@ -180,6 +182,7 @@ void ShowerFile::summary() {
                          {shown_name(console_, name_), std::to_string(t.orbits), std::to_string(t.associated),
                           std::to_string(t.orbits - t.associated - t.unusable), std::to_string(t.unusable)});
     if (t.unusable != 0) msg += tr(Msg::summary_first, {std::to_string(t.first_unusable)});
+    if (progress_.active()) msg += elapsed_text(progress_.elapsed_seconds());
     say_error(console_, msg);
 }
 
@@ -205,7 +208,9 @@ bool ShowerFile::run(RunLog& log, const std::string& list_name) {
             // and a blank).
             input.text.resize(kLineWidth, ' ');
             line(input.text);
+            if (progress_.tick()) progress_.lines(line_no_, in->fraction_read());
         }
+        progress_.clear();
         out_->close();
     } catch (const IoError& e) {
         report_io(console_, Msg::read_write_failed, e);

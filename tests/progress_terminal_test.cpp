@@ -38,6 +38,14 @@ std::string trail_file() {
            "55P    19980228.097734 19980815 0.9764279 0.9055527 172.5003 235.2710 162.4866\r\n";
 }
 
+// A forward result table of `lines` orbits, for the shower association.
+std::string orbit_table(int lines) {
+    std::string s = "  ID     DATE     UT   Co.Rad(2000) SD  VG\r\nENH= 139.7 36.8 100\r\n";
+    for (int k = 0; k < lines; ++k)
+        s += "NQAP01 19830103 172135 229.1  48.1  .3 44.9 6.80 0.856 0.978 171.3 283.0  76.6\r\n";
+    return s;
+}
+
 /* Runs the program in `dir` on `input` with `args`, its standard output to
    a file, its standard error on a new pseudo-terminal (or a file when
    `terminal` is false), standard input empty; returns what the error stream
@@ -101,24 +109,27 @@ TEST(ProgressAtATerminal, ShownOnlyWhenTheErrorStreamIsATerminal) {
     struct Case {
         const char* what;
         std::string input;
-        const char* jobs;
+        const char* input_name;
+        const char* jobs;  // or another option
         const char* lang;
         const char* output;
         const char* progress;  // how a progress line begins (UTF-8)
         const char* summary;   // how the summary begins
         const char* elapsed;   // the elapsed time in the summary, its figure as a group
     } cases[] = {
-        {"inverse METHOD=MOID, one job", moid_file(300), "--jobs=1", "--lang=ja", "in.tka", "処理した行 ",
+        {"inverse METHOD=MOID, one job", moid_file(300), "in.txt", "--jobs=1", "--lang=ja", "in.tka", "処理した行 ",
          " 集計: in.txt ", "、経過時間 ([0-9]+\\.[0-9][0-9]) 秒"},
-        {"inverse METHOD=MOID, two jobs, in English", moid_file(600), "--jobs=2", "--lang=en", "in.tka", "lines done ",
-         " Summary: in.txt ", ", elapsed ([0-9]+\\.[0-9][0-9]) s"},
-        {"a dust trail", trail_file(), "--jobs=2", "--lang=ja", "in.trl", "トレイル 1/1、流星体 ", " 集計: in.txt ",
-         "、経過時間 ([0-9]+\\.[0-9][0-9]) 秒"},
+        {"inverse METHOD=MOID, two jobs, in English", moid_file(600), "in.txt", "--jobs=2", "--lang=en", "in.tka",
+         "lines done ", " Summary: in.txt ", ", elapsed ([0-9]+\\.[0-9][0-9]) s"},
+        {"a dust trail", trail_file(), "in.txt", "--jobs=2", "--lang=ja", "in.trl", "トレイル 1/1、流星体 ",
+         " 集計: in.txt ", "、経過時間 ([0-9]+\\.[0-9][0-9]) 秒"},
+        {"the shower association", orbit_table(3000), "in.kat", "--showers", "--lang=ja", "in.shw", "処理した行 ",
+         " 集計: in.kat ", "、経過時間 ([0-9]+\\.[0-9][0-9]) 秒"},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        dir.write("in.txt", c.input);
-        const std::vector<std::string> args{"--console-encoding=utf-8", c.lang, c.jobs, "in.txt"};
+        dir.write(c.input_name, c.input);
+        const std::vector<std::string> args{"--console-encoding=utf-8", c.lang, c.jobs, c.input_name};
         const std::regex elapsed(c.elapsed);
 
         const Outcome plain = run_program(dir, args, false);
