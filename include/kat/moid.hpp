@@ -113,9 +113,15 @@ enum class EarthOrbitModel {
                  ephemeris over the Julian year centred on the epoch (rms
                  residual about 2e-5 AU).
               2. All local minima of the distance between the two orbits are
-                 found by a search over a grid of both true anomalies (half a
-                 degree) refined by Newton's method; an open orbit (e >= 1)
-                 is followed out to 100 AU from the Sun.
+                 found by a search along the orbit (360 samples of its true
+                 anomaly, the nearest point of the Earth's nearly circular
+                 orbit to each) refined by Newton's method in both anomalies,
+                 some 30 microseconds an orbit; where the orbit passes over
+                 the centre of the Earth's orbit, by a grid of both true
+                 anomalies (half a degree), some 5 milliseconds. An open
+                 orbit (e >= 1) is followed out to 100 AU from the Sun. The
+                 Earth's orbit of each model and epoch is made once and kept
+                 (safe from any number of threads).
               3. V_g = V_comet - V_earth, each the two-body heliocentric
                  velocity at its own point of the minimum (Gaussian constant
                  0.01720209895, 1 AU = 149 597 870.7 km); the radiant is the
