@@ -1,17 +1,25 @@
 // The progress line of the program itself: shown when its error stream is a
 // terminal (a pseudo-terminal here) and the pass lasts more than a second,
 // absent when the error stream is a file; the summary gives the elapsed time
-// at the terminal only, and the result file is the same either way.
+// at the terminal only, and the result file is the same either way. The
+// passes over lines read their input from a pipe fed slowly, so that they
+// last more than a second whatever the speed of the machine.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "real_run.h"
@@ -20,8 +28,8 @@ namespace {
 
 using kat::testing::TempDir;
 
-// 1P/Halley's orbit as a line of the inverse pass: with METHOD=MOID each
-// such line takes milliseconds (the closest approach to the Earth's orbit).
+// 1P/Halley's orbit as a line of the inverse pass, under METHOD=MOID (the
+// closest approach to the Earth's orbit).
 const std::string kHalley = "HALLEY  1986                                17.8 0.967 0.586 111.3  58.4 162.3";
 
 std::string moid_file(int lines) {
@@ -45,6 +53,41 @@ std::string orbit_table(int lines) {
         s += "NQAP01 19830103 172135 229.1  48.1  .3 44.9 6.80 0.856 0.978 171.3 283.0  76.6\r\n";
     return s;
 }
+
+/* SlowInput: the input file of a run as a named pipe in `dir`, written in
+   16 pieces a tenth of a second apart once the program opens it, so that
+   the pass lasts more than a second however fast its lines are computed.
+   Nothing waits for a program that never opens it: the writer gives up
+   after 60 s. */
+class SlowInput {
+public:
+    SlowInput(const TempDir& dir, const std::string& name, std::string bytes)
+        : path_(dir / name), bytes_(std::move(bytes)) {
+        ::mkfifo(path_.c_str(), 0644);
+        writer_ = std::thread([this] { feed(); });
+    }
+    ~SlowInput() { writer_.join(); }
+
+private:
+    void feed() {
+        int fd = -1;
+        for (int k = 0; k < 6000 && fd < 0; ++k) {
+            fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);  // ENXIO until a reader opens it
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (fd < 0) return;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const std::size_t piece = bytes_.size() / 16 + 1;
+        for (std::size_t at = 0; at < bytes_.size(); at += piece) {
+            const std::string_view part = std::string_view(bytes_).substr(at, piece);
+            if (::write(fd, part.data(), part.size()) != static_cast<ssize_t>(part.size())) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ::close(fd);
+    }
+    std::string path_, bytes_;
+    std::thread writer_;
+};
 
 /* Runs the program in `dir` on `input` with `args`, its standard output to
    a file, its standard error on a new pseudo-terminal (or a file when
@@ -106,9 +149,12 @@ Outcome run_program(const TempDir& dir, const std::vector<std::string>& args, bo
 }
 
 TEST(ProgressAtATerminal, ShownOnlyWhenTheErrorStreamIsATerminal) {
+    // A program that stopped reading its pipe is a failed write here.
+    std::signal(SIGPIPE, SIG_IGN);
     struct Case {
         const char* what;
         std::string input;
+        bool slow;  // the input through a slow pipe (SlowInput), or a file
         const char* input_name;
         const char* jobs;  // or another option
         const char* lang;
@@ -117,22 +163,31 @@ TEST(ProgressAtATerminal, ShownOnlyWhenTheErrorStreamIsATerminal) {
         const char* summary;   // how the summary begins
         const char* elapsed;   // the elapsed time in the summary, its figure as a group
     } cases[] = {
-        {"inverse METHOD=MOID, one job", moid_file(300), "in.txt", "--jobs=1", "--lang=ja", "in.tka", "処理した行 ",
+        {"inverse METHOD=MOID, one job", moid_file(300), true, "in.txt", "--jobs=1", "--lang=ja", "in.tka", "処理した行 ",
          " 集計: in.txt ", "、経過時間 ([0-9]+\\.[0-9][0-9]) 秒"},
-        {"inverse METHOD=MOID, two jobs, in English", moid_file(600), "in.txt", "--jobs=2", "--lang=en", "in.tka",
+        {"inverse METHOD=MOID, two jobs, in English", moid_file(600), true, "in.txt", "--jobs=2", "--lang=en", "in.tka",
          "lines done ", " Summary: in.txt ", ", elapsed ([0-9]+\\.[0-9][0-9]) s"},
-        {"a dust trail", trail_file(), "in.txt", "--jobs=2", "--lang=ja", "in.trl", "トレイル 1/1、流星体 ",
+        {"a dust trail", trail_file(), false, "in.txt", "--jobs=2", "--lang=ja", "in.trl", "トレイル 1/1、流星体 ",
          " 集計: in.txt ", "、経過時間 ([0-9]+\\.[0-9][0-9]) 秒"},
-        {"the shower association", orbit_table(3000), "in.kat", "--showers", "--lang=ja", "in.shw", "処理した行 ",
+        {"the shower association", orbit_table(300), true, "in.kat", "--showers", "--lang=ja", "in.shw", "処理した行 ",
          " 集計: in.kat ", "、経過時間 ([0-9]+\\.[0-9][0-9]) 秒"},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        dir.write(c.input_name, c.input);
         const std::vector<std::string> args{"--console-encoding=utf-8", c.lang, c.jobs, c.input_name};
+        // A run of the program on the case's input.
+        const auto run = [&](bool terminal) {
+            if (!c.slow) {
+                dir.write(c.input_name, c.input);
+                return run_program(dir, args, terminal);
+            }
+            std::filesystem::remove(dir / c.input_name);
+            const SlowInput input(dir, c.input_name, c.input);
+            return run_program(dir, args, terminal);
+        };
         const std::regex elapsed(c.elapsed);
 
-        const Outcome plain = run_program(dir, args, false);
+        const Outcome plain = run(false);
         ASSERT_EQ(plain.status, 0) << c.what << plain.err;
         const std::string plain_output = dir.read(c.output);
         EXPECT_EQ(plain.err.find('\r'), std::string::npos) << c.what << ": " << plain.err;
@@ -140,7 +195,7 @@ TEST(ProgressAtATerminal, ShownOnlyWhenTheErrorStreamIsATerminal) {
         EXPECT_FALSE(std::regex_search(plain.err, elapsed)) << c.what << ": " << plain.err;
         ASSERT_TRUE(plain.err.starts_with(c.summary)) << c.what << ": " << plain.err;
 
-        const Outcome term = run_program(dir, args, true);
+        const Outcome term = run(true);
         ASSERT_EQ(term.status, 0) << c.what << term.err;
         EXPECT_EQ(dir.read(c.output), plain_output) << c.what;
         // Progress lines, each drawn from column 1, then blanked before the
