@@ -473,6 +473,7 @@ TrailEncounters trail_encounters(const PerihelionPassage& ejection, const TrailS
         const double da = settings.delta_a0_min_au +
                           (settings.delta_a0_max_au - settings.delta_a0_min_au) * double(k) / double(n - 1);
         particles[k] = follow_meteoroid(ejection, da, settings);
+        if (settings.meteoroid_done) settings.meteoroid_done();
     });
 
     std::vector<Candidate> candidates;

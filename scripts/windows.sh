@@ -11,7 +11,9 @@
 #      modern model were recorded on Linux;
 #   3. runs kat.exe under Wine and the Linux program side by side on the
 #      examples, on generated files of every mode, on generated files in the
-#      modern model (MODEL=MODERN) and on dialogues (a typed file name,
+#      modern model (MODEL=MODERN), on a dust-trail study (TRAIL: two trails
+#      of 55P/Tempel-Tuttle followed for a century, about 10 s) and on
+#      dialogues (a typed file name,
 #      manual entry in both modes), and compares every byte of the result
 #      files, the exit statuses and the console text (line ends apart: the
 #      Windows console's lines end in CR LF);
@@ -149,6 +151,13 @@ modern_input() {  # modern_input MODE LINES KEYWORDS...
 }
 modern_input forward "$modern_lines" MODEL=MODERN
 modern_input inverse "$((modern_lines / 50))" MODEL=MODERN METHOD=MOID
+# A dust-trail study: 55P/Tempel-Tuttle's 1998 orbit (JPL, with A1 and A2)
+# integrated back to its returns of 1866 and 1899, and 16 meteoroids of each
+# trail followed to 2002 among the planets (the dynamics' exp, log, pow and
+# their kin from core/elementary.h, the same bits on both systems).
+printf '%s\r\n' "TRAIL 55P/Tempel-Tuttle, the trails of 1866 and 1899 in 1999-2002" "EJECT= 1865 1900" \
+    "YEARS= 1999 2002" "DA0= -0.05 0.35" "PARTICLES= 16" "A1= 0.1580981463194" "A2= 0.0091864159331" \
+    "55P    19980228.097734 19980815 0.9764279 0.9055527 172.5003 235.2710 162.4866" >"$cmp_dir/inputs/trail.txt"
 
 files=0 result_lines=0 bytes=0 differing=0 failures=0
 
@@ -231,6 +240,7 @@ for seed in 1 2; do
 done
 modern=(forward-modern.txt inverse-modern.txt)
 run "the modern model, $modern_lines forward and $((modern_lines / 50)) METHOD=MOID lines, --jobs 2" "" "${modern[@]}" -- --jobs 2 --console-encoding=utf-8 "${modern[@]}"
+run "a dust-trail study, --jobs 2" "" trail.txt -- --jobs 2 --console-encoding=utf-8 trail.txt
 run "a typed file name" "forward.txt\n" forward.txt -- --jobs 1 --console-encoding=sjis
 run "manual entry, forward" "0\n1\n139.7 36.8 100\n1\n1983 1 3 17 21 35\n227.8 48.2 46.5\n" -- --jobs 1 --console-encoding=sjis
 run "manual entry, inverse" "0\n2\n1989\n0.971 0.589 98.9 45.4 164.2\n" -- --jobs 1 --console-encoding=utf-8
