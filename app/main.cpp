@@ -16,42 +16,10 @@
 #include "console.h"
 #include "files.h"
 #include "kat.h"
+#include "shower_pass.h"
 #include "sjis.h"
 
 namespace {
-
-// The usage text (UTF-8 here; shown in the console's encoding like every
-// other text of the program).
-const char* const kUsage =
-    "usage: kat [--console-encoding=sjis|utf-8] [--lang ja|en] [--jobs N] [FILE...]\n"
-    "       kat -h | --help\n"
-    "       kat --version\n"
-    "\n"
-    "Without FILE, kat asks for a file name (0: manual data entry, ?: help).\n"
-    "With FILE..., each file is processed as if its name had been typed at the\n"
-    "prompt. The first line of a file selects the mode:\n"
-    "  TKA  orbit -> radiant, velocity and date        (result: NAME.tka)\n"
-    "  LB   orbit table -> perihelion longitude/latitude (result: NAME.lb)\n"
-    "  else radiant and velocity -> orbit              (result: NAME.kat)\n"
-    "Exit status: 0 all files processed, 1 a file could not be processed,\n"
-    "2 usage error.\n"
-    "--jobs N: data lines computed by N threads (default: the number of cores;\n"
-    "1: one line after the other); the results are the same in every case.\n"
-    "--lang ja|en: the language of the messages; by default LANGUAGE, LC_ALL,\n"
-    "LC_MESSAGES, LANG choose it (Japanese for a Japanese, C or unset locale).\n"
-    "Japanese text garbled? Give the terminal's encoding: --console-encoding=utf-8\n"
-    "(or --console-encoding=sjis).\n"
-    "\n"
-    "使い方: kat [--console-encoding=sjis|utf-8] [--lang ja|en] [--jobs N] [ファイル...]\n"
-    "ファイルを指定しないと、ファイル名を質問します（0:データ手入力  ?:説明）。\n"
-    "ファイルを指定すると、それぞれを質問に答えた場合と同じに処理します。\n"
-    "ファイルの１行目が TKA なら軌道→輻射点（.tka）、LB なら近日点黄経・黄緯\n"
-    "（.lb）、それ以外は輻射点,速度→軌道（.kat）を計算します。\n"
-    "--jobs N: N 個のスレッドで計算します（省略時はコア数、1 は 1 行ずつ）。結果は同じです。\n"
-    "--lang ja|en: メッセージの言語（省略時は LANGUAGE, LC_ALL, LC_MESSAGES, LANG で決まります）。\n"
-    "終了ステータス: 0 全て処理、1 処理できないファイルがあった、2 使い方の誤り。\n"
-    "日本語が文字化けするときは、端末の文字コードを指定してください:\n"
-    "--console-encoding=utf-8（または --console-encoding=sjis）。\n";
 
 // What the command line asks for.
 struct CommandLine {
@@ -59,6 +27,8 @@ struct CommandLine {
     std::optional<kat::Language> language;  // --lang; the environment's when absent
     std::vector<std::string> files;
     kat::PassOptions pass;  // jobs: the number of cores unless --jobs names it
+    std::optional<kat::ShowerOptions> showers;  // --showers: the files are result files to associate
+    std::string shower_list;                    // --shower-list
     bool help = false;
     bool version = false;
     std::string error;  // the first usage error (typed bytes included); empty when none
@@ -107,6 +77,20 @@ CommandLine parse(const std::vector<std::string>& args) {
             } else {
                 usage_error("kat: unknown console encoding '" + std::string(v) + "' (use sjis or utf-8)\n", false);
             }
+        } else if (a == "--showers" || a.starts_with("--showers=")) {
+            const std::string_view v = a.size() > 9 ? a.substr(10) : std::string_view();
+            c.showers = kat::shower_options_named(v);
+            if (!c.showers)
+                usage_error("kat: --showers takes sh, d or h, and a threshold after ':' (sh:0.2), not '" +
+                                std::string(v) + "'\n", false);
+        } else if (a == "--shower-list" || a.starts_with("--shower-list=")) {
+            if (a.size() > 13) {
+                c.shower_list = a.substr(14);
+            } else if (i + 1 < argc) {
+                c.shower_list = args[++i];
+            } else {
+                usage_error("kat: --shower-list needs the file of a shower list\n", false);
+            }
         } else if (a == "--lang" || a.starts_with("--lang=")) {
             std::string_view v;
             if (a.size() > 6) {
@@ -146,6 +130,10 @@ CommandLine parse(const std::vector<std::string>& args) {
             usage_error("kat: unknown option '" + std::string(a) + "'\n\n", true);
         }
     }
+    if (c.showers && !c.help && c.files.empty())
+        usage_error("kat: --showers needs the result files to associate (NAME.kat, NAME.lb)\n", false);
+    if (!c.showers && !c.shower_list.empty()) usage_error("kat: --shower-list is for --showers\n", false);
+    if (c.showers) c.showers->list = c.shower_list;
     if (c.version && !c.help && !c.files.empty())
         usage_error("kat: --version takes no file name ('" + c.files.front() + "')\n", false);
     return c;
@@ -163,7 +151,10 @@ int run(const std::vector<std::string>& args) {
     std::unique_ptr<kat::Console> console;
     try {
         console = kat::make_system_console(cl.encoding);
-        const std::string usage = kat::sjis::from_utf8(kUsage);
+        // A Japanese run shows both languages, as it always did.
+        std::string usage = kat::tr(kat::Msg::usage);
+        if (kat::language() == kat::Language::Japanese)
+            usage = kat::sjis::from_utf8(kat::catalogue_text(kat::Language::English, kat::Msg::usage)) + "\n" + usage;
         if (!cl.error.empty()) {
             console->error(console->typed_to_sjis(cl.error));
             if (cl.show_usage) console->error(usage);
@@ -174,8 +165,9 @@ int run(const std::vector<std::string>& args) {
             console->write(std::string("kat ") + KAT_VERSION + "\n");
         } else {
             auto fs = kat::make_system_files();
-            const kat::RunStatus s = cl.files.empty() ? kat::run_dialogue(*console, *fs, cl.pass)
-                                                      : kat::run_files(*console, *fs, cl.files, cl.pass);
+            const kat::RunStatus s = cl.showers         ? kat::run_shower_association(*console, *fs, cl.files, *cl.showers)
+                                     : cl.files.empty() ? kat::run_dialogue(*console, *fs, cl.pass)
+                                                        : kat::run_files(*console, *fs, cl.files, cl.pass);
             status = static_cast<int>(s);
         }
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 // the corrected values of the output.
 #include <array>
 
+#include "catalogue.h"
 #include "columns.h"
 #include "forward_mode.h"
 #include "kat.h"
@@ -63,17 +64,13 @@ void forward_line(PassContext& ctx, std::string& LINE) {
     } else if (model_line(ctx, line)) {
         // The model is set (or the value reported); the line is copied below.
     } else if (field_text(line, KIND_MARK) == "Ap") {
-        static const layout::Layout msg(sjis::from_utf8("(' 視輻射点,観測速度 (',F6.1,')')"));
         st.values_kind = 1;
         read_equinox_mark(line, st.EQUIN);
-        const std::array<layout::Item, 1> items = {st.EQUIN};
-        show(ctx.console, msg, items);
+        say(ctx.console, tr(Msg::apparent_kind, {layout::F(st.EQUIN, 6, 1)}));
     } else if (field_text(line, KIND_MARK) == "Co") {
-        static const layout::Layout msg(sjis::from_utf8("(' 補正輻射点,地心速度 (',F6.1,')')"));
         st.values_kind = 2;
         read_equinox_mark(line, st.EQUIN);
-        const std::array<layout::Item, 1> items = {st.EQUIN};
-        show(ctx.console, msg, items);
+        say(ctx.console, tr(Msg::corrected_kind, {layout::F(st.EQUIN, 6, 1)}));
     }
 
     if (is_forward_data_line(line)) {
@@ -105,7 +102,7 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
     // The beginning point, asked once per pass.
     if (st.site_known == 0) {
         st.site_known = 1;
-        con.write(SJ(" 流星発光点の東経(ﾟ),北緯(ﾟ),高度(km)が未定義です。 ENH= "));
+        con.write(tr(Msg::site_undefined));
         std::array<double, 3> enh{};
         read_free_reals(con, enh);
         st.ELON = enh[0];
@@ -118,7 +115,7 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
     if (st.values_kind == 0) {
         std::array<std::int32_t, 1> answer{};
         do {
-            con.write(SJ(" どちらの値か未定義です。 1:視輻射点,観測速度  2:補正輻射点,地心速度  :"));
+            con.write(tr(Msg::kind_undefined));
             read_free_ints(con, answer);
         } while (answer[0] != 1 && answer[0] != 2);
         st.values_kind = answer[0];
@@ -126,7 +123,7 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
     }
 
     if (trace) con.write(site_trace_record(Site{st.ELON, st.NLAT, st.HGT}) + "\n");
-    if (st.DEBUG == 1 && modern) say(con, SJ("MODEL=MODERN: 現代モデルでは途中の値は表示しません（結果の行だけです）。"));
+    if (st.DEBUG == 1 && modern) say(con, tr(Msg::modern_no_trace));
 
     const RadiantKind kind = st.values_kind == 1 ? RadiantKind::Apparent : RadiantKind::Geocentric;
     const MeteorLine line = reduce_forward_line(LINE, st.ELON, st.NLAT, st.HGT, kind, st.EQUIN, st.model);
@@ -146,25 +143,37 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
         case ReductionStatus::UnsupportedEquinox:  // not from reduce_meteor, which maps EQUIN to 1950.0 or 2000.0
             return;
         case ReductionStatus::BadInstant:
-            report_data_line_problem(ctx, SJ("この日時は現代モデル (MODEL=MODERN) では扱えません。"));
+            if (modern) {
+                report_data_line_problem(ctx, tr(Msg::bad_instant_modern));
+                return;
+            }
+            // The line's own checks refuse such dates, and radiants, first.
+            report_data_line_problem(ctx, tr(Msg::bad_instant));
+            return;
+        case ReductionStatus::BadRadiant:
+            report_data_line_problem(ctx, tr(Msg::bad_radiant));
+            return;
+        case ReductionStatus::BadSpeed:
+            report_data_line_problem(ctx, tr(Msg::bad_speed));
+            return;
+        case ReductionStatus::BadSite:
+            // An ENH= line that is not a place on the Earth (a latitude beyond
+            // the poles).
+            report_data_line_problem(ctx, tr(Msg::bad_site));
             return;
         case ReductionStatus::SiteAtEarthCentre:
-            report_data_line_problem(ctx, SJ("ENH= 0 0 0 は、視輻射点,観測速度の場合には使えません。"));
+            report_data_line_problem(ctx, tr(Msg::site_at_centre));
             return;
         case ReductionStatus::GeocentricDistanceNotPositive:
-            report_data_line_problem(ctx, SJ("流星の地心距離がゼロなので、天頂引力補正ができません。"));
+            report_data_line_problem(ctx, tr(Msg::zero_geocentric_distance));
             return;
         case ReductionStatus::TooSlow: {
             // The escape speed at the site, with the Earth's GM of the model
             // (km^3/s^2).
-            static const layout::Layout least(
-                sjis::from_utf8("(' 最低観測速度=SQRT(2*398603/流星地心距離)=',F6.2,' km/sec')"));
-            static const layout::Layout least_modern(
-                sjis::from_utf8("(' 最低観測速度=SQRT(2*398600.4418/流星地心距離)=',F6.2,' km/sec')"));
-            report_data_line_problem(ctx, SJ("観測速度が遅すぎて、天頂引力補正ができません。"));
-            const std::array<layout::Item, 1> item = {v.result.least_speed_kms};
-            con.error(" " + SJ("観測速度（地球自転速度補正後）は、以下の値以上速い必要があります。") + "\n" +
-                      layout::write_record(modern ? least_modern : least, item) + "\n");
+            report_data_line_problem(ctx, tr(Msg::too_slow));
+            say_error(con, tr(Msg::least_speed_head));
+            say_error(con, tr(Msg::least_speed, {modern ? "398600.4418" : "398603",
+                                                 layout::F(v.result.least_speed_kms, 6, 2)}));
             return;
         }
     }

@@ -1,4 +1,5 @@
 // The help pages shown for the answer "?" at the main prompt.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,16 +12,40 @@ namespace kat {
 
 namespace help {
 
+std::span<const std::string_view> page_lines(Language language, Msg page) {
+    // One list of lines per page and language, made on first use.
+    static const auto lines = [] {
+        std::array<std::array<std::vector<std::string_view>, 8>, 2> all;
+        for (Language l : {Language::Japanese, Language::English}) {
+            for (int p = 0; p < 8; ++p) {
+                std::string_view text = catalogue_text(l, static_cast<Msg>(static_cast<int>(Msg::help_page_1) + p));
+                auto& out = all[l == Language::English][static_cast<size_t>(p)];
+                for (;;) {
+                    const std::size_t end = text.find('\n');
+                    out.push_back(text.substr(0, end));
+                    if (end == std::string_view::npos) break;
+                    text.remove_prefix(end + 1);
+                }
+            }
+        }
+        return all;
+    }();
+    return lines[language == Language::English][static_cast<size_t>(static_cast<int>(page) - static_cast<int>(Msg::help_page_1))];
+}
+
 const std::vector<std::vector<std::string>>& help_pages_sjis() {
-    static const std::vector<std::vector<std::string>> pages = [] {
-        std::vector<std::vector<std::string>> out;
-        for (const Page& page : kPages) {
-            std::vector<std::string>& lines = out.emplace_back();
-            for (std::string_view text : page.lines) lines.push_back(sjis::from_utf8(text));
+    static const auto pages = [] {
+        std::array<std::vector<std::vector<std::string>>, 2> out;
+        for (Language l : {Language::Japanese, Language::English}) {
+            for (int p = 0; p < 8; ++p) {
+                std::vector<std::string>& lines = out[l == Language::English].emplace_back();
+                for (std::string_view text : page_lines(l, static_cast<Msg>(static_cast<int>(Msg::help_page_1) + p)))
+                    lines.push_back(sjis::from_utf8(text));
+            }
         }
         return out;
     }();
-    return pages;
+    return pages[language() == Language::English];
 }
 
 }  // namespace help

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue.h"
 #include "columns.h"
 #include "close_approach_mode.h"
 #include "inverse_mode.h"
@@ -63,8 +64,7 @@ void inverse_data_line(PassContext& ctx, std::string& LINE) {
             predict_close_approach_line(LINE, to_file);
         } else if (!predict_close_approach_line(LINE, to_file, ctx.st.moid_epoch_year, EarthOrbitModel::Osculating)) {
             const std::string year = layout::F(ctx.st.moid_epoch_year, 12, 1);
-            report_data_line_problem(ctx, SJ("DATE= の年 ") + year.substr(year.find_first_not_of(' ')) +
-                                              SJ(" では地球の接触軌道が求められません (MODEL=MODERN)。"));
+            report_data_line_problem(ctx, tr(Msg::moid_epoch_unavailable, {year.substr(year.find_first_not_of(' '))}));
         }
         return;
     }

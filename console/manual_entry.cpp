@@ -19,6 +19,7 @@
 #include <tuple>
 #include <utility>
 
+#include "catalogue.h"
 #include "columns.h"
 #include "kat.h"
 #include "layout.h"
@@ -53,9 +54,9 @@ std::string shown_value(double v) {
     return std::string(buf, r.ptr);
 }
 
-// Where one answer goes in the file line: its name (UTF-8) and columns.
+// Where one answer goes in the file line: its name and columns.
 struct AnswerField {
-    const char* name;
+    Msg name;
     FieldColumns cols;
 };
 
@@ -78,18 +79,8 @@ bool answers_fit(Console& console, std::string_view LINE, std::span<const Answer
         const std::string_view cols = field_text(LINE, f.cols);
         if (cols.find('*') == std::string_view::npos) continue;
         fit = false;
-        std::string msg = " ";
-        msg += sjis::from_utf8(f.name);
-        msg += SJ("の値 ");
-        msg += shown_value(values[k]);
-        msg += SJ(" はファイルの ");
-        msg += std::to_string(f.cols.first);
-        msg += '-';
-        msg += std::to_string(f.cols.last());
-        msg += SJ(" カラムに入りません（\"");
-        msg += cols;
-        msg += SJ("\" になります）。もう一度入力してください。\n");
-        console.error(msg);
+        const std::string columns = std::to_string(f.cols.first) + '-' + std::to_string(f.cols.last());
+        say_error(console, tr(Msg::answer_does_not_fit, {tr(f.name), shown_value(values[k]), columns, cols}));
     }
     return fit;
 }
@@ -97,13 +88,7 @@ bool answers_fit(Console& console, std::string_view LINE, std::span<const Answer
 // Reports an answer that fits its field but lies outside the range in which
 // the pass takes it (the question is then asked again).
 void report_out_of_range_answer(Console& console, LineValue what, int max_day, std::string_view value) {
-    std::string msg = " ";
-    msg += out_of_range_words(what, max_day);
-    msg += ": ";
-    msg += value;
-    msg += SJ("。もう一度入力してください。");
-    msg += '\n';
-    console.error(msg);
+    say_error(console, tr(Msg::answer_out_of_range, {out_of_range_words(what, max_day), value}));
 }
 
 /* ask_meteor_time: the time of the meteor, UT, asked until the answers fit
@@ -114,11 +99,15 @@ std::string ask_meteor_time(Console& console) {
     static const layout::Layout time_layout("(7X,I4,2I2,I3,2I2)");
     using namespace date_columns;
     // The hour is written I3, from the column before its field.
-    static const AnswerField time_fields[] = {{"年", YEAR},   {"月", MONTH},  {"日", DAY},
-                                              {"時", {HOUR.first - 1, 3}}, {"分", MINUTE}, {"秒", SECOND}};
+    static const AnswerField time_fields[] = {{Msg::field_year, YEAR},
+                                              {Msg::field_month, MONTH},
+                                              {Msg::field_day, DAY},
+                                              {Msg::field_hour, {HOUR.first - 1, 3}},
+                                              {Msg::field_minute, MINUTE},
+                                              {Msg::field_second, SECOND}};
     std::string LINE;
     for (;;) {
-        say(console, SJ("流星出現時刻（年月日時分秒）（ＵＴ）（例：1983 1 3 18 0 0）"));
+        say(console, tr(Msg::ask_time));
         std::array<std::int32_t, 6> t{};
         read_free_ints(console, t);
         const layout::Item items[] = {std::int64_t{t[0]}, std::int64_t{t[1]}, std::int64_t{t[2]},
@@ -149,9 +138,10 @@ std::string ask_meteor_time(Console& console) {
    sign of a right ascension of -100 in column 23 would be lost. */
 void ask_radiant(Console& console, std::string& LINE) {
     static const layout::Layout radiant_layout("(2F6.1,5X,F4.1)");
-    static const AnswerField radiant_fields[] = {{"赤経", {23, 6}}, {"赤緯", {29, 6}}, {"速度", {40, 4}}};
+    static const AnswerField radiant_fields[] = {
+        {Msg::field_right_ascension, {23, 6}}, {Msg::field_declination, {29, 6}}, {Msg::field_velocity, {40, 4}}};
     for (;;) {
-        say(console, SJ("輻射点赤経,赤緯,速度（例：228 48 47）"));
+        say(console, tr(Msg::ask_radiant));
         std::array<double, 3> rv{};
         read_free_reals(console, rv);
         const layout::Item items[] = {rv[0], rv[1], rv[2]};
@@ -189,7 +179,7 @@ void forward_questions(Console& console, LineWriter& file) {
     static const layout::Layout data_layout("(A43)");
 
     // The beginning point, read with A20 into the 78-column buffer LINE.
-    say(console, SJ("流星発光点の東経,北緯,高度（例：140 36.5 100）"));
+    say(console, tr(Msg::ask_site));
     std::string LINE = layout::read_A(console.typed_to_sjis(read_typed_line(console)), 1, 20);
     LINE.resize(kLineWidth, ' ');
     {
@@ -198,7 +188,7 @@ void forward_questions(Console& console, LineWriter& file) {
     }
 
     // The kind of the values: only the header records it.
-    say(console, SJ("1:視輻射点,観測速度  2:補正輻射点,地心速度"));
+    say(console, tr(Msg::ask_kind));
     std::array<std::int32_t, 1> kind{};
     read_free_ints(console, kind);
     file.record(kind[0] == 1 ? apparent_header() : corrected_header());
@@ -226,10 +216,10 @@ void inverse_questions(Console& console, LineWriter& file) {
     file.record("TKA");
     file.record(corrected_header());
 
-    static const AnswerField year_field[] = {{"年", date_columns::YEAR}};
+    static const AnswerField year_field[] = {{Msg::field_year, date_columns::YEAR}};
     std::array<std::int32_t, 1> year{};
     for (;;) {
-        say(console, SJ("観測年（例：1989）"));
+        say(console, tr(Msg::ask_year));
         read_free_ints(console, year);
         std::string cols;
         layout::append_I(cols, year[0], 4);
@@ -237,14 +227,14 @@ void inverse_questions(Console& console, LineWriter& file) {
         if (answers_fit(console, std::string(7, ' ') + cols, year_field, typed)) break;
     }
 
-    static const AnswerField orbit_fields[] = {{"離心率(e)", element_columns::E},
-                                               {"近日点距離(q)", element_columns::Q},
-                                               {"近日点引数(ω)", element_columns::OMEGA},
-                                               {"昇交点黄経(Ω)", element_columns::NODE},
-                                               {"軌道傾斜角(i)", element_columns::I}};
+    static const AnswerField orbit_fields[] = {{Msg::field_e, element_columns::E},
+                                               {Msg::field_q, element_columns::Q},
+                                               {Msg::field_peri, element_columns::OMEGA},
+                                               {Msg::field_node, element_columns::NODE},
+                                               {Msg::field_i, element_columns::I}};
     std::string LINE;
     for (;;) {
-        say(console, SJ("軌道要素 e q ω Ω i （例：0.971 0.589  98.9  45.4 164.2）"));
+        say(console, tr(Msg::ask_orbit));
         std::array<double, 5> el{};
         read_free_reals(console, el);
         const layout::Item orbit[] = {std::int64_t{year[0]}, el[0], el[1], el[2], el[3], el[4]};
@@ -297,7 +287,7 @@ std::string manual_entry(Console& console, FileSystem& files, std::string_view a
     std::unique_ptr<LineWriter> file = files.create(name);
     try {
         console.write("\n");
-        say(console, SJ("1:KAT(輻射点,速度→軌道)  2:TKA(軌道→輻射点,速度)"));
+        say(console, tr(Msg::ask_mode));
         std::array<std::int32_t, 1> mode{};
         read_free_ints(console, mode);
         if (mode[0] == 1)
@@ -340,13 +330,7 @@ void list_manual_files(Console& console, FileSystem& files, const std::string& i
         try {
             list_file(console, files, *names[k]);
         } catch (const IoError& e) {
-            std::string msg = " ";
-            msg += SJ("ファイルを読めません: ");
-            msg += console.typed_to_sjis(e.name);
-            msg += ": ";
-            msg += e.reason;
-            msg += '\n';
-            console.error(msg);
+            say_error(console, tr(Msg::cannot_read_file, {console.typed_to_sjis(e.name), e.reason}));
         }
     }
 }

@@ -19,10 +19,20 @@ namespace {
 constexpr std::size_t kEarthOrbitsKept = 256;
 
 /* earth_orbit_made: the Earth's orbit of the model asked for, made anew
-   (the mean one fitted to 366 solar positions); status BadEpoch for an
+   (the mean one fitted to 366 solar positions); status BadEpoch for an epoch
+   outside the mean orbit's years, a fit that gives no orbit, or an
    osculating orbit at an epoch it cannot take. */
 EarthOrbit earth_orbit_made(double epoch_year, EarthOrbitModel model) {
-    if (model == EarthOrbitModel::Mean) return earth_orbit_from_ephemeris(epoch_year);
+    if (model == EarthOrbitModel::Mean) {
+        EarthOrbit e;
+        if (!(epoch_year >= kFirstYear && epoch_year <= kLastYear)) {
+            e.status = MoidStatus::BadEpoch;
+            return e;
+        }
+        e = earth_orbit_from_ephemeris(epoch_year);
+        if (e.status == MoidStatus::Ok && orbit_defect(e.orbit)) e.status = MoidStatus::BadEpoch;
+        return e;
+    }
     EarthOrbit e;
     const OsculatingEarth o = osculating_earth_orbit(epoch_year);
     e.status = o.ok ? MoidStatus::Ok : MoidStatus::BadEpoch;
@@ -65,12 +75,18 @@ CloseApproachPrediction radiants_at_close_approach(const Orbit& orbit, double ma
     if (out.defect) return out;
     const EarthOrbit earth = earth_orbit_at(epoch_year, model);
     if (earth.status != MoidStatus::Ok) {
+        out.status = CloseApproachStatus::BadEpoch;
         out.moid_au = std::numeric_limits<double>::quiet_NaN();
         return out;
     }
     // One search: the radiants within the threshold and the MOID whatever it is.
     const MoidRadiants r = radiants_at_moid(orbit, earth.orbit, max_moid_au > 0 ? max_moid_au : kDefaultMaxMoidAu);
     out.moid_au = r.moid_au;
+    if (!std::isfinite(out.moid_au)) {
+        out.status = CloseApproachStatus::OutOfReach;
+        out.moid_au = std::numeric_limits<double>::quiet_NaN();
+        return out;
+    }
     // A threshold that is not a number > 0 predicts nothing.
     if (!(max_moid_au > 0)) return out;
     out.radiants = r.radiants;

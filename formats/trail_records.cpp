@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue.h"
 #include "free_numbers.h"
 #include "kat/time.hpp"
 #include "layout.h"
@@ -20,17 +21,8 @@ std::string keyword_message(std::string_view LINE, std::string_view keyword, std
     const int first = static_cast<int>(keyword.size()) + 1;
     const std::string text(trim_right(layout::read_A(LINE, first, 40)));
     const int last = first + std::max(0, static_cast<int>(text.size()) - 1);
-    std::string m(keyword);
-    m += SJ(" の値が範囲外です（");
-    m += range_sjis;
-    m += SJ("）: ");
-    m += std::to_string(first);
-    m += '-';
-    m += std::to_string(last);
-    m += SJ(" カラム \"");
-    m += text;
-    m += SJ("\" →この値は使いません。");
-    return m;
+    const std::string columns = std::to_string(first) + '-' + std::to_string(last);
+    return tr(Msg::trail_keyword_range, {keyword, range_sjis, columns, text});
 }
 
 bool whole(double v) { return std::isfinite(v) && v == std::trunc(v); }
@@ -43,15 +35,8 @@ bool year_pair(const FreeNumbers& g) {
 // The message of a data-line value outside its range: what, its columns, its
 // text.
 std::string value_message(std::string_view LINE, std::string_view what_sjis, FieldColumns f) {
-    std::string m(what_sjis);
-    m += ": ";
-    m += std::to_string(f.first);
-    m += '-';
-    m += std::to_string(f.last());
-    m += SJ(" カラム \"");
-    m += layout::read_A(LINE, f.first, f.width);
-    m += '"';
-    return m;
+    const std::string columns = std::to_string(f.first) + '-' + std::to_string(f.last());
+    return tr(Msg::value_at_columns, {what_sjis, columns, layout::read_A(LINE, f.first, f.width)});
 }
 
 }  // namespace
@@ -61,7 +46,7 @@ std::optional<std::string> trail_keyword_line(std::string_view LINE, TrailKeywor
     if (is("EJECT=") || is("YEARS=")) {
         const std::string_view kw = is("EJECT=") ? "EJECT=" : "YEARS=";
         const FreeNumbers g = keyword_numbers(LINE, kw, 2);
-        if (!year_pair(g)) return keyword_message(LINE, kw, SJ("-4000 から 9999 の整数の年を 2 つ、小さい方から"));
+        if (!year_pair(g)) return keyword_message(LINE, kw, tr(Msg::trail_years));
         if (kw == "EJECT=") {
             k.eject_from = static_cast<int>(g.v[0]);
             k.eject_to = static_cast<int>(g.v[1]);
@@ -76,7 +61,7 @@ std::optional<std::string> trail_keyword_line(std::string_view LINE, TrailKeywor
     if (is("DA0=")) {
         const FreeNumbers g = keyword_numbers(LINE, "DA0=", 2);
         if (g.count != 2 || !(g.v[0] < g.v[1]) || !(g.v[0] >= -5.0) || !(g.v[1] <= 5.0))
-            return keyword_message(LINE, "DA0=", SJ("-5 から 5 AU の 2 つの値、小さい方から"));
+            return keyword_message(LINE, "DA0=", tr(Msg::trail_da0));
         k.da0_min = g.v[0];
         k.da0_max = g.v[1];
         return std::string();
@@ -84,14 +69,14 @@ std::optional<std::string> trail_keyword_line(std::string_view LINE, TrailKeywor
     if (is("PARTICLES=")) {
         const FreeNumbers g = keyword_numbers(LINE, "PARTICLES=", 1);
         if (g.count != 1 || !whole(g.v[0]) || g.v[0] < 2 || g.v[0] > 100000)
-            return keyword_message(LINE, "PARTICLES=", SJ("2 から 100000 の整数"));
+            return keyword_message(LINE, "PARTICLES=", tr(Msg::trail_particles));
         k.particles = static_cast<int>(g.v[0]);
         return std::string();
     }
     if (is("MAXDIST=")) {
         const FreeNumbers g = keyword_numbers(LINE, "MAXDIST=", 1);
         if (g.count != 1 || !(g.v[0] > 0.0) || !(g.v[0] <= 1.0))
-            return keyword_message(LINE, "MAXDIST=", SJ("0 より大きく 1 AU まで"));
+            return keyword_message(LINE, "MAXDIST=", tr(Msg::trail_maxdist));
         k.max_distance_au = g.v[0];
         return std::string();
     }
@@ -99,7 +84,7 @@ std::optional<std::string> trail_keyword_line(std::string_view LINE, TrailKeywor
         if (!is(kw)) continue;
         const FreeNumbers g = keyword_numbers(LINE, kw, 1);
         if (g.count != 1 || !(std::fabs(g.v[0]) <= 1e4))
-            return keyword_message(LINE, kw, SJ("1e-8 AU/日^2 単位で -10000 から 10000 の値 1 つ"));
+            return keyword_message(LINE, kw, tr(Msg::trail_nongrav));
         const double a = g.v[0] * 1e-8;
         (kw == "A1=" ? k.nongrav.a1 : kw == "A2=" ? k.nongrav.a2 : k.nongrav.a3) = a;
         return std::string();
@@ -135,20 +120,20 @@ TrailDataRead read_trail_data_line(std::string_view LINE) {
         const bool month_ok = whole(em) && em >= 1 && em <= 12;
         if (!month_ok || !whole(ed) || ed < 1 || ed > days_in_month(static_cast<int>(ey), static_cast<int>(em)) ||
             !whole(ey)) {
-            r.problem = value_message(LINE, SJ("元期の日付がありえない日付です（YYYYMMDD）"), EPOCH);
+            r.problem = value_message(LINE, tr(Msg::trail_epoch_date), EPOCH);
             return r;
         }
     }
     if (!(q > 0.0)) {
-        r.problem = value_message(LINE, SJ("近日点距離 q の値が範囲外です（0 より大きい）"), Q);
+        r.problem = value_message(LINE, tr(Msg::trail_q), Q);
         return r;
     }
     if (!(e >= 0.0 && e < 1.0)) {
-        r.problem = value_message(LINE, SJ("離心率 e の値が範囲外です（0 以上 1 未満、回帰する軌道）"), E);
+        r.problem = value_message(LINE, tr(Msg::trail_e), E);
         return r;
     }
     if (!(incl >= 0.0 && incl <= 180.0)) {
-        r.problem = value_message(LINE, SJ("軌道傾斜角 i の値が範囲外です（0 から 180）"), I);
+        r.problem = value_message(LINE, tr(Msg::trail_i), I);
         return r;
     }
     TrailDataLine d;
@@ -158,7 +143,7 @@ TrailDataRead read_trail_data_line(std::string_view LINE) {
     const std::optional<JulianDate> epoch =
         epoch_given ? julian_date(static_cast<int>(ey), static_cast<int>(em), ed) : t;
     if (!t || !epoch) {
-        r.problem = value_message(LINE, SJ("日付が範囲外です（-4799 年以降）"), date_columns::DATE);
+        r.problem = value_message(LINE, tr(Msg::trail_date), date_columns::DATE);
         return r;
     }
     d.comet.perihelion = *t;

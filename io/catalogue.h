@@ -52,12 +52,28 @@ enum class Msg {
     cannot_open_input,        // {1} the file, {2} the system's reason
     empty_input,              // {1} the file
     cannot_create_file,       // manual entry: {1} the file, {2} the reason
+    output_not_written,       // a pass given up at a question: {1} the output
+    replaced_other_input,     // {1} output, {2} the input it held, {3} this input
+    leftover_removed,         // {1} a temporary file of a run that died
+    leftover_kept,            // {1} such a file, {2} the system's reason
+    fewer_threads,            // {1} the system's reason, {2} jobs asked, {3} jobs used
+    trail_fewer_threads,      // {1} jobs asked
     // The summary at the end of a pass.
     summary,                  // {1} file, {2} lines read, {3} results,
                               // {4} copied, {5} data lines without a result
     summary_first,            // after a count: {1} the first line
     summary_bad_keywords,     // {1} keyword lines refused
     bad_utf8_line,            // a line of a UTF-8 file that cannot be read
+    // The shower association of result files (--showers).
+    shower_list_missing,      // {1} the places looked at, each after a blank
+    shower_list_unreadable,   // {1} the list's file, {2} the system's reason
+    shower_list_long_line,    // {1} the list's file, {2} line, {3} the limit in bytes
+    shower_list_field,        // {1} the list's file, {2} line, {3} field, {4} its text
+    shower_equinox_1950,      // a line of elements of 1950.0
+    shower_not_a_number,      // {1} columns, {2} the field
+    shower_bad_orbit,         // an orbit the D-criteria cannot take
+    shower_summary,           // {1} file, {2} orbit lines, {3} with a shower,
+                              // {4} without, {5} not compared
     // A value of a data line outside the range the pass takes.
     value_at_columns,         // {1} what is wrong, {2} columns, {3} the text there
     range_year,
@@ -68,6 +84,77 @@ enum class Msg {
     range_second,
     range_right_ascension,
     range_declination,
+    // The forward and inverse passes, the dust-trail keywords and lines.
+    site_undefined,           // the beginning point asked, without a line end
+    kind_undefined,           // the kind of values asked, without a line end
+    apparent_kind,            // {1} the equinox
+    corrected_kind,           // {1} the equinox
+    modern_no_trace,
+    bad_instant_modern,
+    bad_instant,              // a date the reduction cannot take
+    bad_radiant,
+    bad_speed,
+    bad_site,
+    site_at_centre,
+    zero_geocentric_distance,
+    too_slow,
+    least_speed_head,
+    least_speed,              // {1} the Earth's GM (km^3/s^2), {2} the speed (km/s)
+    moid_epoch_unavailable,   // {1} the year
+    trail_keyword_range,      // {1} keyword, {2} its range, {3} columns, {4} the text
+    trail_years,
+    trail_da0,
+    trail_particles,
+    trail_maxdist,
+    trail_nongrav,
+    trail_epoch_date,
+    trail_q,
+    trail_e,
+    trail_i,
+    trail_date,
+    trail_needs_keywords,
+    trail_parent_short,
+    trail_bad_input,          // {1} the year of the return
+    trail_stopped,            // {1} the year of the return
+    trail_no_return,
+    // Manual data entry: its questions and the names of the answers.
+    ask_mode,
+    ask_site,
+    ask_kind,
+    ask_time,
+    ask_radiant,
+    ask_year,
+    ask_orbit,
+    answer_does_not_fit,      // {1} the answer's name, {2} its value, {3} columns, {4} what they would hold
+    answer_out_of_range,      // {1} what is wrong, {2} the answer
+    cannot_read_file,         // {1} the file, {2} the system's reason
+    field_year,
+    field_month,
+    field_day,
+    field_hour,
+    field_minute,
+    field_second,
+    field_right_ascension,
+    field_declination,
+    field_velocity,
+    field_e,
+    field_q,
+    field_peri,
+    field_node,
+    field_i,
+    // The eight help pages of the answer "?", their lines separated by "\n"
+    // (an empty line is an empty console line).
+    help_page_1,
+    help_page_2,
+    help_page_3,
+    help_page_4,
+    help_page_5,
+    help_page_6,
+    help_page_7,
+    help_page_8,
+    // The usage text of -h and of a usage error, with its line ends; a
+    // Japanese run shows the English one above the Japanese.
+    usage,
 };
 
 /* tr: the text named by `id` in the run's language, in Shift-JIS (the
@@ -85,7 +172,7 @@ std::string tr(Msg id, std::initializer_list<std::string_view> values);
 std::string_view catalogue_text(Language language, Msg id);
 
 // The number of texts, for walking the catalogues (Msg values 0 .. n-1).
-inline constexpr int kMsgCount = static_cast<int>(Msg::range_declination) + 1;
+inline constexpr int kMsgCount = static_cast<int>(Msg::usage) + 1;
 
 /* set_language / language: the language of the run's texts; Japanese until
    set. Set once before any text is shown (tests switch it between cases). */

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "catalogue.h"
 #include "kat/trails.hpp"
 #include "sjis.h"
 
@@ -32,9 +33,8 @@ TrailLines trail_line(std::string_view LINE, const TrailKeywords& k, int jobs) {
         out.problem = std::move(read.problem);
         return out;
     }
-    const std::string orbit_columns = SJ(": 8-78 カラムの軌道");
     if (!k.have_eject || !k.have_years) {
-        out.problem = SJ("この行より前に EJECT= と YEARS= の行が必要です") + orbit_columns + SJ("は計算しません。");
+        out.problem = tr(Msg::trail_needs_keywords);
         return out;
     }
     CometOrbit comet = read.line->comet;
@@ -43,7 +43,7 @@ TrailLines trail_line(std::string_view LINE, const TrailKeywords& k, int jobs) {
     const PerihelionPassages returns =
         perihelion_passages(comet, *julian_date(k.eject_from, 1, 1.0), *julian_date(k.eject_to + 1, 1, 1.0), gravity);
     if (returns.status != PropagationStatus::Ok) {
-        out.problem = SJ("母天体の軌道の積分が EJECT= の年まで届きません") + orbit_columns + SJ("。");
+        out.problem = tr(Msg::trail_parent_short);
         return out;
     }
     TrailSettings s;
@@ -61,19 +61,17 @@ TrailLines trail_line(std::string_view LINE, const TrailKeywords& k, int jobs) {
         if (year < k.eject_from || year > k.eject_to) continue;
         ++taken;
         const TrailEncounters e = trail_encounters(p, s);
+        out.fewer_threads |= e.fewer_threads;
         if (e.status != TrailStatus::Ok) {
             out.results.clear();
-            out.problem = SJ("母天体の ") + std::to_string(year) +
-                          (e.status == TrailStatus::BadInput
-                               ? SJ(" 年の回帰のダストトレイルが計算できません（YEARS= が放出より前か、DA0= で軌道が作れません）")
-                               : SJ(" 年の回帰のダストトレイルの積分が途中で止まりました")) +
-                          orbit_columns + SJ("。");
+            out.problem = tr(e.status == TrailStatus::BadInput ? Msg::trail_bad_input : Msg::trail_stopped,
+                             {std::to_string(year)});
             return out;
         }
         for (const TrailEncounter& x : e.encounters) out.results.push_back(trail_result_line(year, x));
     }
     if (taken == 0) {
-        out.problem = SJ("EJECT= の年に母天体の近日点通過がありません") + orbit_columns + SJ("。");
+        out.problem = tr(Msg::trail_no_return);
         return out;
     }
     if (out.results.empty()) out.results.push_back(std::string(6, ' ') + "NO ENCOUNTER");

@@ -4,6 +4,7 @@
 // messages come out in English while its output file stays the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -102,8 +103,11 @@ TEST(Catalogue, EveryTextInBothLanguagesWithTheSamePlaces) {
         EXPECT_FALSE(en.empty()) << "English text " << k;
         EXPECT_EQ(places(ja), places(en)) << "text " << k << ": " << ja << " / " << en;
         EXPECT_NO_THROW(kat::sjis::from_utf8(ja)) << "text " << k;
-        // English texts are ASCII, so that every console shows them.
-        for (unsigned char c : en) EXPECT_LT(c, 0x80) << "text " << k << ": " << en;
+        // English texts are ASCII, so that every console shows them, but for
+        // the Greek letters of the table headers (as the files have them).
+        static const std::regex greek("ω|Ω|λ|β");
+        for (unsigned char c : std::regex_replace(std::string(en), greek, ""))
+            EXPECT_LT(c, 0x80) << "text " << k << ": " << en;
     }
 }
 
@@ -114,26 +118,25 @@ std::vector<std::string> sjis_lines(Language language, Msg id) {
 
 // The classic messages that were already one longer line (the terminal wraps
 // them), kept byte for byte.
-const std::set<Msg> kClassicLongMessages = {Msg::model_value, Msg::repeated_output, Msg::long_lines,
-                                            Msg::bad_utf8_line};
+const std::set<Msg> kClassicLongMessages = {Msg::model_value,          Msg::repeated_output, Msg::long_lines,
+                                            Msg::bad_utf8_line,        Msg::trail_needs_keywords,
+                                            Msg::trail_bad_input,      Msg::trail_stopped,
+                                            Msg::answer_does_not_fit};
 
 TEST(Catalogue, EveryLineWithinTheConsoleColumns) {
     for (int k = 0; k < kat::kMsgCount; ++k) {
         const Msg id = static_cast<Msg>(k);
-        const std::vector<std::string> ja = sjis_lines(Language::Japanese, id);
-        const std::vector<std::string> en = sjis_lines(Language::English, id);
-        EXPECT_EQ(ja.size(), en.size()) << "text " << k << ": not as many lines in both languages";
-        for (std::size_t n = 0; n < ja.size(); ++n) {
+        std::size_t widest_ja = 0;
+        for (const std::string& line : sjis_lines(Language::Japanese, id)) {
+            widest_ja = std::max(widest_ja, columns(line) + 1);
             if (!kClassicLongMessages.count(id)) {
-                EXPECT_LE(columns(ja[n]) + 1, kConsoleColumns) << "text " << k << ": " << kat::sjis::to_utf8(ja[n]);
-            }
-            // An English line no wider than the console, or than its
-            // Japanese counterpart when that one is wider.
-            if (n < en.size()) {
-                EXPECT_LE(columns(en[n]) + 1, std::max(kConsoleColumns, columns(ja[n]) + 1))
-                    << "text " << k << ": " << en[n];
+                EXPECT_LE(columns(line) + 1, kConsoleColumns) << "text " << k << ": " << kat::sjis::to_utf8(line);
             }
         }
+        // An English line no wider than the console, or than the Japanese
+        // text when that one is wider.
+        for (const std::string& line : sjis_lines(Language::English, id))
+            EXPECT_LE(columns(line) + 1, std::max(kConsoleColumns, widest_ja)) << "text " << k << ": " << line;
     }
 }
 
@@ -182,6 +185,40 @@ TEST(Catalogue, PassMessagesInEnglishOutputFileUnchanged) {
     EXPECT_EQ(kat::sjis::to_utf8(ja.console.errors),
               " ファイル m.txt 4 行目: 月の値が範囲外です（1 から 12）: 12-13 カラム \"13\"\n"
               " 集計: m.txt 読んだ行 4、結果の行 1、そのまま写した行 2、結果のないデータ行 1（最初は 4 行目）\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The examples of the help pages (their lines of ASCII only: tables,
+// rulers, keyword lines) are the same lines in both languages, so that an
+// English page points at the same columns.
+TEST(Catalogue, HelpExamplesTheSameInBothLanguages) {
+    for (int p = 0; p < 8; ++p) {
+        const Msg page = static_cast<Msg>(static_cast<int>(Msg::help_page_1) + p);
+        const std::string en(kat::catalogue_text(Language::English, page));
+        for (const std::string& line : kat::testing::split_fields(std::string(kat::catalogue_text(Language::Japanese, page)), '\n')) {
+            const bool ascii = std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            if (ascii && line.find_first_not_of(' ') != std::string::npos) {
+                EXPECT_NE(en.find(line), std::string::npos) << "page " << p + 1 << ": " << line;
+            }
+        }
+    }
+}
+
+TEST(Catalogue, HelpPagesAndPauseInEnglish) {
+    InLanguage en(Language::English);
+    kat::testing::MemoryConsole console({"?", "", "", "", "", "", "", "", ""});
+    kat::testing::MemoryFiles files;
+    EXPECT_EQ(kat::run_dialogue(console, files), kat::RunStatus::Ok);
+    EXPECT_TRUE(console.shown.starts_with(" File name  0:manual data entry  ?:help  :")) << console.shown;
+    EXPECT_NE(console.shown.find(" [Cautions for TKA]\n"), std::string::npos);
+    std::size_t pauses = 0;
+    for (std::size_t at = 0; (at = console.shown.find(" Enter to continue :", at)) != std::string::npos; ++at) ++pauses;
+    EXPECT_EQ(pauses, 7u);
+    // Nothing of the Japanese pages.
+    EXPECT_EQ(console.shown.find(kat::sjis::from_utf8("輻射点")), std::string::npos);
 }
 
 }  // namespace

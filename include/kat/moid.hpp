@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kat/orbit.hpp"
+#include "kat/time.hpp"
 
 namespace kat {
 
@@ -38,10 +39,30 @@ struct CloseApproachRadiant {
     bool ascending = true;
 };
 
+/* CloseApproachStatus: whether radiants_at_close_approach found a MOID.
+
+   Values:    Ok          the MOID was found
+              BadEpoch    an epoch that is not a finite number, outside the
+                          years kFirstYear..kLastYear (kat/time.hpp; -4000 to
+                          8000 for the osculating orbit), or at which the
+                          Earth's orbit cannot be formed
+              OutOfReach  no point of the orbit comes within the search's
+                          reach (an open or a very large orbit whose part
+                          within 100 AU of the Sun, or an orbit whose
+                          perihelion lies beyond it: q >= 100 AU): no
+                          distance was found */
+enum class CloseApproachStatus {
+    Ok,
+    BadEpoch,
+    OutOfReach,
+};
+
 /* CloseApproachPrediction: what radiants_at_close_approach returns.
 
    Fields:    defect    why the orbit cannot be used (then nothing else is
                         set); empty when it was computed
+              status    Ok, or why there is no MOID (then moid_au is NaN
+                        and there are no radiants)
               moid_au   the MOID: the smallest distance between the orbit and
                         the Earth's orbit, AU (computed whatever the
                         threshold)
@@ -50,6 +71,7 @@ struct CloseApproachRadiant {
                         is (or when the threshold is not a number > 0) */
 struct CloseApproachPrediction {
     std::optional<OrbitDefect> defect;
+    CloseApproachStatus status = CloseApproachStatus::Ok;
     double moid_au = 0;
     std::vector<CloseApproachRadiant> radiants;
 };

@@ -3,6 +3,7 @@
 // (kat/similarity.hpp) over arrays of orbits.
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -65,6 +66,9 @@ kat::EarthOrbitModel earth_of(const std::string& earth, double epoch_year) {
                               "'osculating' (the Earth's osculating orbit at the epoch, TDB), not '" +
                               earth + "'");
     if (!finite(epoch_year)) throw py::value_error("epoch_year must be a finite number");
+    // The years of the built-in solar ephemeris's calendar for the mean orbit.
+    if (model == kat::EarthOrbitModel::Mean && !(epoch_year >= kFirstYear && epoch_year <= kLastYear))
+        throw py::value_error("epoch_year must be from -9999 to 9999 with earth='mean'");
     // The span of years over which ERFA's calendar and eraEpv00's series
     // are taken for the osculating orbit.
     if (model == kat::EarthOrbitModel::Osculating && !(epoch_year >= -4000.0 && epoch_year <= 8000.0))
@@ -97,6 +101,7 @@ py::dict moid(py::object e, py::object q, py::object peri, py::object node, py::
     Results res(args.shape());
     double* out = res.add_real("moid");
     std::int8_t* defect = res.add_int8("defect");
+    std::int8_t* status = res.add_int8("status");
     BadValue bad;
     {
         py::gil_scoped_release unlocked;
@@ -110,6 +115,7 @@ py::dict moid(py::object e, py::object q, py::object peri, py::object node, py::
                 const kat::CloseApproachPrediction p =
                     kat::radiants_at_close_approach(*orbit_at(args, k, i, none), 1e-300, epoch_year, model);
                 defect[i] = defect_code(p.defect);
+                status[i] = static_cast<std::int8_t>(p.status);
                 out[i] = p.defect ? kNaN : p.moid_au;
             });
         }
@@ -192,6 +198,8 @@ py::dict d_criteria(py::object e_a, py::object q_a, py::object peri_a, py::objec
     double* sh = res.add_real("d_sh");
     double* dd = res.add_real("d_d");
     double* dh = res.add_real("d_h");
+    std::int8_t* defect_a = res.add_int8("defect_a");
+    std::int8_t* defect_b = res.add_int8("defect_b");
     BadValue bad;
     {
         py::gil_scoped_release unlocked;
@@ -202,6 +210,8 @@ py::dict d_criteria(py::object e_a, py::object q_a, py::object peri_a, py::objec
             sh[i] = kat::d_southworth_hawkins(*a, *b);
             dd[i] = kat::d_drummond(*a, *b);
             dh[i] = kat::d_jopek(*a, *b);
+            defect_a[i] = defect_code(kat::orbit_defect(*a));
+            defect_b[i] = defect_code(kat::orbit_defect(*b));
         }
     }
     raise_bad_value(args, bad);
@@ -217,10 +227,14 @@ py::dict d_criteria(py::object e_a, py::object q_a, py::object peri_a, py::objec
 std::shared_ptr<const std::vector<kat::ShowerOrbit>> shower_list(const std::string& path) {
     static KeptLists<std::vector<kat::ShowerOrbit>> lists;
     return lists.get(path, [&] {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec))
+            throw py::value_error("cannot read the shower list " + path + ": it is a folder");
         std::ifstream in(path, std::ios::binary);
         if (!in) throw py::value_error("cannot read the shower list " + path);
         std::stringstream text;
         text << in.rdbuf();
+        if (in.bad()) throw py::value_error("cannot read the shower list " + path);
         std::vector<kat::ShowerListProblem> problems;
         const std::vector<kat::ShowerListEntry> entries = kat::parse_shower_list(text.str(), problems);
         if (!problems.empty())
@@ -230,6 +244,9 @@ std::shared_ptr<const std::vector<kat::ShowerOrbit>> shower_list(const std::stri
         std::vector<kat::ShowerOrbit> list;
         list.reserve(entries.size());
         for (const kat::ShowerListEntry& e : entries) list.push_back(kat::shower_orbit_of(e));
+        // An empty file (or one of headers alone) would answer "no match" to
+        // every orbit.
+        if (list.empty()) throw py::value_error(path + ": the shower list holds no shower solution");
         return list;
     });
 }
@@ -247,7 +264,7 @@ py::dict nearest_showers(py::object e, py::object q, py::object peri, py::object
                          py::object path) {
     const kat::DCriterion which = criterion_of(criterion);
     if (!(threshold >= 0) || !finite(threshold)) throw py::value_error("threshold must be a number >= 0");
-    const std::string file = path.is_none() ? std::string(KAT_SHOWER_LIST) : py::str(path).cast<std::string>();
+    const std::string file = path.is_none() ? shipped_shower_list() : py::str(path).cast<std::string>();
     const std::shared_ptr<const std::vector<kat::ShowerOrbit>> list = shower_list(file);
     Broadcast args;
     const auto k = orbit_args(args, "", e, q, peri, node, incl);
@@ -261,6 +278,15 @@ py::dict nearest_showers(py::object e, py::object q, py::object peri, py::object
     {
         py::gil_scoped_release unlocked;
         found = kat::nearest_showers(orbits, *list, which, threshold, max_results);
+    }
+    // An orbit the search cannot take, or a list without any complete orbit,
+    // would read as "no match".
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (found[i].status == kat::ShowerSearchStatus::BadOrbit)
+            throw py::value_error("orbit " + std::to_string(i) +
+                                  " cannot be compared: q must be > 0 and e >= 0 (kat.ORBIT_DEFECT)");
+        if (found[i].status == kat::ShowerSearchStatus::EmptyList)
+            throw py::value_error(file + ": the shower list holds no solution with a complete orbit");
     }
     std::vector<std::int64_t> index, number, solution, row;
     std::vector<double> d;
@@ -289,7 +315,7 @@ py::dict nearest_showers(py::object e, py::object q, py::object peri, py::object
 
 void bind_moid(py::module_& m) {
     using namespace pybind11::literals;
-    m.attr("SHOWER_LIST_PATH") = KAT_SHOWER_LIST;
+    m.attr("SHOWER_LIST_PATH") = shipped_shower_list();
     m.def("moid", &moid, "e"_a, "q"_a, "peri"_a, "node"_a, "incl"_a, "epoch_year"_a = 2000.0, py::kw_only(),
           "earth"_a = "mean", "jobs"_a = py::none(),
           R"doc(The minimum orbit intersection distance of orbits and the Earth's orbit.
@@ -303,11 +329,16 @@ periodic pulls averaged out; 'osculating', the Earth's osculating heliocentric
 orbit at the epoch taken as TDB (eraEpv00, the Sun's GM 1.32712440041e20
 m^3/s^2, IAU 2006 ecliptic of J2000.0; epochs -4000 to 8000), the convention of
 the Earth MOIDs published with the JPL Small-Body Database's elements: give the
-epoch of the elements. jobs: threads sharing the orbits (None, the default:
-one per core; the interpreter's lock is released), the same results for any
-number. Returns a dict of arrays of the broadcast shape: moid (AU; NaN for an
-orbit that cannot be used) and defect (int8 as ORBIT_DEFECT: 1 q <= 0,
-2 e < 0).)doc");
+epoch of the elements; -9999 to 9999 with 'mean'. jobs: threads sharing the
+orbits (None, the default: one per core; the interpreter's lock is released),
+the same results for any number. Returns a dict of arrays of the broadcast
+shape: moid (AU; NaN for an orbit that cannot be used or whose MOID cannot be
+found), defect (int8 as ORBIT_DEFECT: 1 q <= 0, 2 e < 0) and status (int8 as
+CLOSE_APPROACH_STATUS: 0 found, 2 out of reach: no point of the orbit within
+the search's 100 AU of the Sun, q >= 100 AU).
+
+Raises ValueError for an epoch outside its years, an unknown earth, a
+NaN or infinite element.)doc");
     m.def("radiants_at_moid", &radiants_at_moid, "e"_a, "q"_a, "peri"_a, "node"_a, "incl"_a, "max_moid"_a = 0.2,
           "epoch_year"_a = 2000.0, py::kw_only(), "earth"_a = "mean", "jobs"_a = py::none(),
           R"doc(The theoretical radiants at each close approach of orbits to the Earth's orbit.
@@ -327,8 +358,9 @@ An orbit without such a minimum, or one that cannot be used, has no rows.)doc");
           R"doc(D-criteria between orbits A and B (broadcast together).
 
 Returns a dict of arrays: d_sh (Southworth & Hawkins 1963), d_d (Drummond
-1981), d_h (Jopek 1993). Angles in degrees, q in AU, both orbits in the same
-frame.)doc");
+1981), d_h (Jopek 1993), NaN where an orbit cannot be used, and defect_a,
+defect_b (int8 as ORBIT_DEFECT: 1 q <= 0, 2 e < 0). Angles in degrees, q in AU,
+both orbits in the same frame.)doc");
     m.def("nearest_showers", &nearest_showers, "e"_a, "q"_a, "peri"_a, "node"_a, "incl"_a, "criterion"_a = "sh",
           "threshold"_a = 0.2, "max_results"_a = 1, "path"_a = py::none(),
           R"doc(The shower solutions of the IAU Meteor Data Center's list nearest to orbits.
@@ -336,7 +368,9 @@ frame.)doc");
 Orbits as for moid() (ecliptic and equinox J2000.0). criterion: 'sh', 'd' or
 'h'; threshold: largest D accepted; max_results: at most this many per orbit
 (0: all). path: a list in the IAU MDC's layout (fields separated by '|'); by
-default the list shipped with kat (SHOWER_LIST_PATH), read once. Returns a
+default the list shipped with kat (SHOWER_LIST_PATH), read once; a folder, a
+file that cannot be read or one without any solution, and an orbit with q <= 0
+or e < 0, raise ValueError. Returns a
 dict of 1-D arrays, one element per match, nearest first within each orbit:
 orbit (index into the flattened broadcast orbits), code, iau_number, solution,
 d, list_row (the solution's line in the list, from 0).)doc");
