@@ -247,7 +247,7 @@ MoidResult orbit_distance_minima_by_grid(const Orbit& a, const Orbit& b, const M
                  grid search of orbit_distance_minima_by_grid.
               3. The same minima as the grid search (count, and distances to
                  well under 1e-8 AU: bench/moid_study.cpp compares them on
-                 random orbits) in some 1/100 of its time. */
+                 random orbits) in some 1/300 of its time. */
 MoidResult orbit_distance_minima(const Orbit& a, const Orbit& b, const MoidOptions& options = {});
 
 
