@@ -230,16 +230,17 @@ def test_threads_the_system_will_not_create(tmp_path):
     processes, as a container's): the results of jobs=1, and a RuntimeWarning
     from each call instead of a RuntimeError."""
     if os.geteuid() != 0 or not os.path.exists("/usr/bin/setpriv"):
-        pytest.skip("the limit is set for the user nobody, which needs root and setpriv")
+        pytest.skip("the limit is set for a user of its own, which needs root and setpriv")
+    # A uid that nothing else runs as (made of this process's id), so the
+    # limit on its tasks leaves exactly three threads beside the interpreter.
+    uid = str(100000 + os.getpid())
     import kat as module
-    folder = os.path.dirname(os.path.dirname(os.path.abspath(module.__file__)))
-    tasks = sum(len(os.listdir(f"/proc/{p}/task")) for p in os.listdir("/proc")
-                if p.isdigit() and os.path.exists(f"/proc/{p}") and os.stat(f"/proc/{p}").st_uid == 65534)
-    env = {**os.environ, "PYTHONPATH": os.pathsep.join([os.path.dirname(os.path.abspath(module.__file__)), folder]),
+    env = {**os.environ, "PYTHONPATH": os.pathsep.join([os.path.dirname(os.path.abspath(module.__file__)),
+                                                        os.environ.get("PYTHONPATH", "")]),
            "OPENBLAS_NUM_THREADS": "1", "OMP_NUM_THREADS": "1"}
-    limit = tasks + 1 + 3  # the interpreter, and three threads of the sixteen
-    r = subprocess.run(["bash", "-c", f'ulimit -u {limit} && exec "$0" "$@"', "/usr/bin/setpriv", "--reuid=65534",
-                        "--regid=65534", "--clear-groups", sys.executable, "-c", FEWER_THREADS],
+    os.chmod(tmp_path, 0o777)
+    r = subprocess.run(["bash", "-c", 'ulimit -u 4 && exec "$0" "$@"', "/usr/bin/setpriv", f"--reuid={uid}",
+                        f"--regid={uid}", "--clear-groups", sys.executable, "-c", FEWER_THREADS],
                        capture_output=True, text=True, env=env, cwd=tmp_path, timeout=120)
     assert r.returncode == 0, r.stderr
     same, told, text = r.stdout.split(" ", 2)
