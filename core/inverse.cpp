@@ -208,6 +208,8 @@ void note_no_crossing(const Crossing& c, double SP, double LPD, NodeCrossingIter
         out.crossing = EarthOrbitCrossing::AphelionInside;
         out.solar_longitude_deg = LPD;
     }
+    // As for the solutions' own longitudes (solution_at_crossing).
+    if (out.solar_longitude_deg < 0) out.solar_longitude_deg = wrap_360(out.solar_longitude_deg);
 }
 
 // The orientation of an orbit turned about the Sun, radians.
@@ -290,6 +292,10 @@ RadiantPrediction solution_at_crossing(const Crossing& c, double E, double Q, do
     // The Sun stands opposite the point's heliocentric longitude.
     double SLONG = c.L / RAD + 180;
     if (SLONG > 360) SLONG = SLONG - 360 * std::trunc(SLONG / 360);
+    // Angles given beyond a turn below zero (a node of -7533 degrees) leave
+    // the longitude negative: brought into [0, 360), as the Sun's longitude
+    // is given and searched.
+    if (SLONG < 0) SLONG = wrap_360(SLONG);
     s.solar_longitude_deg = SLONG;
     s.earth_distance_au = earth_gap(E, Q, W, AN, ai, SLONG);
     s.orbit = Orbit{semi_major_axis(Q, E), E, Q, o.w / RAD, o.node / RAD, o.incl / RAD};

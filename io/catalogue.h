@@ -69,6 +69,7 @@ enum class Msg {
     shower_list_unreadable,   // {1} the list's file, {2} the system's reason
     shower_list_long_line,    // {1} the list's file, {2} line, {3} the limit in bytes
     shower_list_field,        // {1} the list's file, {2} line, {3} field, {4} its text
+    shower_list_empty,        // {1} the list's file: no solution with all five elements
     shower_equinox_1950,      // a line of elements of 1950.0
     shower_not_a_number,      // {1} columns, {2} the field
     shower_bad_orbit,         // an orbit the D-criteria cannot take

@@ -45,6 +45,7 @@ std::string_view english_text(Msg id) {
         case Msg::shower_list_unreadable: return "Cannot read the shower list: {1} ({2})";
         case Msg::shower_list_long_line: return "Shower list {1}, line {2}: too long (at most {3} bytes).";
         case Msg::shower_list_field: return "Shower list {1}, line {2}: field {3} is not of the IAU MDC layout: \"{4}\"";
+        case Msg::shower_list_empty: return "Shower list {1}: no solution has its five elements (q, e, i, omega, node).";
         case Msg::shower_equinox_1950: return "elements of equinox 1950.0, not compared with the J2000.0 shower list.";
         case Msg::shower_not_a_number: return "not a number: columns {1} \"{2}\" -> the line is not compared.";
         case Msg::shower_bad_orbit: return "not an orbit the D-criteria take (q 0 or less, or e negative).";

@@ -45,6 +45,7 @@ std::string_view japanese_text(Msg id) {
         case Msg::shower_list_unreadable: return "流星群リストを読めません: {1} ({2})";
         case Msg::shower_list_long_line: return "流星群リスト {1} {2} 行目が長すぎます（{3} バイトまで）。";
         case Msg::shower_list_field: return "流星群リスト {1} {2} 行目のフィールド {3} が IAU MDC の書式ではありません: \"{4}\"";
+        case Msg::shower_list_empty: return "流星群リスト {1} には、軌道要素（q, e, i, ω, Ω）のそろった解がありません。";
         case Msg::shower_equinox_1950: return "軌道要素が 1950.0 分点のため、J2000.0 の流星群リストとは比べません。";
         case Msg::shower_not_a_number: return "数値として読めません: {1} カラム \"{2}\" →この行は比べません。";
         case Msg::shower_bad_orbit: return "軌道として使えません（q が 0 以下か e が負）。";
