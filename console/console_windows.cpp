@@ -107,6 +107,7 @@ public:
     }
     std::string typed_to_sjis(std::string_view typed) override { return sjis::utf8_to_sjis_lenient(typed); }
     bool is_terminal() const override { return is_console(STD_INPUT_HANDLE); }
+    bool errors_at_terminal() const override { return is_console(STD_ERROR_HANDLE); }
 
 private:
     ConsoleInput input_;

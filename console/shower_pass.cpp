@@ -10,6 +10,7 @@
 
 #include "layout.h"
 #include "program_files.h"
+#include "progress.h"
 #include "record.h"
 #include "shower_list.h"
 #include "shower_records.h"
@@ -115,6 +116,7 @@ private:
     ShowerTally tally_;
     std::vector<Pending> pending_;
     std::vector<Orbit> pending_orbits_;
+    Progress progress_{console_};  // at a terminal: the lines done, the elapsed time
 };
 
 // Orbit lines compared with the list at a time: nearest_showers completes the
@@ -242,6 +244,7 @@ void ShowerFile::summary() {
                          {shown_name(console_, name_), std::to_string(t.orbits), std::to_string(t.associated),
                           std::to_string(t.orbits - t.associated - t.unusable), std::to_string(t.unusable)});
     if (t.unusable != 0) msg += tr(Msg::summary_first, {std::to_string(t.first_unusable)});
+    if (progress_.active()) msg += elapsed_text(progress_.elapsed_seconds());
     say_error(console_, msg);
 }
 
@@ -267,8 +270,16 @@ bool ShowerFile::run(RunLog& log, const std::string& list_name) {
             // and a blank).
             input.text.resize(kLineWidth, ' ');
             line(input.text);
+            // Done: the lines whose block of orbits has been compared; their
+            // share of the file, as the share of its bytes read scaled so.
+            if (progress_.tick()) {
+                const std::uint64_t done = line_no_ - std::min<std::uint64_t>(pending_.size(), line_no_);
+                const double read = in->fraction_read();
+                progress_.lines(done, read > 0.0 ? read * double(done) / double(line_no_) : read);
+            }
         }
         write_block();
+        progress_.clear();
         out_->close();
     } catch (const IoError& e) {
         report_io(console_, Msg::read_write_failed, e);

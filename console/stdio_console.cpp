@@ -13,6 +13,7 @@ namespace kat::system {
 StdioConsole::~StdioConsole() { std::fflush(out_.f); }
 
 void StdioConsole::write(std::string_view sjis) {
+    clear_progress();
     if (utf8_) {
         put(out_, sjis::to_utf8(sjis));
     } else {
@@ -20,9 +21,13 @@ void StdioConsole::write(std::string_view sjis) {
     }
 }
 
-void StdioConsole::write_native(std::string_view bytes) { put(out_, bytes); }
+void StdioConsole::write_native(std::string_view bytes) {
+    clear_progress();
+    put(out_, bytes);
+}
 
 void StdioConsole::error(std::string_view text) {
+    clear_progress();
     flush(out_);
     put(err_, utf8_ ? sjis::to_utf8(text) : std::string(text));
     flush(err_);
@@ -50,6 +55,28 @@ std::string StdioConsole::failure() const {
 }
 
 void StdioConsole::flush_output() { flush(out_); }
+
+/* progress: the line is drawn from its first column (CR), blanks over what
+   remains of a longer line before it; flushed
+   at once, as the error stream of a terminal is. */
+void StdioConsole::progress(std::string_view sjis) {
+    if (!errors_at_terminal()) return;
+    flush(out_);
+    std::string line = "\r";
+    line += utf8_ ? sjis::to_utf8(sjis) : std::string(sjis);
+    if (sjis.size() < progress_columns_) {
+        const std::size_t pad = progress_columns_ - sjis.size();
+        line.append(pad, ' ');
+    }
+    if (sjis.empty()) line += '\r';
+    put(err_, line);
+    flush(err_);
+    progress_columns_ = sjis.size();
+}
+
+void StdioConsole::clear_progress() {
+    if (progress_columns_ != 0) progress({});
+}
 
 void StdioConsole::put(Stream& s, std::string_view bytes) {
     if (s.err != 0 || bytes.empty()) return;

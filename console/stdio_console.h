@@ -33,6 +33,7 @@ public:
     std::string typed_to_sjis(std::string_view typed) override;
     bool failed() override;
     std::string failure() const override;
+    void progress(std::string_view sjis) override;
 
 protected:
     bool utf8() const { return utf8_; }
@@ -46,9 +47,14 @@ private:
     };
     static void put(Stream& s, std::string_view bytes);
     static void flush(Stream& s);
+    // Blanks out the progress line, if one is shown.
+    void clear_progress();
     bool utf8_;
     Stream out_;
     Stream err_;
+    // Columns of the progress line shown (0: none). A Shift-JIS text takes
+    // as many columns as it has bytes, in either encoding on the terminal.
+    std::size_t progress_columns_ = 0;
 };
 
 /* read_answer: one line through `next_byte` (a byte, or -1 at the end of the

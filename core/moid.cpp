@@ -530,13 +530,13 @@ constexpr double kScanMaxEccentricity = 0.2;
 // One sample of the scan: half the squared distance to the nearest point of
 // the round orbit, its derivative in the swept orbit's anomaly, the nearest
 // point's eccentric anomaly (cos E, sin E); the point's A and B (below), its
-// position in the round orbit's frame (AU), the curvature of the swept orbit
-// there (1/AU) and the cosine and sine of its anomaly.
+// position in the round orbit's frame (AU) and the cosine and sine of its
+// anomaly.
 struct ScanSample {
     double f, g, cE, sE;
     double A, B;
     Vec3 X;
-    double curvature, c, s;
+    double c, s;
 };
 
 /* ScanGeometry: the swept orbit in the frame of the round one, and the round
@@ -571,10 +571,6 @@ struct ScanGeometry {
         const Vec3 X = add(scale(r * c, P), scale(r * s, Q));
         const Vec3 dX = scale(k, add(scale(-s, P), scale(e + c, Q)));  // dX/du
         const double A = ar * (X.x + ar * er), B = br * X.y;
-        // The curvature of a conic, (1 + e cos v)^3 / (p (1 + 2 e cos v + e^2)^(3/2)):
-        // 1/p at perihelion, falling with |v| on either side.
-        const double t = 1.0 + 2.0 * e * c + e * e, u = 1.0 + e * c;
-        const double curvature = u * u * u * inv_p / (t * std::sqrt(t));
         // (A and B are of the order of the radii squared: no overflow; a
         // point at the very centre is refused by the first Newton step.)
         const double len = std::sqrt(A * A + B * B);
@@ -586,8 +582,11 @@ struct ScanGeometry {
             const double dh = A * cE + B * sE - C * (cE * cE - sE * sE);
             if (!(dh > 0)) return false;  // not the nearest point's root
             const double d = -h / dh;
-            // The unit vector turned by atan(d).
-            const double w = 1.0 / std::sqrt(1.0 + d * d);
+            // The unit vector turned by atan(d): 1/sqrt(1 + d^2) by its
+            // series for a small d (to d^4: within 1e-12 of the unit for
+            // |d| < 1e-2, far below what the candidates need).
+            const double d2 = d * d;
+            const double w = d2 < 1e-4 ? 1.0 - d2 * (0.5 - 0.375 * d2) : 1.0 / std::sqrt(1.0 + d2);
             const double nc = (cE - sE * d) * w;
             sE = (sE + cE * d) * w;
             cE = nc;
@@ -598,8 +597,16 @@ struct ScanGeometry {
         }
         if (!settled) return false;
         const Vec3 D{X.x - ar * (cE - er), X.y - br * sE, X.z};
-        out = {0.5 * dot(D, D), dot(D, dX), cE, sE, A, B, X, curvature, c, s};
+        out = {0.5 * dot(D, D), dot(D, dX), cE, sE, A, B, X, c, s};
         return true;
+    }
+
+    /* beyond: both samples outside the box of near_astroid (widened by bend,
+       AU) on the same side of it, in A or in B. */
+    bool beyond(const ScanSample& m0, const ScanSample& m1, double bend) const {
+        const double hA = C + ar * bend, hB = C + br * bend;
+        return (m0.A > hA && m1.A > hA) || (m0.A < -hA && m1.A < -hA) || (m0.B > hB && m1.B > hB) ||
+               (m0.B < -hB && m1.B < -hB);
     }
 
     /* near_astroid: whether the step from sample m0 to m1 may come near the
@@ -610,10 +617,21 @@ struct ScanGeometry {
        twice that, with the larger curvature of the step's ends (1/p where
        the step passes perihelion). */
     bool near_astroid(const ScanSample& m0, const ScanSample& m1) const {
-        const bool perihelion = (m0.s <= 0) != (m1.s <= 0) && m0.c > 0;
-        const double kappa = perihelion ? inv_p : std::max(m0.curvature, m1.curvature);
         const Vec3 chord = sub(m1.X, m0.X);
-        const double bend = 0.25 * kappa * dot(chord, chord);
+        const double L2 = dot(chord, chord);
+        // First with the largest curvature of a conic, 1/p (at perihelion):
+        // both ends beyond the box on the same side of it in A or in B, the
+        // whole step is (the usual case, decided without a division).
+        if (beyond(m0, m1, 0.25 * inv_p * L2)) return false;
+        // The curvature of a conic, (1 + e cos v)^3 / (p (1 + 2 e cos v + e^2)^(3/2)):
+        // 1/p at perihelion, falling with |v| on either side.
+        auto curvature = [&](double c) {
+            const double t = 1.0 + 2.0 * e * c + e * e, u = 1.0 + e * c;
+            return u * u * u * inv_p / (t * std::sqrt(t));
+        };
+        const bool perihelion = (m0.s <= 0) != (m1.s <= 0) && m0.c > 0;
+        const double kappa = perihelion ? inv_p : std::max(curvature(m0.c), curvature(m1.c));
+        const double bend = 0.25 * kappa * L2;
         const double h[2] = {C + ar * bend, C + br * bend};
         const double from[2] = {m0.A, m0.B}, along[2] = {m1.A - m0.A, m1.B - m0.B};
         double t0 = 0.0, t1 = 1.0;

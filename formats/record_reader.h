@@ -50,6 +50,8 @@ public:
     // The first line is UTF-16 text (looks_like_utf16): the file cannot be
     // read column by column.
     bool utf16() const { return utf16_; }
+    // The share of the file's bytes read (LineReader::fraction_read).
+    double fraction_read() const { return lines_->fraction_read(); }
 
 private:
     std::unique_ptr<LineReader> lines_;
