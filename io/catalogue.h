@@ -135,6 +135,9 @@ enum class Msg {
     // The usage text of -h and of a usage error, with its line ends; a
     // Japanese run shows the English one above the Japanese.
     usage,
+    // The labels of the trace of a reduction (DEBUG=1).
+    trace_of_date,            // the trace's mark of values of the date's equator (4 columns)
+    trace_ecliptic,           // the trace's mark of ecliptic values (4 columns)
 };
 
 /* tr: the text named by `id` in the run's language, in Shift-JIS (the
@@ -152,7 +155,7 @@ std::string tr(Msg id, std::initializer_list<std::string_view> values);
 std::string_view catalogue_text(Language language, Msg id);
 
 // The number of texts, for walking the catalogues (Msg values 0 .. n-1).
-inline constexpr int kMsgCount = static_cast<int>(Msg::usage) + 1;
+inline constexpr int kMsgCount = static_cast<int>(Msg::trace_ecliptic) + 1;
 
 /* set_language / language: the language of the run's texts; Japanese until
    set. Set once before any text is shown (tests switch it between cases). */

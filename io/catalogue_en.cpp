@@ -320,6 +320,8 @@ std::string_view english_text(Msg id) {
                    "LC_MESSAGES, LANG choose it (Japanese for a Japanese, C or unset locale).\n"
                    "Japanese text garbled? Give the terminal's encoding: --console-encoding=utf-8\n"
                    "(or --console-encoding=sjis).\n";
+        case Msg::trace_of_date: return "date";
+        case Msg::trace_ecliptic: return "ecl.";
     }
     return {};
 }

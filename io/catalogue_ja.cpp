@@ -294,6 +294,8 @@ std::string_view japanese_text(Msg id) {
                    "終了ステータス: 0 全て処理、1 処理できないファイルがあった、2 使い方の誤り。\n"
                    "日本語が文字化けするときは、端末の文字コードを指定してください:\n"
                    "--console-encoding=utf-8（または --console-encoding=sjis）。\n";
+        case Msg::trace_of_date: return "瞬時";
+        case Msg::trace_ecliptic: return "黄道";
     }
     return {};
 }
