@@ -1,6 +1,7 @@
 // The operating system's console behind the console interface: the parts
 // every platform shares. The platform's own side is in console_posix.cpp or
 // console_windows.cpp (see stdio_console.h).
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -13,18 +14,26 @@ namespace kat::system {
 StdioConsole::~StdioConsole() { std::fflush(out_.f); }
 
 void StdioConsole::write(std::string_view sjis) {
-    if (utf8_) {
+    if (out_.utf8) {
         put(out_, sjis::to_utf8(sjis));
     } else {
         put(out_, sjis);
     }
 }
 
-void StdioConsole::write_native(std::string_view bytes) { put(out_, bytes); }
+// Typed bytes go out as they came, converted when standard output takes the
+// other encoding (answers typed at a terminal, the dialogue piped on).
+void StdioConsole::write_native(std::string_view bytes) {
+    if (utf8_ == out_.utf8) {
+        put(out_, bytes);
+    } else {
+        put(out_, utf8_ ? sjis::utf8_to_sjis_lenient(bytes) : sjis::to_utf8(bytes));
+    }
+}
 
 void StdioConsole::error(std::string_view text) {
     flush(out_);
-    put(err_, utf8_ ? sjis::to_utf8(text) : std::string(text));
+    put(err_, err_.utf8 ? sjis::to_utf8(text) : std::string(text));
     flush(err_);
 }
 
@@ -78,6 +87,15 @@ bool read_answer(const std::function<int()>& next_byte, std::string& line) {
         throw AnswerTooLong();
     }
     return any;
+}
+
+bool stream_is_utf8(ConsoleEncoding requested, const char* ctype, bool terminal) {
+    if (requested != ConsoleEncoding::Auto) return requested == ConsoleEncoding::Utf8;
+    std::string t = ctype ? ctype : "";
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t.find("utf-8") != std::string::npos || t.find("utf8") != std::string::npos) return true;
+    const bool c_locale = t.empty() || t == "c" || t == "posix" || t.starts_with("c.") || t.starts_with("c@");
+    return c_locale && terminal;
 }
 
 }  // namespace kat::system
