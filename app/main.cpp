@@ -16,6 +16,7 @@
 #include "console.h"
 #include "files.h"
 #include "kat.h"
+#include "shower_pass.h"
 #include "sjis.h"
 
 namespace {
@@ -26,6 +27,8 @@ struct CommandLine {
     std::optional<kat::Language> language;  // --lang; the environment's when absent
     std::vector<std::string> files;
     kat::PassOptions pass;  // jobs: the number of cores unless --jobs names it
+    std::optional<kat::ShowerOptions> showers;  // --showers: the files are result files to associate
+    std::string shower_list;                    // --shower-list
     bool help = false;
     bool version = false;
     std::string error;  // the first usage error (typed bytes included); empty when none
@@ -74,6 +77,20 @@ CommandLine parse(const std::vector<std::string>& args) {
             } else {
                 usage_error("kat: unknown console encoding '" + std::string(v) + "' (use sjis or utf-8)\n", false);
             }
+        } else if (a == "--showers" || a.starts_with("--showers=")) {
+            const std::string_view v = a.size() > 9 ? a.substr(10) : std::string_view();
+            c.showers = kat::shower_options_named(v);
+            if (!c.showers)
+                usage_error("kat: --showers takes sh, d or h, and a threshold after ':' (sh:0.2), not '" +
+                                std::string(v) + "'\n", false);
+        } else if (a == "--shower-list" || a.starts_with("--shower-list=")) {
+            if (a.size() > 13) {
+                c.shower_list = a.substr(14);
+            } else if (i + 1 < argc) {
+                c.shower_list = args[++i];
+            } else {
+                usage_error("kat: --shower-list needs the file of a shower list\n", false);
+            }
         } else if (a == "--lang" || a.starts_with("--lang=")) {
             std::string_view v;
             if (a.size() > 6) {
@@ -113,6 +130,10 @@ CommandLine parse(const std::vector<std::string>& args) {
             usage_error("kat: unknown option '" + std::string(a) + "'\n\n", true);
         }
     }
+    if (c.showers && !c.help && c.files.empty())
+        usage_error("kat: --showers needs the result files to associate (NAME.kat, NAME.lb)\n", false);
+    if (!c.showers && !c.shower_list.empty()) usage_error("kat: --shower-list is for --showers\n", false);
+    if (c.showers) c.showers->list = c.shower_list;
     if (c.version && !c.help && !c.files.empty())
         usage_error("kat: --version takes no file name ('" + c.files.front() + "')\n", false);
     return c;
@@ -144,8 +165,9 @@ int run(const std::vector<std::string>& args) {
             console->write(std::string("kat ") + KAT_VERSION + "\n");
         } else {
             auto fs = kat::make_system_files();
-            const kat::RunStatus s = cl.files.empty() ? kat::run_dialogue(*console, *fs, cl.pass)
-                                                      : kat::run_files(*console, *fs, cl.files, cl.pass);
+            const kat::RunStatus s = cl.showers         ? kat::run_shower_association(*console, *fs, cl.files, *cl.showers)
+                                     : cl.files.empty() ? kat::run_dialogue(*console, *fs, cl.pass)
+                                                        : kat::run_files(*console, *fs, cl.files, cl.pass);
             status = static_cast<int>(s);
         }
     } catch (const std::exception& e) {

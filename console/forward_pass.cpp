@@ -143,7 +143,23 @@ void forward_data_line(PassContext& ctx, std::string_view LINE) {
         case ReductionStatus::UnsupportedEquinox:  // not from reduce_meteor, which maps EQUIN to 1950.0 or 2000.0
             return;
         case ReductionStatus::BadInstant:
-            report_data_line_problem(ctx, tr(Msg::bad_instant_modern));
+            if (modern) {
+                report_data_line_problem(ctx, tr(Msg::bad_instant_modern));
+                return;
+            }
+            // The line's own checks refuse such dates, and radiants, first.
+            report_data_line_problem(ctx, tr(Msg::bad_instant));
+            return;
+        case ReductionStatus::BadRadiant:
+            report_data_line_problem(ctx, tr(Msg::bad_radiant));
+            return;
+        case ReductionStatus::BadSpeed:
+            report_data_line_problem(ctx, tr(Msg::bad_speed));
+            return;
+        case ReductionStatus::BadSite:
+            // An ENH= line that is not a place on the Earth (a latitude beyond
+            // the poles).
+            report_data_line_problem(ctx, tr(Msg::bad_site));
             return;
         case ReductionStatus::SiteAtEarthCentre:
             report_data_line_problem(ctx, tr(Msg::site_at_centre));

@@ -67,15 +67,14 @@ std::string output_name(std::string_view input, std::string_view ext4) {
 // The pass
 
 namespace {
-
-
 std::string visible_field(std::string_view text);
+}  // namespace
 
-// A name typed at the console, in Shift-JIS for a message; control bytes (an
-// escape sequence in a file name) are shown by name, never sent raw.
 std::string shown_name(Console& console, const std::string& name) {
     return visible_field(console.typed_to_sjis(name));
 }
+
+namespace {
 
 // A failed read or write: `what` names the file {1} and the system's reason {2}.
 void report_io_error(Console& console, Msg what, const IoError& e) {
@@ -251,6 +250,9 @@ public:
 private:
     bool open_output(std::string_view ext4);
     bool refuse_repeated_output();
+    void report_leftovers();
+    void report_replaced_source();
+    void abandon_output();
     bool handle(std::string& LINE);
     bool read_line(std::string& LINE);
     // How the loop over the lines ended: every line handled, stopped by an
@@ -269,6 +271,7 @@ private:
     PassContext ctx_;
     std::unique_ptr<LineWriter> out_;
     std::string out_name_;
+    std::string replaced_source_;  // the other input of the file the output replaces
     std::string lb_result_;  // the output line of an LB data line
     // Lines whose columns beyond 78 hold something: the record buffer never
     // sees them, so the user is told once at the end of the pass.
@@ -289,12 +292,14 @@ bool FilePass::open_output(std::string_view ext4) {
         return false;
     }
     if (refuse_repeated_output()) return false;
+    report_leftovers();
     try {
         out_ = files_.create(out_name_);
     } catch (const IoError& e) {
         report_io_error(console_, Msg::cannot_create_output, e);
         return false;
     }
+    replaced_source_ = out_->made_from(name_);
     if (log_) log_->outputs.push_back({out_name_, name_});
     ctx_.out = out_.get();
     console_.write("\n output-file = ");
@@ -302,6 +307,26 @@ bool FilePass::open_output(std::string_view ext4) {
     if (out_name_.size() < 20) console_.write(std::string(20 - out_name_.size(), ' '));
     console_.write("\n");
     return true;
+}
+
+// The temporary files of the output left in its folder by a run that died
+// (SIGKILL, a power cut): each deleted when no run holds it, told either
+// way, before this pass makes its own.
+void FilePass::report_leftovers() {
+    for (const LeftoverTemporary& t : files_.leftover_temporaries(out_name_)) {
+        const std::string shown = shown_name(console_, t.name);
+        say_error(console_, t.removed ? tr(Msg::leftover_removed, {shown}) : tr(Msg::leftover_kept, {shown, t.reason}));
+    }
+}
+
+// After the output replaced an older file of its name made from another
+// input (a separate run: `kat obs.1.txt`, then `kat obs.2.txt`), says so:
+// the older result is gone.
+void FilePass::report_replaced_source() {
+    if (replaced_source_.empty()) return;
+    say_error(console_, tr(Msg::replaced_other_input, {shown_name(console_, out_name_),
+                                                       shown_name(console_, replaced_source_),
+                                                       shown_name(console_, name_)}));
 }
 
 // Two inputs of one run whose output names coincide ("obs.1.txt" and
@@ -359,7 +384,18 @@ void FilePass::close_output() {
     } catch (const IoError& e) {
         report_io_error(console_, Msg::cannot_write_output, e);
         write_failed_ = true;
+        return;
     }
+    report_replaced_source();
+}
+
+// A pass given up at one of its questions (the end of input, an answer that
+// cannot be read or is too long): its output is not made, so whatever bore
+// the output's name stays as it was, and the user is told.
+void FilePass::abandon_output() {
+    if (!out_) return;
+    out_.reset();
+    say_error(console_, tr(Msg::output_not_written, {shown_name(console_, out_name_)}));
 }
 
 // The notices at the end of a pass: lines cut at column 78, then the summary.
@@ -441,10 +477,13 @@ FilePass::LinesEnd FilePass::handle_lines_reporting_errors(std::optional<Paralle
         if (e.name != name_) out_.reset();
     } catch (const AnswerError& e) {
         report_answer_error(console_, e);
+        abandon_output();
     } catch (const EndOfInput&) {
         report_end_of_input(console_);
+        abandon_output();
     } catch (const AnswerTooLong&) {
         report_answer_too_long(console_);
+        abandon_output();
     }
     return LinesEnd::Stopped;
 }

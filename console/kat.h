@@ -202,6 +202,11 @@ void say(Console& console, std::string_view sjis_text);
 // The same on the error stream, for a message.
 void say_error(Console& console, std::string_view sjis_text);
 
+/* shown_name: a name typed at the console (a file name), in Shift-JIS for a
+   message; control bytes (an escape sequence in a file name) are shown by
+   name, never sent raw. */
+std::string shown_name(Console& console, const std::string& name);
+
 // How a pass spreads its data lines over the machine's cores (parallel_pass.h).
 struct PassOptions {
     unsigned jobs = 1;               // threads computing data lines; 1: every line in order

@@ -8,11 +8,14 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "columns.h"
+#include "files.h"
 #include "orbit_table.h"
+#include "catalogue.h"
 #include "kat/sun.hpp"
 
 namespace kat {
@@ -211,7 +214,29 @@ struct ParallelLines::Impl {
         if (!ctx.sun_tables) ctx.sun_tables = make_shared_sun_tables();
         for (unsigned j = 0; j < jobs; ++j)
             workers.push_back(std::make_unique<Worker>(ctx.console, ctx.input_name, ctx.sun_tables));
-        for (unsigned j = 1; j < jobs; ++j) threads.emplace_back([this, j] { work(*workers[j]); });
+        start_threads();
+    }
+
+    /* start_threads: the worker threads, with the signals blocked in them
+       (start_worker_thread). Where the system creates fewer than asked (a
+       limit on processes or threads, as a container's), the pass goes on
+       with those it got (the calling thread computes what no worker takes)
+       and says so once. */
+    void start_threads() {
+        const unsigned asked = jobs;
+        for (unsigned j = 1; j < asked; ++j) {
+            try {
+                threads.push_back(start_worker_thread([this, j] { work(*workers[j]); }));
+            } catch (const std::system_error& e) {
+                jobs = j;
+                report_fewer_threads(asked, e);
+                return;
+            }
+        }
+    }
+
+    void report_fewer_threads(unsigned asked, const std::system_error& e) {
+        say_error(ctx.console, tr(Msg::fewer_threads, {e.code().message(), std::to_string(asked), std::to_string(jobs)}));
     }
 
     ~Impl() {
@@ -515,7 +540,7 @@ struct ParallelLines::Impl {
     }
 
     PassContext& ctx;
-    const unsigned jobs;
+    unsigned jobs;  // the threads computing: the calling thread and the workers
     const std::size_t block_lines;
     std::vector<std::unique_ptr<Block>> blocks;
     std::vector<Block*> free_blocks;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kat.h"
+#include "catalogue.h"
 #include "trail_mode.h"
 #include "trail_records.h"
 
@@ -18,6 +19,7 @@ namespace {
 // lines.
 struct TrailCache final : ModeCache {
     TrailKeywords keywords;
+    bool fewer_threads_told = false;
 };
 
 TrailCache& trail_cache(PassContext& ctx) {
@@ -48,10 +50,15 @@ TrailCache& trail_cache(PassContext& ctx) {
                  (report_keyword_problem) and changes nothing. The line is
                  copied either way, as is every other line. */
 void trail_file_line(PassContext& ctx, std::string& LINE) {
-    TrailKeywords& k = trail_cache(ctx).keywords;
+    TrailCache& cache = trail_cache(ctx);
+    TrailKeywords& k = cache.keywords;
     if (is_trail_data_line(LINE)) {
         ++ctx.tally.data_lines;
         const TrailLines lines = trail_line(LINE, k, static_cast<int>(ctx.trail_jobs));
+        if (lines.fewer_threads && !cache.fewer_threads_told) {
+            cache.fewer_threads_told = true;
+            say_error(ctx.console, tr(Msg::trail_fewer_threads, {std::to_string(ctx.trail_jobs)}));
+        }
         if (!lines.problem.empty()) {
             report_data_line_problem(ctx, lines.problem);
             return;

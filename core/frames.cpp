@@ -62,18 +62,22 @@ double modified_julian_date(double year, double month, double day) {
         Y = Y - 1.0;
         M = M + 12.0;
     }
-    return std::trunc(365.25 * Y + MJD_INT_GUARD) + std::trunc(Y / 400.0 + MJD_INT_GUARD) -
-           std::trunc(Y / 100.0 + MJD_INT_GUARD) + std::trunc(30.59 * (M - 2.0) + MJD_INT_GUARD) +
+    // Whole parts toward minus infinity, so that the years before 1 (year 0
+    // is 1 BC, astronomical numbering) count like the others; for the
+    // non-negative sums of the years 1 on this is the truncation it always was.
+    return std::floor(365.25 * Y + MJD_INT_GUARD) + std::floor(Y / 400.0 + MJD_INT_GUARD) -
+           std::floor(Y / 100.0 + MJD_INT_GUARD) + std::floor(30.59 * (M - 2.0) + MJD_INT_GUARD) +
            day - MJD_OFFSET;
 }
 
 /* ------------------------------------------------------------------------- */
 double day_number(double year, double month, double day) {
-    // Truncation to 32-bit integers, as the day count was written; the dates
-    // this library meets lie far inside their range.
-    const int IY = static_cast<int>(year + DAY_NUMBER_GUARD);
-    const int IM = static_cast<int>(month + DAY_NUMBER_GUARD);
-    const int ID = static_cast<int>(day + DAY_NUMBER_GUARD);
+    // Whole parts toward minus infinity (the same as truncation from the year
+    // 1 on; year 0 and the years before it need the floor), as 32-bit
+    // integers: the dates this library meets lie far inside their range.
+    const int IY = static_cast<int>(std::floor(year + DAY_NUMBER_GUARD));
+    const int IM = static_cast<int>(std::floor(month + DAY_NUMBER_GUARD));
+    const int ID = static_cast<int>(std::floor(day + DAY_NUMBER_GUARD));
     return static_cast<double>(day_number_int(IY, IM, ID));
 }
 

@@ -56,7 +56,7 @@ inline constexpr double MJD_OFFSET = 678912.0;
 inline constexpr double DAY_NUMBER_GUARD = 0.0000001;
 // Guard added before the truncations of the century correction in day_number.
 inline constexpr double DAY_NUMBER_INT_GUARD = 0.000001;
-// day_number - MJD at 0h of the same Gregorian date, 1601..2400.
+// day_number - MJD at 0h of the same Gregorian date (every date: tests/frames_test.cpp).
 inline constexpr double DAY_NUMBER_MINUS_MJD = 678941.0;
 // Julian days in a Julian century.
 inline constexpr double DAYS_PER_JULIAN_CENTURY = 36525.0;
@@ -237,7 +237,9 @@ inline constexpr double PQ_ELEMENTS_SIN_GUARD = 1e-6;
                                  which counts in full
    Returned:  MJD in days (MJD 0 = 1858 November 17, 0h)
    Notes:     January and February count as months 13 and 14 of the year before;
-              each INT is taken in double precision with a 0.000001 guard:
+              each INT is the whole part toward minus infinity (floor), taken
+              in double precision with a 0.000001 guard, so that the proleptic
+              Gregorian calendar holds for the year 0 (1 BC) and before:
               MJD = INT(365.25 Y + 1e-6) + INT(Y/400 + 1e-6) - INT(Y/100 + 1e-6)
                     + INT(30.59 (M - 2) + 1e-6) + day - 678912.
               The one rule shared by the solar ephemeris and the forward
@@ -246,14 +248,18 @@ double modified_julian_date(double year, double month, double day);
 
 /* day_number (DAYNUM): serial day number of a calendar date, for day
    differences only.
-   Given:     year, month, day   doubles; each is truncated (with a 1e-7 guard)
-                                 to a 32-bit integer, so a day fraction drops
+   Given:     year, month, day   doubles; each is taken to its whole part
+                                 toward minus infinity (with a 1e-7 guard)
+                                 as a 32-bit integer, so a day fraction drops
    Returned:  day number as a double with a whole value
    Notes:     1. N = 365 IY + ID + 31 (IM - 1), then for January and February
                  N + (IY-1)/4 - INT(0.75 ((IY-1)/100 + 1) + 1e-6), otherwise
                  N - INT(0.4 IM + 2.3 + 1e-6) + IY/4 - INT(0.75 (IY/100 + 1) + 1e-6),
-                 integer divisions truncating.
-              2. Equals modified_julian_date + 678941 for Gregorian dates 1601..2400. */
+                 integer divisions and INT toward minus infinity (the
+                 proleptic Gregorian calendar, astronomical year numbering:
+                 year 0 is 1 BC, a leap year).
+              2. Equals modified_julian_date + 678941 for every Gregorian
+                 date (tests/frames_test.cpp checks the years -4800..4800). */
 double day_number(double year, double month, double day);
 
 // days_in_month: kat/time.hpp.
@@ -261,14 +267,22 @@ double day_number(double year, double month, double day);
 /* day_number_int: the integer core of day_number, for year, month, day already
    truncated to 32-bit integers. constexpr, so that the fixed day numbers of
    1900 January 0 and 1950 January 0 are compile-time constants. */
+constexpr int floor_div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+constexpr int floor_int(double x) {
+    const int t = static_cast<int>(x);
+    return x < static_cast<double>(t) ? t - 1 : t;
+}
 constexpr int day_number_int(int IY, int IM, int ID) {
+    // Divisions and whole parts toward minus infinity: the leap days of the
+    // proleptic Gregorian calendar counted the same way before the year 1
+    // (year 0 is a leap year); from the year 1 on the same as truncation.
     int N = 365 * IY + ID + 31 * (IM - 1);
     if (IM <= 2) {
-        N = N + (IY - 1) / 4 -
-            static_cast<int>(0.75 * ((IY - 1) / 100 + 1) + astro::DAY_NUMBER_INT_GUARD);
+        N = N + floor_div(IY - 1, 4) -
+            floor_int(0.75 * (floor_div(IY - 1, 100) + 1) + astro::DAY_NUMBER_INT_GUARD);
     } else {
-        N = N - static_cast<int>(0.4 * IM + 2.3 + astro::DAY_NUMBER_INT_GUARD) + IY / 4 -
-            static_cast<int>(0.75 * (IY / 100 + 1) + astro::DAY_NUMBER_INT_GUARD);
+        N = N - floor_int(0.4 * IM + 2.3 + astro::DAY_NUMBER_INT_GUARD) + floor_div(IY, 4) -
+            floor_int(0.75 * (floor_div(IY, 100) + 1) + astro::DAY_NUMBER_INT_GUARD);
     }
     return N;
 }

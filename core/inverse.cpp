@@ -2,6 +2,7 @@
 #include "inverse.h"
 
 #include <cmath>
+#include <limits>
 
 #include "angles.h"
 #include "frames.h"
@@ -26,9 +27,12 @@ double geometric_eccentricity(double E) {
     return ec;
 }
 
-// The semi-major axis written for an input e: q/(1 - e), 0 for e = 1 exactly
-// (negative for a hyperbola).
-double semi_major_axis(double q, double E) { return E == 1.0 ? 0.0 : q / (1 - E); }
+// The semi-major axis of an input e: q/(1 - e), +infinity for a parabola
+// (e = 1 exactly, as Orbit has it; written "   -" like the forward table's),
+// negative for a hyperbola.
+double semi_major_axis(double q, double E) {
+    return E == 1.0 ? std::numeric_limits<double>::infinity() : q / (1 - E);
+}
 
 // Unit vectors toward perihelion (P) and 90 degrees further along the motion
 // (Q), on the ecliptic, of the orbit with argument of perihelion w, node n and
@@ -379,9 +383,10 @@ NodeCrossingPrediction node_crossing_solutions(double E, double Q, double W, dou
         NodeCrossingIteration& it = out.iterations[k];
         const Crossing c = iterate_crossing(k == 1, SP, ec, w, an, ai, it);
         it.passes = c.passes;
-        out.converged[k] = !it.exhausted;
-        // The solution is computed even without a crossing (from v = 0).
+        // The solution is computed even without a crossing (from v = 0), but
+        // it is then no meeting with the Earth: not converged either.
         if (c.CV > 1 || c.CV < -1) note_no_crossing(c, SP, LPD, it, missed);
+        out.converged[k] = !it.exhausted && !it.no_crossing;
         (k == 0 ? out.after : out.before) = solution_at_crossing(c, E, Q, W, AN, ec, ac, an, ai);
     }
     out.crossing = missed.crossing;

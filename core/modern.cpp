@@ -10,6 +10,7 @@
 
 #include "angles.h"
 #include "erfa_views.h"
+#include "reduction.h"
 
 namespace kat {
 
@@ -181,6 +182,8 @@ ForwardReduction modern_orbit_from_radiant(const UtInstant& t, const Radiant& ra
         out.status = ReductionStatus::UnsupportedEquinox;
         return out;
     }
+    out.status = reduction_input_status(t, radiant, v_kms, site);
+    if (out.status != ReductionStatus::Ok) return out;
     const EarthState earth = earth_state_at(t);
     if (!earth.ok) {
         out.status = ReductionStatus::BadInstant;

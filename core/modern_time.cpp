@@ -114,7 +114,7 @@ TimeScales time_scales_of(const UtInstant& t) {
     int iy = 0, im = 0, id = 0;
     double mjd0 = 0, djm0 = 0;
     const double sod = t.hour * 3600.0 + t.minute * 60.0 + t.second;
-    if (!whole_int(t.year, iy) || !whole_int(t.month, im) || !whole_int(t.day, id) || !std::isfinite(sod) ||
+    if (instant_defect(t) || !whole_int(t.year, iy) || !whole_int(t.month, im) || !whole_int(t.day, id) || !std::isfinite(sod) ||
         std::fabs(sod) > 1.0e9 || eraCal2jd(iy, im, id, &djm0, &mjd0) != 0) {
         s.status = TimeScaleStatus::BadDate;
         return s;

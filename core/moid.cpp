@@ -371,25 +371,73 @@ EarthOrbit earth_orbit_from_ephemeris(double epoch_year) {
     return out;
 }
 
-MoidResult orbit_distance_minima(const Orbit& oa, const Orbit& ob, const MoidOptions& options) {
-    MoidResult out;
-    if (orbit_defect(oa)) {
-        out.status = MoidStatus::BadOrbitA;
-        return out;
-    }
-    if (orbit_defect(ob)) {
-        out.status = MoidStatus::BadOrbitB;
-        return out;
-    }
-    const double reach = options.open_orbit_max_r_au;
-    if (options.grid_a < 16 || options.grid_b < 16 || !std::isfinite(reach) || !(reach > oa.q_au) ||
-        !(reach > ob.q_au)) {
-        out.status = MoidStatus::BadOptions;
-        return out;
-    }
-    const Conic a(oa, reach), b(ob, reach);
-    const int na = options.grid_a, nb = options.grid_b;
+namespace {
 
+// One grid or scan candidate: a starting pair of anomalies for the refinement.
+struct Start {
+    double u, w;
+};
+
+/* same_minimum: two ends of the refinement are one minimum: both pairs of
+   points within 1e-8 AU; or, where the valley of the distance is so flat that
+   the refinement stops where the distance no longer changes in its last
+   bits (a minimum of some AU: the distance varies as the square of the move
+   along the valley, so a move of 1e-6 AU changes it by 1e-12 of itself or
+   less), both points within 1e-5 AU and the distances equal to 1e-13 of
+   themselves. Two distinct minima so close would need a maximum of the
+   distance between them, within 1e-5 AU on both orbits: no conic that the
+   methods take (q >= 0.05 AU in practice) bends that sharply. */
+bool same_minimum(const MoidMinimum& x, const MoidMinimum& y) {
+    const double da = norm(sub(x.a.position_au, y.a.position_au));
+    const double db = norm(sub(x.b.position_au, y.b.position_au));
+    if (da < 1e-8 && db < 1e-8) return true;
+    return da < 1e-5 && db < 1e-5 &&
+           std::fabs(x.distance_au - y.distance_au) <= 1e-13 * std::max(x.distance_au, y.distance_au);
+}
+
+/* minima_from_starts: each start refined to its local minimum (settle), the
+   minima on the cut of an open branch dropped, one kept per distinct pair of
+   points, nearest first.
+   Given:     a, b      the two conics
+              starts    starting anomalies (radians), in the order found
+              step_a,   the sampling steps of the search on each orbit,
+              step_b    radians (the first trust radius is twice the larger)
+   Returned:  the minima, sorted by distance */
+std::vector<MoidMinimum> minima_from_starts(const Conic& a, const Conic& b, const std::vector<Start>& starts,
+                                            double step_a, double step_b) {
+    std::vector<MoidMinimum> found;
+    const double max_step = 2.0 * std::max(step_a, step_b);
+    for (const Start& st : starts) {
+        double u = st.u, w = st.w;
+        settle(a, b, u, w, max_step, std::max(step_a, step_b));
+        // A minimum on the cut of an open branch is an artefact of the cut.
+        if (!a.closed && std::fabs(u) >= a.vmax) continue;
+        if (!b.closed && std::fabs(w) >= b.vmax) continue;
+        MoidMinimum m;
+        m.a = point_of(a, u);
+        m.b = point_of(b, w);
+        m.distance_au = norm(sub(m.a.position_au, m.b.position_au));
+        bool seen = false;
+        for (const MoidMinimum& o : found) {
+            if (same_minimum(o, m)) {
+                seen = true;
+                break;
+            }
+        }
+        if (!seen) found.push_back(m);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const MoidMinimum& x, const MoidMinimum& y) { return x.distance_au < y.distance_au; });
+    return found;
+}
+
+// The grid step of a conic sampled n times, radians.
+double grid_step(const Conic& c, int n) { return c.closed ? TWO_PI / n : 2.0 * c.vmax / (n - 1); }
+
+/* grid_starts: the candidates of the global grid search: every grid point of
+   the table of squared distances (na x nb true anomalies) not above any of
+   its eight neighbours. */
+std::vector<Start> grid_starts(const Conic& a, const Conic& b, int na, int nb) {
     // Positions at the grid anomalies, then the table of squared distances.
     std::vector<Vec3> pa(na), pb(nb);
     for (int i = 0; i < na; ++i) pa[i] = a.position(a.sample(i, na));
@@ -404,12 +452,7 @@ MoidResult orbit_distance_minima(const Orbit& oa, const Orbit& ob, const MoidOpt
         }
     }
     auto at = [&](int i, int j) { return d2[static_cast<std::size_t>(i) * nb + j]; };
-
-    // Candidates: grid points not above any of their neighbours.
-    struct Candidate {
-        int i, j;
-    };
-    std::vector<Candidate> cand;
+    std::vector<Start> cand;
     for (int i = 0; i < na; ++i) {
         for (int j = 0; j < nb; ++j) {
             const double v = at(i, j);
@@ -429,36 +472,274 @@ MoidResult orbit_distance_minima(const Orbit& oa, const Orbit& ob, const MoidOpt
                     }
                 }
             }
-            if (lowest) cand.push_back({i, j});
+            if (lowest) cand.push_back({a.sample(i, na), b.sample(j, nb)});
         }
+    }
+    return cand;
+}
+
+/* options_fault: BadOrbitA/B or BadOptions for what the searches cannot
+   take, Ok otherwise. */
+MoidStatus options_fault(const Orbit& oa, const Orbit& ob, const MoidOptions& options) {
+    if (orbit_defect(oa)) return MoidStatus::BadOrbitA;
+    if (orbit_defect(ob)) return MoidStatus::BadOrbitB;
+    const double reach = options.open_orbit_max_r_au;
+    if (options.grid_a < 16 || options.grid_b < 16 || options.scan < 16 || !std::isfinite(reach) || !(reach > oa.q_au) ||
+        !(reach > ob.q_au))
+        return MoidStatus::BadOptions;
+    return MoidStatus::Ok;
+}
+
+/* The scan along one orbit against a nearly circular one (the Earth's).
+
+   For a point X of the swept orbit, the distance to the ellipse
+   x = a (cos E - e), y = b sin E of the other orbit (its own plane, centre
+   offset by a e from the focus) is stationary in the eccentric anomaly E
+   where
+       h(E) = A sin E - B cos E - C sin E cos E = 0,
+       A = a (x + a e),  B = b y,  C = a^2 - b^2 = a^2 e^2,
+   with (x, y) the projection of X on the plane (the condition that the
+   connecting segment is normal to the ellipse). The point has four normals
+   to the ellipse only inside the ellipse's evolute, the astroid
+   |A|^(2/3) + |B|^(2/3) < C^(2/3) around the centre; everywhere else h has
+   two roots, one the nearest point and one the farthest, so the nearest
+   point E*(u) is unique and smooth in the anomaly u of X, and every local
+   minimum of the distance of the two orbits is a local minimum of the
+   function of one variable D(u) = |X(u) - Y(E*(u))| (and conversely).
+   E* is found by Newton's method from the direction of (A, B) (exact for a
+   circle), on the unit vector (cos E, sin E) with no trigonometric call;
+   dD^2/du is the derivative along the swept orbit alone at fixed E* (the
+   envelope theorem). The local minima of D^2 between samples are found from
+   the Hermite cubic of the two samples' values and derivatives, and each is
+   refined in both anomalies as the grid's candidates are.
+   (The reduction of the MOID to one dimension over the nearly circular orbit
+   follows Wisniowski & Rickman 2013, Acta Astron. 63, 293; the count of
+   normals from a point to an ellipse: Baluyev & Kholshevnikov 2005, Celest.
+   Mech. Dyn. Astron. 91, 287.) */
+
+// Largest eccentricity of the orbit scanned against (the Earth's is 0.0167):
+// the astroid grows as e^2, and so would the share of orbits sent to the grid.
+constexpr double kScanMaxEccentricity = 0.2;
+
+/* scan_starts: the candidates of the scan of `swept` (sampled n times)
+   against the nearly circular closed `round`.
+   Returned:  true with the starts (anomaly on swept, anomaly on round) when
+              every sample lies safely outside the astroid (the projection
+              of the segment between two samples too); false when one comes
+              near it: the grid search is then needed. */
+// One sample of the scan: half the squared distance to the nearest point of
+// the round orbit, its derivative in the swept orbit's anomaly, the nearest
+// point's eccentric anomaly (cos E, sin E); the point's A and B (below), its
+// position in the round orbit's frame (AU), the curvature of the swept orbit
+// there (1/AU) and the cosine and sine of its anomaly.
+struct ScanSample {
+    double f, g, cE, sE;
+    double A, B;
+    Vec3 X;
+    double curvature, c, s;
+};
+
+/* ScanGeometry: the swept orbit in the frame of the round one, and the round
+   one's ellipse, for the samples of scan_starts. */
+struct ScanGeometry {
+    Vec3 P, Q;                  // the swept orbit's P and Q in the round one's frame (P, Q, R)
+    double e, p, inv_p;         // the swept orbit's e, p and 1/p
+    double er, ar, br, C;       // the round orbit's e, a, b (AU) and C = a^2 - b^2
+    double step, cstep, sstep;  // the step of anomaly, radians, and its cosine and sine
+
+    ScanGeometry(const Conic& swept, const Conic& round, int n) {
+        const Vec3 R = cross(round.P, round.Q);
+        P = {dot(swept.P, round.P), dot(swept.P, round.Q), dot(swept.P, R)};
+        Q = {dot(swept.Q, round.P), dot(swept.Q, round.Q), dot(swept.Q, R)};
+        e = swept.e;
+        p = swept.p;
+        inv_p = 1.0 / p;
+        er = round.e;
+        ar = round.p / (1.0 - er * er);
+        br = ar * std::sqrt(1.0 - er * er);
+        C = ar * ar - br * br;
+        step = grid_step(swept, n);
+        cstep = std::cos(step);
+        sstep = std::sin(step);
     }
 
-    // Refinement, then one minimum per distinct pair of points.
-    const double step_a = a.closed ? TWO_PI / na : 2.0 * a.vmax / (na - 1);
-    const double step_b = b.closed ? TWO_PI / nb : 2.0 * b.vmax / (nb - 1);
-    const double max_step = 2.0 * std::max(step_a, step_b);
-    for (const Candidate& cd : cand) {
-        double u = a.sample(cd.i, na), w = b.sample(cd.j, nb);
-        settle(a, b, u, w, max_step, std::max(step_a, step_b));
-        // A minimum on the cut of an open branch is an artefact of the cut.
-        if (!a.closed && std::fabs(u) >= a.vmax) continue;
-        if (!b.closed && std::fabs(w) >= b.vmax) continue;
-        MoidMinimum m;
-        m.a = point_of(a, u);
-        m.b = point_of(b, w);
-        m.distance_au = norm(sub(m.a.position_au, m.b.position_au));
-        bool seen = false;
-        for (const MoidMinimum& o : out.minima) {
-            if (norm(sub(o.a.position_au, m.a.position_au)) < 1e-8 &&
-                norm(sub(o.b.position_au, m.b.position_au)) < 1e-8) {
-                seen = true;
-                break;
-            }
+    /* sample: the sample at the anomaly of cosine c and sine s; false where
+       Newton's method does not settle on the nearest point's root (a point
+       at or near the astroid). */
+    bool sample(double c, double s, ScanSample& out) const {
+        const double r = p / (1.0 + e * c), k = r * r * inv_p;
+        const Vec3 X = add(scale(r * c, P), scale(r * s, Q));
+        const Vec3 dX = scale(k, add(scale(-s, P), scale(e + c, Q)));  // dX/du
+        const double A = ar * (X.x + ar * er), B = br * X.y;
+        // The curvature of a conic, (1 + e cos v)^3 / (p (1 + 2 e cos v + e^2)^(3/2)):
+        // 1/p at perihelion, falling with |v| on either side.
+        const double t = 1.0 + 2.0 * e * c + e * e, u = 1.0 + e * c;
+        const double curvature = u * u * u * inv_p / (t * std::sqrt(t));
+        // (A and B are of the order of the radii squared: no overflow; a
+        // point at the very centre is refused by the first Newton step.)
+        const double len = std::sqrt(A * A + B * B);
+        if (!(len > 0)) return false;
+        double cE = A / len, sE = B / len;
+        bool settled = false;
+        for (int it = 0; it < 8 && !settled; ++it) {
+            const double h = A * sE - B * cE - C * sE * cE;
+            const double dh = A * cE + B * sE - C * (cE * cE - sE * sE);
+            if (!(dh > 0)) return false;  // not the nearest point's root
+            const double d = -h / dh;
+            // The unit vector turned by atan(d).
+            const double w = 1.0 / std::sqrt(1.0 + d * d);
+            const double nc = (cE - sE * d) * w;
+            sE = (sE + cE * d) * w;
+            cE = nc;
+            // The root is then within about C/|(A, B)| d^2 (quadratic
+            // convergence), enough for the candidates: the refinement in both
+            // anomalies makes the minimum exact.
+            settled = std::fabs(d) < 1e-6;
         }
-        if (!seen) out.minima.push_back(m);
+        if (!settled) return false;
+        const Vec3 D{X.x - ar * (cE - er), X.y - br * sE, X.z};
+        out = {0.5 * dot(D, D), dot(D, dX), cE, sE, A, B, X, curvature, c, s};
+        return true;
     }
-    std::stable_sort(out.minima.begin(), out.minima.end(),
-                     [](const MoidMinimum& x, const MoidMinimum& y) { return x.distance_au < y.distance_au; });
+
+    /* near_astroid: whether the step from sample m0 to m1 may come near the
+       astroid: whether the segment between their (A, B), linear in the
+       position, meets the box |A| <= C + a bend, |B| <= C + b bend, by
+       clipping the segment to the box. bend: how far the arc may stray from
+       its chord of length L, at most kappa L^2 / 8 for a curvature kappa;
+       twice that, with the larger curvature of the step's ends (1/p where
+       the step passes perihelion). */
+    bool near_astroid(const ScanSample& m0, const ScanSample& m1) const {
+        const bool perihelion = (m0.s <= 0) != (m1.s <= 0) && m0.c > 0;
+        const double kappa = perihelion ? inv_p : std::max(m0.curvature, m1.curvature);
+        const Vec3 chord = sub(m1.X, m0.X);
+        const double bend = 0.25 * kappa * dot(chord, chord);
+        const double h[2] = {C + ar * bend, C + br * bend};
+        const double from[2] = {m0.A, m0.B}, along[2] = {m1.A - m0.A, m1.B - m0.B};
+        double t0 = 0.0, t1 = 1.0;
+        for (int k = 0; k < 2; ++k) {
+            if (along[k] == 0) {
+                if (std::fabs(from[k]) > h[k]) return false;
+                continue;
+            }
+            double ta = (-h[k] - from[k]) / along[k], tb = (h[k] - from[k]) / along[k];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+
+    // The round orbit's true anomaly of a sample's eccentric anomaly, radians.
+    double true_anomaly(const ScanSample& m) const {
+        const double den = 1.0 - er * m.cE;
+        return std::atan2(std::sqrt(1.0 - er * er) * m.sE / den, (m.cE - er) / den);
+    }
+};
+
+/* hermite_minima: the local minima inside a step of the Hermite cubic p(t),
+   t in [0, 1], of the values f0, f1 and the derivatives d0, d1 (per step) at
+   its ends. Returns how many (0 to 2) went to t[]. */
+int hermite_minima(double f0, double f1, double d0, double d1, double t[2]) {
+    // p'(t) = al t^2 + be t + ga.
+    const double al = 6.0 * (f0 - f1) + 3.0 * (d0 + d1);
+    const double be = -6.0 * (f0 - f1) - 4.0 * d0 - 2.0 * d1;
+    const double ga = d0;
+    double roots[2];
+    int nr = 0;
+    if (std::fabs(al) <= 1e-14 * (std::fabs(be) + std::fabs(ga))) {
+        if (be != 0) roots[nr++] = -ga / be;
+    } else {
+        const double disc = be * be - 4.0 * al * ga;
+        if (disc >= 0) {
+            const double qq = -0.5 * (be + std::copysign(std::sqrt(disc), be));
+            roots[nr++] = qq / al;
+            roots[nr++] = qq != 0 ? ga / qq : 0.0;
+        }
+    }
+    int n = 0;
+    for (int k = 0; k < nr; ++k)
+        if (roots[k] >= 0.0 && roots[k] <= 1.0 && 2.0 * al * roots[k] + be > 0) t[n++] = roots[k];
+    return n;
+}
+
+/* scan_starts: the candidates of the scan of `swept` (sampled n times)
+   against the nearly circular closed `round`.
+   Returned:  true with the starts (anomaly on swept, anomaly on round) when
+              the swept orbit keeps safely outside the astroid; false when a
+              step comes near it: the grid search is then needed. */
+bool scan_starts(const Conic& swept, const Conic& round, int n, std::vector<Start>& starts) {
+    const ScanGeometry g(swept, round, n);
+    const double u0 = swept.closed ? 0.0 : -swept.vmax;
+    double c = std::cos(u0), s = std::sin(u0);
+    ScanSample first, prev, cur;
+    if (!g.sample(c, s, first)) return false;
+    prev = first;
+    double f_min = first.f, f_max = first.f;
+    // A closed orbit's last step goes back to the first sample.
+    const int steps = swept.closed ? n : n - 1;
+    for (int j = 0; j < steps; ++j) {
+        if (j + 1 == n) {
+            cur = first;
+        } else {
+            // The next anomaly by the rotation of (cos u, sin u) by one step.
+            const double nc = c * g.cstep - s * g.sstep;
+            s = s * g.cstep + c * g.sstep;
+            c = nc;
+            if (!g.sample(c, s, cur)) return false;
+        }
+        if (g.near_astroid(prev, cur)) return false;
+        f_min = std::min(f_min, cur.f);
+        f_max = std::max(f_max, cur.f);
+        double t[2];
+        const int found = hermite_minima(prev.f, cur.f, prev.g * g.step, cur.g * g.step, t);
+        for (int k = 0; k < found; ++k)
+            starts.push_back({swept.into_domain(u0 + (j + t[k]) * g.step), g.true_anomaly(t[k] < 0.5 ? prev : cur)});
+        prev = cur;
+    }
+    // A distance the same all along the orbit (the orbits coincide, or are
+    // concentric coplanar circles; or none bracketed on a closed orbit, where
+    // the distance has a minimum somewhere): its minima are not isolated,
+    // and the grid gives them.
+    const bool flat = f_max - f_min <= 1e-10 * (f_max + g.ar * g.ar);
+    return !flat && !(swept.closed && starts.empty());
+}
+
+/* fast_starts: the scan's candidates in the order (a, b) of the pair, over
+   the orbit that is not nearly circular; false when neither is (or the scan
+   meets an astroid): the grid search is needed. */
+bool fast_starts(const Conic& a, const Conic& b, int n, std::vector<Start>& starts) {
+    auto round = [](const Conic& c) { return c.closed && c.e <= kScanMaxEccentricity; };
+    if (round(b)) return scan_starts(a, b, n, starts);
+    if (!round(a) || !scan_starts(b, a, n, starts)) return false;
+    for (Start& s : starts) std::swap(s.u, s.w);
+    return true;
+}
+
+}  // namespace
+
+MoidResult orbit_distance_minima_by_grid(const Orbit& oa, const Orbit& ob, const MoidOptions& options) {
+    MoidResult out;
+    out.status = options_fault(oa, ob, options);
+    if (out.status != MoidStatus::Ok) return out;
+    const double reach = options.open_orbit_max_r_au;
+    const Conic a(oa, reach), b(ob, reach);
+    const int na = options.grid_a, nb = options.grid_b;
+    out.minima = minima_from_starts(a, b, grid_starts(a, b, na, nb), grid_step(a, na), grid_step(b, nb));
+    return out;
+}
+
+MoidResult orbit_distance_minima(const Orbit& oa, const Orbit& ob, const MoidOptions& options) {
+    MoidResult out;
+    out.status = options_fault(oa, ob, options);
+    if (out.status != MoidStatus::Ok) return out;
+    const double reach = options.open_orbit_max_r_au;
+    const Conic a(oa, reach), b(ob, reach);
+    const int na = options.grid_a, nb = options.grid_b;
+    std::vector<Start> starts;
+    if (!fast_starts(a, b, options.scan, starts)) starts = grid_starts(a, b, na, nb);
+    out.minima = minima_from_starts(a, b, starts, grid_step(a, na), grid_step(b, nb));
     return out;
 }
 
@@ -482,6 +763,7 @@ MoidRadiants radiants_at_moid(const Orbit& comet, const Orbit& earth, double max
         out.status = MoidStatus::BadOptions;
         return out;
     }
+    out.moid_au = m.minima.empty() ? std::numeric_limits<double>::quiet_NaN() : m.minima.front().distance_au;
     const Obliquity2000 obl;
     for (const MoidMinimum& mm : m.minima) {
         if (mm.distance_au > max_moid_au) break;

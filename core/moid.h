@@ -71,6 +71,11 @@ inline constexpr int EARTH_FIT_SAMPLES = 366;
 // Half a degree apart: at 1 AU that is 0.009 AU along either orbit, far less
 // than the size of the valley of any isolated minimum of the distance.
 inline constexpr int MOID_GRID = 720;
+// Samples of true anomaly on the orbit swept by the one-dimensional search
+// against a nearly circular orbit (orbit_distance_minima): the Hermite cubic of
+// each step's ends, with their exact derivatives, brackets minima that the
+// grid's samples alone, twice as dense, would need to see.
+inline constexpr int MOID_SCAN_SAMPLES = 360;
 // An open orbit (e >= 1) is followed out to this heliocentric distance, AU.
 inline constexpr double OPEN_ORBIT_MAX_R_AU = 100.0;
 // Default largest MOID, AU, for which a radiant is predicted: beyond about
@@ -174,6 +179,7 @@ struct MoidOptions {
     int grid_a = moid_const::MOID_GRID;  // true-anomaly samples on the first orbit (>= 16)
     int grid_b = moid_const::MOID_GRID;  // and on the second
     double open_orbit_max_r_au = moid_const::OPEN_ORBIT_MAX_R_AU;  // reach of an open orbit
+    int scan = moid_const::MOID_SCAN_SAMPLES;  // samples of the orbit swept by the one-dimensional search (>= 16)
 };
 
 
@@ -182,8 +188,9 @@ struct MoidResult {
     std::vector<MoidMinimum> minima;  // every local minimum found, nearest first
 };
 
-/* orbit_distance_minima: all local minima of the distance between two orbits;
-   the first is the MOID.
+/* orbit_distance_minima_by_grid: all local minima of the distance between
+   two orbits by a search over a grid of both anomalies; the first is the
+   MOID. The reference of orbit_distance_minima, and its fallback.
    Given:     a, b     the two orbits (for a prediction: the comet, then the
                        Earth)
               options  grid sizes and the reach of open orbits
@@ -216,15 +223,39 @@ struct MoidResult {
                  coplanar concentric circles) the minima are not isolated and
                  one is returned per grid candidate.
               5. Cost: grid_a x grid_b distances and the refinement of each
-                 candidate, a few milliseconds at the default 720 x 720. The search is symmetric: swapping a and b swaps
+                 candidate, about 5 milliseconds at the default 720 x 720. The search is symmetric: swapping a and b swaps
                  the points of each minimum. */
+MoidResult orbit_distance_minima_by_grid(const Orbit& a, const Orbit& b, const MoidOptions& options = {});
+
+/* orbit_distance_minima: all local minima of the distance between two orbits;
+   the first is the MOID.
+   Given, Returned: as orbit_distance_minima_by_grid
+   Notes:     1. When one orbit is closed with e <= 0.2 (the Earth's), the
+                 search is one-dimensional: the other orbit is sampled at
+                 grid_a (or grid_b) true anomalies, and for each sample the
+                 nearest point of the nearly circular orbit is found by
+                 Newton's method on the normal condition in its eccentric
+                 anomaly (a point outside the evolute of an ellipse has one
+                 nearest point); the local minima of that nearest distance
+                 along the sampled orbit, bracketed by the Hermite cubic of
+                 neighbouring samples, are refined in both anomalies as the
+                 grid's candidates are (see moid.cpp).
+              2. Otherwise, or where the sampled orbit passes near the
+                 evolute of the other (where a point has up to four normals to
+                 it: within about a e^2 of its centre, in projection), the
+                 grid search of orbit_distance_minima_by_grid.
+              3. The same minima as the grid search (count, and distances to
+                 well under 1e-8 AU: bench/moid_study.cpp compares them on
+                 random orbits) in some 1/100 of its time. */
 MoidResult orbit_distance_minima(const Orbit& a, const Orbit& b, const MoidOptions& options = {});
+
 
 // The radiants of the closest-approach method are the public
 // CloseApproachRadiant (kat/moid.hpp): one per local minimum of the distance.
 struct MoidRadiants {
     MoidStatus status = MoidStatus::Ok;
     std::vector<CloseApproachRadiant> radiants;  // nearest approach first; empty when none is close enough
+    double moid_au = 0;  // the smallest distance found, AU, whatever the threshold (NaN: no minimum)
 };
 
 /* radiants_at_moid: the theoretical radiants of an orbit's meteors at each

@@ -45,6 +45,11 @@ AngleTerms angle_terms(const Orbit& A, const Orbit& B) {
 
 }  // namespace
 
+namespace {
+// Either orbit fails orbit_defect: no D-criterion (NaN).
+bool unusable(const Orbit& A, const Orbit& B) { return orbit_defect(A).has_value() || orbit_defect(B).has_value(); }
+}  // namespace
+
 /* d_southworth_hawkins: D_SH of two orbits A and B.
    Given:     a, b   orbits (orbit_defect empty; for e the value as given)
    Returned:  D_SH >= 0, dimensionless (q in AU)
@@ -64,6 +69,7 @@ AngleTerms angle_terms(const Orbit& A, const Orbit& B) {
                  taken as 0 when it is not a number.
               3. Symmetric in A and B; 0 for identical orbits. */
 double d_southworth_hawkins(const Orbit& A, const Orbit& B) {
+    if (unusable(A, B)) return std::numeric_limits<double>::quiet_NaN();
     const AngleTerms t = angle_terms(A, B);
     const double de = B.e - A.e, dq = B.q_au - A.q_au, me = (A.e + B.e) / 2.0;
     return std::sqrt(de * de + dq * dq + t.chord_I * t.chord_I + me * me * (t.chord_P * t.chord_P));
@@ -76,6 +82,7 @@ double d_southworth_hawkins(const Orbit& A, const Orbit& B) {
                       + (2 sin(I_BA/2))^2 + ((e_A + e_B)/2)^2 (2 sin(Pi_BA/2))^2,
               I_BA and Pi_BA as in D_SH. */
 double d_jopek(const Orbit& A, const Orbit& B) {
+    if (unusable(A, B)) return std::numeric_limits<double>::quiet_NaN();
     const AngleTerms t = angle_terms(A, B);
     const double de = B.e - A.e, rq = (B.q_au - A.q_au) / (B.q_au + A.q_au), me = (A.e + B.e) / 2.0;
     return std::sqrt(de * de + rq * rq + t.chord_I * t.chord_I + me * me * (t.chord_P * t.chord_P));
@@ -94,6 +101,7 @@ double d_jopek(const Orbit& A, const Orbit& B) {
               (the arctan taken in the quadrant of omega).
               2. For e_A = e_B = 0 the first term is 0. */
 double d_drummond(const Orbit& A, const Orbit& B) {
+    if (unusable(A, B)) return std::numeric_limits<double>::quiet_NaN();
     const AngleTerms t = angle_terms(A, B);
     const double se = A.e + B.e;
     const double re = se > 0 ? (B.e - A.e) / se : 0.0;
@@ -165,6 +173,10 @@ ShowerSearch search(const Orbit& orbit, const std::vector<ShowerOrbit>& showers,
     }
     if (!(threshold >= 0)) {
         out.status = ShowerSearchStatus::BadThreshold;
+        return out;
+    }
+    if (p.incomplete == showers.size()) {
+        out.status = ShowerSearchStatus::EmptyList;
         return out;
     }
     for (std::size_t k = 0; k < showers.size(); ++k) {

@@ -351,6 +351,8 @@ ForwardReduction orbit_from_radiant(const UtInstant& instant, const Radiant& rad
         r.status = ReductionStatus::UnsupportedEquinox;
         return r;
     }
+    r.status = reduction_input_status(instant, radiant, v_kms, site_given);
+    if (r.status != ReductionStatus::Ok) return r;
     const UtInstant& t = instant;
 
     trace.site = site_on_ellipsoid(site_given);

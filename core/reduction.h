@@ -103,6 +103,11 @@ inline constexpr double EPOCH_2000 = 2000.0;
    it and returns its own; a step that can fail returns its status beside.
    --------------------------------------------------------------------------- */
 
+/* reduction_input_status: the check of the values given to orbit_from_radiant
+   (both models; core/api_checks.cpp): Ok, or BadInstant, BadRadiant, BadSpeed
+   or BadSite for the first that cannot be taken (kat/reduction.hpp). */
+ReductionStatus reduction_input_status(const UtInstant& t, const Radiant& radiant, double v_kms, const Site& site);
+
 /* sun_at: the Sun at the instant.
    Given:     t   the instant, UT
    Returned:  ET - UT (s); the Sun's geometric longitude on the mean equinox of

@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <system_error>
 #include <thread>
+#if !defined(_WIN32)
+#include <pthread.h>
+#include <signal.h>
+#endif
 
 #include <erfa.h>
 
@@ -390,24 +395,56 @@ void refine_candidate(const PerihelionPassage& ejection, const TrailSettings& se
     cand.found = std::fabs(e.miss_au) <= settings.max_distance_au;
 }
 
+// Starts a thread of `body` that takes no asynchronous signal: they are
+// blocked while it is created, so it starts with them blocked and a
+// program's signal handler (the clean-up of its unfinished files) always
+// runs on a thread of the program's own. Throws std::system_error when the
+// system will not create the thread.
+template <class Body>
+std::thread quiet_thread(Body body) {
+#if defined(_WIN32)
+    return std::thread(std::move(body));
+#else
+    sigset_t all, old;
+    sigfillset(&all);
+    // Not those a fault raises in the thread itself (blocked, they would
+    // kill the process without its handlers).
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) sigdelset(&all, sig);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    struct Restore {
+        sigset_t* mask;
+        ~Restore() { pthread_sigmask(SIG_SETMASK, mask, nullptr); }
+    } restore{&old};
+    return std::thread(std::move(body));
+#endif
+}
+
 // Runs work(k) for k = 0..count-1 over `jobs` threads, each taking every
 // jobs-th index (the results land at their own index: no order depends on
-// the threads).
+// the threads). Where the system creates fewer threads than asked (a limit
+// on processes or threads), the calling thread takes the indices of those
+// missing. Returns false when it did so.
 template <class Work>
-void parallel_for(int count, int jobs, const Work& work) {
+bool parallel_for(int count, int jobs, const Work& work) {
     jobs = std::max(1, std::min(jobs, count));
     if (jobs == 1) {
         for (int k = 0; k < count; ++k) work(k);
-        return;
+        return true;
     }
     std::vector<std::thread> threads;
     threads.reserve(jobs);
-    for (int j = 0; j < jobs; ++j) {
-        threads.emplace_back([j, jobs, count, &work] {
+    int started = 0;
+    try {
+        for (; started < jobs; ++started)
+            threads.push_back(quiet_thread([j = started, jobs, count, &work] {
+                for (int k = j; k < count; k += jobs) work(k);
+            }));
+    } catch (const std::system_error&) {
+        for (int j = started; j < jobs; ++j)
             for (int k = j; k < count; k += jobs) work(k);
-        });
     }
     for (std::thread& t : threads) t.join();
+    return started == jobs;
 }
 
 }  // namespace
@@ -431,7 +468,7 @@ TrailEncounters trail_encounters(const PerihelionPassage& ejection, const TrailS
     }
     const int n = settings.particles;
     std::vector<TrailParticle> particles(n);
-    parallel_for(n, settings.jobs, [&](int k) {
+    bool all_threads = parallel_for(n, settings.jobs, [&](int k) {
         const double da = settings.delta_a0_min_au +
                           (settings.delta_a0_max_au - settings.delta_a0_min_au) * double(k) / double(n - 1);
         particles[k] = follow_meteoroid(ejection, da, settings);
@@ -461,8 +498,9 @@ TrailEncounters trail_encounters(const PerihelionPassage& ejection, const TrailS
             candidates.push_back(cand);
         }
     }
-    parallel_for(int(candidates.size()), settings.jobs,
-                 [&](int k) { refine_candidate(ejection, settings, candidates[k]); });
+    all_threads &= parallel_for(int(candidates.size()), settings.jobs,
+                                [&](int k) { refine_candidate(ejection, settings, candidates[k]); });
+    out.fewer_threads = !all_threads;
     for (const Candidate& c : candidates) {
         if (c.failed) out.status = TrailStatus::IntegrationFailed;
         if (c.found) out.encounters.push_back(c.encounter);

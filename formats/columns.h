@@ -118,6 +118,11 @@ inline constexpr FieldColumns VG_TO_I{39, 40};                  // VG, a, e, q, 
 // (F3.2), λ and β (F6.1, degrees).
 inline constexpr FieldColumns RESULT_DATE{4, 8};
 inline constexpr FieldColumns RESULT_FRACTION{12, 3};
+// Where the input's columns 39-78 (VG_TO_I) stand on the result line, after
+// the 26 columns of the identifier, time and radiant: its ω, Ω and i, and its
+// e and q, are the element_columns moved left by the difference.
+inline constexpr FieldColumns RESULT_VG_TO_I{27, 40};
+inline constexpr int RESULT_SHIFT = VG_TO_I.first - RESULT_VG_TO_I.first;
 inline constexpr FieldColumns LAMBDA{67, 6};
 inline constexpr FieldColumns BETA{73, 6};
 // A header line begins with one of these texts; it is replaced by the LB
@@ -135,6 +140,17 @@ inline bool is_inverse_mode_line(std::string_view LINE) {
 }
 inline bool is_lb_mode_line(std::string_view LINE) {
     return columns_hold(LINE, 1, "LB ") || columns_hold(LINE, 1, "lb ");
+}
+
+/* begins_with_keyword: a record whose first columns some pass takes for a
+   keyword or a mode line (ENH=, MODEL=, DEBUG=, DATE=, ORBIT=FIX,
+   METHOD=MOID, TKA, LB, TRAIL; the passes spell them where they read them),
+   so a data line beginning so is not read as data: a writer must not make
+   one of an identifier. */
+inline bool begins_with_keyword(std::string_view LINE) {
+    for (std::string_view k : {"ENH=", "MODEL=", "DEBUG=", "DATE=", "ORBIT=FIX", "METHOD=MOID", "TRAIL", "trail"})
+        if (columns_hold(LINE, 1, k)) return true;
+    return is_inverse_mode_line(LINE) || is_lb_mode_line(LINE);
 }
 
 // Data lines, recognised by their points alone (a record shorter than the

@@ -152,7 +152,10 @@ std::string rec(int n, std::initializer_list<double> values) {
 int last_record(ReductionStatus status) {
     switch (status) {
         case ReductionStatus::UnsupportedEquinox:
-        case ReductionStatus::BadInstant: return 0;
+        case ReductionStatus::BadInstant:
+        case ReductionStatus::BadRadiant:
+        case ReductionStatus::BadSpeed:
+        case ReductionStatus::BadSite: return 0;
         case ReductionStatus::SiteAtEarthCentre: return 6;
         case ReductionStatus::GeocentricDistanceNotPositive:
         case ReductionStatus::TooSlow: return 11;

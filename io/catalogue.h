@@ -52,12 +52,28 @@ enum class Msg {
     cannot_open_input,        // {1} the file, {2} the system's reason
     empty_input,              // {1} the file
     cannot_create_file,       // manual entry: {1} the file, {2} the reason
+    output_not_written,       // a pass given up at a question: {1} the output
+    replaced_other_input,     // {1} output, {2} the input it held, {3} this input
+    leftover_removed,         // {1} a temporary file of a run that died
+    leftover_kept,            // {1} such a file, {2} the system's reason
+    fewer_threads,            // {1} the system's reason, {2} jobs asked, {3} jobs used
+    trail_fewer_threads,      // {1} jobs asked
     // The summary at the end of a pass.
     summary,                  // {1} file, {2} lines read, {3} results,
                               // {4} copied, {5} data lines without a result
     summary_first,            // after a count: {1} the first line
     summary_bad_keywords,     // {1} keyword lines refused
     bad_utf8_line,            // a line of a UTF-8 file that cannot be read
+    // The shower association of result files (--showers).
+    shower_list_missing,      // {1} the places looked at, each after a blank
+    shower_list_unreadable,   // {1} the list's file, {2} the system's reason
+    shower_list_long_line,    // {1} the list's file, {2} line, {3} the limit in bytes
+    shower_list_field,        // {1} the list's file, {2} line, {3} field, {4} its text
+    shower_equinox_1950,      // a line of elements of 1950.0
+    shower_not_a_number,      // {1} columns, {2} the field
+    shower_bad_orbit,         // an orbit the D-criteria cannot take
+    shower_summary,           // {1} file, {2} orbit lines, {3} with a shower,
+                              // {4} without, {5} not compared
     // A value of a data line outside the range the pass takes.
     value_at_columns,         // {1} what is wrong, {2} columns, {3} the text there
     range_year,
@@ -75,6 +91,10 @@ enum class Msg {
     corrected_kind,           // {1} the equinox
     modern_no_trace,
     bad_instant_modern,
+    bad_instant,              // a date the reduction cannot take
+    bad_radiant,
+    bad_speed,
+    bad_site,
     site_at_centre,
     zero_geocentric_distance,
     too_slow,

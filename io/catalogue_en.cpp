@@ -27,10 +27,28 @@ std::string_view english_text(Msg id) {
         case Msg::cannot_open_input: return "Cannot open the input file: {1} ({2})";
         case Msg::empty_input: return "The input file is empty: {1}";
         case Msg::cannot_create_file: return "Cannot create the file: {1} ({2})";
+        case Msg::output_not_written:
+            return "The pass ended without its answer: the output file {1} was not written\n (the older file is as it was).";
+        case Msg::replaced_other_input:
+            return "Note: the output file {1} held the result of the input file {2};\n it now holds that of {3}.";
+        case Msg::leftover_removed: return "Note: deleted {1}, a temporary file left by an earlier run that did not end.";
+        case Msg::leftover_kept:
+            return "Note: {1} looks like a temporary file left by an earlier run;\n it could not be deleted ({2}).";
+        case Msg::fewer_threads: return "Note: threads cannot be created ({1}).\n Of the {2} jobs asked for, {3} compute.";
+        case Msg::trail_fewer_threads:
+            return "Note: threads cannot be created: the dust trails are computed\n on fewer than the {1} jobs asked for.";
         case Msg::summary: return "Summary: {1} lines read {2}, results {3}, copied {4}, data lines without a result {5}";
         case Msg::summary_first: return " (the first: line {1})";
         case Msg::summary_bad_keywords: return ", keyword lines with a wrong value {1}";
         case Msg::bad_utf8_line: return "A character cannot be read as UTF-8. -> the rest of the file is not processed.";
+        case Msg::shower_list_missing: return "The IAU MDC shower list is not found:{1}; name one with --shower-list=FILE.";
+        case Msg::shower_list_unreadable: return "Cannot read the shower list: {1} ({2})";
+        case Msg::shower_list_long_line: return "Shower list {1}, line {2}: too long (at most {3} bytes).";
+        case Msg::shower_list_field: return "Shower list {1}, line {2}: field {3} is not of the IAU MDC layout: \"{4}\"";
+        case Msg::shower_equinox_1950: return "elements of equinox 1950.0, not compared with the J2000.0 shower list.";
+        case Msg::shower_not_a_number: return "not a number: columns {1} \"{2}\" -> the line is not compared.";
+        case Msg::shower_bad_orbit: return "not an orbit the D-criteria take (q 0 or less, or e negative).";
+        case Msg::shower_summary: return "Summary: {1} orbit lines {2}, with a shower {3}, without {4}, not compared {5}";
         case Msg::value_at_columns: return "{1}: columns {2} \"{3}\"";
         case Msg::range_year: return "year out of range (the date carried to the next day has no 4-digit year)";
         case Msg::range_month: return "month out of range (1 to 12)";
@@ -49,6 +67,10 @@ std::string_view english_text(Msg id) {
         case Msg::modern_no_trace:
             return "MODEL=MODERN: the modern model shows no intermediate values (the result only).";
         case Msg::bad_instant_modern: return "The modern model (MODEL=MODERN) cannot take this date and time.";
+        case Msg::bad_instant: return "The date and time are out of range: not computed.";
+        case Msg::bad_radiant: return "The radiant is out of range: not computed.";
+        case Msg::bad_speed: return "The velocity is negative: not computed.";
+        case Msg::bad_site: return "The site (ENH=) is out of range: not computed.";
         case Msg::site_at_centre: return "ENH= 0 0 0 cannot be used with an apparent radiant and observed velocity.";
         case Msg::zero_geocentric_distance:
             return "The meteor's geocentric distance is zero: no zenith attraction correction.";
@@ -303,6 +325,7 @@ std::string_view english_text(Msg id) {
                    "";
         case Msg::usage:
             return "usage: kat [--console-encoding=sjis|utf-8] [--lang ja|en] [--jobs N] [FILE...]\n"
+                   "       kat --showers[=sh|d|h[:D]] [--shower-list=LIST] RESULT...\n"
                    "       kat -h | --help\n"
                    "       kat --version\n"
                    "\n"
@@ -318,6 +341,8 @@ std::string_view english_text(Msg id) {
                    "1: one line after the other); the results are the same in every case.\n"
                    "--lang ja|en: the language of the messages; by default LANGUAGE, LC_ALL,\n"
                    "LC_MESSAGES, LANG choose it (Japanese for a Japanese, C or unset locale).\n"
+                   "--showers: the IAU MDC showers within D (default D_SH 0.2) of each orbit of\n"
+                   "result files (.kat, .tka, .lb), nearest first (result: NAME.shw).\n"
                    "Japanese text garbled? Give the terminal's encoding: --console-encoding=utf-8\n"
                    "(or --console-encoding=sjis).\n";
         case Msg::trace_of_date: return "date";

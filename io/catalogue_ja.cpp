@@ -27,10 +27,28 @@ std::string_view japanese_text(Msg id) {
         case Msg::cannot_open_input: return "入力ファイルを開けません: {1} ({2})";
         case Msg::empty_input: return "入力ファイルが空です: {1}";
         case Msg::cannot_create_file: return "ファイルを作成できません: {1} ({2})";
+        case Msg::output_not_written:
+            return "答えが得られずに処理が終わったため、出力ファイル {1} は書いていません\n （元のファイルはそのままです）。";
+        case Msg::replaced_other_input:
+            return "注意: 出力ファイル {1} にあった入力ファイル {2} の結果を、\n {3} の結果で置き換えました。";
+        case Msg::leftover_removed: return "注意: 終わらなかった以前の実行が残した一時ファイル {1} を削除しました。";
+        case Msg::leftover_kept: return "注意: 以前の実行が残したと思われる一時ファイル {1} を\n 削除できませんでした（{2}）。";
+        case Msg::fewer_threads:
+            return "注意: スレッドを作れません（{1}）。\n 指定された {2} ジョブのところ、{3} ジョブで計算します。";
+        case Msg::trail_fewer_threads:
+            return "注意: スレッドを作れないため、ダストトレイルは\n 指定された {1} ジョブより少ないスレッドで計算します。";
         case Msg::summary: return "集計: {1} 読んだ行 {2}、結果の行 {3}、そのまま写した行 {4}、結果のないデータ行 {5}";
         case Msg::summary_first: return "（最初は {1} 行目）";
         case Msg::summary_bad_keywords: return "、値の誤ったキーワード行 {1}";
         case Msg::bad_utf8_line: return "UTF-8 のファイルとして読めない文字があります。→このファイルの処理を中止します。";
+        case Msg::shower_list_missing: return "IAU MDC 流星群リストが見つかりません:{1}（--shower-list=ファイル で指定）";
+        case Msg::shower_list_unreadable: return "流星群リストを読めません: {1} ({2})";
+        case Msg::shower_list_long_line: return "流星群リスト {1} {2} 行目が長すぎます（{3} バイトまで）。";
+        case Msg::shower_list_field: return "流星群リスト {1} {2} 行目のフィールド {3} が IAU MDC の書式ではありません: \"{4}\"";
+        case Msg::shower_equinox_1950: return "軌道要素が 1950.0 分点のため、J2000.0 の流星群リストとは比べません。";
+        case Msg::shower_not_a_number: return "数値として読めません: {1} カラム \"{2}\" →この行は比べません。";
+        case Msg::shower_bad_orbit: return "軌道として使えません（q が 0 以下か e が負）。";
+        case Msg::shower_summary: return "集計: {1} 軌道の行 {2}、流星群あり {3}、流星群なし {4}、比べられなかった行 {5}";
         case Msg::value_at_columns: return "{1}: {2} カラム \"{3}\"";
         case Msg::range_year: return "年の値が範囲外です（翌日に繰り上げた日付の年が 4 桁に入りません）";
         case Msg::range_month: return "月の値が範囲外です（1 から 12）";
@@ -46,6 +64,10 @@ std::string_view japanese_text(Msg id) {
         case Msg::corrected_kind: return "補正輻射点,地心速度 ({1})";
         case Msg::modern_no_trace: return "MODEL=MODERN: 現代モデルでは途中の値は表示しません（結果の行だけです）。";
         case Msg::bad_instant_modern: return "この日時は現代モデル (MODEL=MODERN) では扱えません。";
+        case Msg::bad_instant: return "日時の値が範囲外なので、計算できません。";
+        case Msg::bad_radiant: return "輻射点の値が範囲外なので、計算できません。";
+        case Msg::bad_speed: return "速度が負の値なので、計算できません。";
+        case Msg::bad_site: return "観測地 (ENH=) の値が範囲外なので、計算できません。";
         case Msg::site_at_centre: return "ENH= 0 0 0 は、視輻射点,観測速度の場合には使えません。";
         case Msg::zero_geocentric_distance: return "流星の地心距離がゼロなので、天頂引力補正ができません。";
         case Msg::too_slow: return "観測速度が遅すぎて、天頂引力補正ができません。";
@@ -291,6 +313,8 @@ std::string_view japanese_text(Msg id) {
                    "結果は同じです。\n"
                    "--lang ja|en: メッセージの言語（省略時は LANGUAGE, LC_ALL, LC_MESSAGES, LANG\n"
                    "で決まります）。\n"
+                   "--showers: 結果ファイル（.kat, .tka, .lb）の各軌道から D 以内（省略時は\n"
+                   "D_SH 0.2）の IAU MDC 流星群を近い順に書きます（NAME.shw）。\n"
                    "終了ステータス: 0 全て処理、1 処理できないファイルがあった、2 使い方の誤り。\n"
                    "日本語が文字化けするときは、端末の文字コードを指定してください:\n"
                    "--console-encoding=utf-8（または --console-encoding=sjis）。\n";

@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace kat {
 
@@ -78,6 +81,23 @@ public:
     // older file of the name is replaced in one step); throws IoError when the
     // file could not be written completely or could not take the name.
     virtual void close() = 0;
+    // Records with the file, outside its records (where the system keeps
+    // such notes: a user attribute of the file), that it is made from the
+    // input `input`. Returns the input recorded with the older file of the
+    // name when that was another one (the result of another input is about
+    // to be replaced), an empty string otherwise or when nothing is known.
+    virtual std::string made_from(const std::string& input) {
+        (void)input;
+        return {};
+    }
+};
+
+/* A temporary file of an output found in its folder with no run writing it
+   (its run was killed by SIGKILL or lost with the power). */
+struct LeftoverTemporary {
+    std::string name;    // the path, as the output's folder was given
+    bool removed;        // deleted now; false: found but kept
+    std::string reason;  // why it was kept (the system's reason)
 };
 
 /* FileSystem: the file operations of a pass. Names are byte strings as the
@@ -93,6 +113,15 @@ public:
     virtual std::unique_ptr<LineWriter> create(const std::string& name) = 0;
     // True when both names denote the same existing file.
     virtual bool same_file(const std::string& a, const std::string& b) = 0;
+    // The temporary files of output `name` (".NAME.XXXXXX" beside it) that
+    // no live writer holds: each deleted when it provably belongs to no run
+    // any more, reported either way. A writer holds its temporary file
+    // locked until it is renamed or deleted, so one that can be locked was
+    // left by a run that died.
+    virtual std::vector<LeftoverTemporary> leftover_temporaries(const std::string& name) {
+        (void)name;
+        return {};
+    }
 };
 
 /* What an interruption does to the temporary files of unfinished outputs.
@@ -107,5 +136,13 @@ enum class Interruptions { CleanUp, LeaveToHost };
 
 /* The operating system's files. */
 std::unique_ptr<FileSystem> make_system_files(Interruptions interruptions = Interruptions::CleanUp);
+
+/* start_worker_thread: a thread of computation (a worker of a pass) that
+   takes no asynchronous signal: it starts with them blocked (POSIX), so the
+   interrupting signals always reach the main thread, whose clean-up handler
+   is then never run while a worker is in the middle of anything. Throws
+   std::system_error when the system will not create a thread (a limit on
+   processes or threads, as in a container). */
+std::jthread start_worker_thread(std::function<void()> body);
 
 }  // namespace kat

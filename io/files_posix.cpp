@@ -1,9 +1,13 @@
 // The POSIX side of the files: file descriptors, the temporary file renamed
 // over the output, the interrupting signals. Compiled on every system but
 // Windows.
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,8 +15,10 @@
 #include <climits>
 #include <cstdint>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files.h"
 #include "system_files.h"
@@ -85,11 +91,19 @@ void remove_temps_and_die(int sig) {
 
 /* install_cleanup_handlers: once per process, the handler above for each
    interrupting signal that is not ignored (a run started with SIGINT
-   ignored, as by nohup or a background job, stays immune to it). */
+   ignored, as by nohup or a background job, stays immune to it). SIGXFSZ,
+   which kills a process writing beyond the file size limit (ulimit -f)
+   without a word and leaves its temporary file, is ignored: the write then
+   fails with EFBIG ("File too large") and is reported like a full disk. */
 void install_cleanup_handlers() {
     static bool done = false;
     if (done) return;
     done = true;
+    struct sigaction xfsz {};
+    if (::sigaction(SIGXFSZ, nullptr, &xfsz) == 0 && xfsz.sa_handler == SIG_DFL) {
+        xfsz.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &xfsz, nullptr);
+    }
     for (int sig : kCleanupSignals) {
         struct sigaction old {};
         if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
@@ -136,17 +150,50 @@ void unregister_temp(int slot) {
     if (slot >= 0) g_live[slot].used = 0;
 }
 
+// The user attribute that records the input an output was made from: its
+// absolute path, as the system resolves it.
+constexpr const char* kSourceAttribute = "user.kat.input";
+
+// The value of attribute `attr` of the file `path` (not through a link);
+// empty when it has none or the file system keeps none.
+std::string attribute_of(const std::string& path, const char* attr) {
+    std::string v(4096, '\0');
+    const ssize_t n = ::lgetxattr(path.c_str(), attr, v.data(), v.size());
+    if (n <= 0) return {};
+    v.resize(static_cast<std::size_t>(n));
+    return v;
+}
+
+// The absolute path of an existing file, links resolved; empty when it has
+// none.
+std::string absolute_path(const std::string& path) {
+    char* p = ::realpath(path.c_str(), nullptr);
+    if (p == nullptr) return {};
+    std::string s(p);
+    std::free(p);
+    return s;
+}
+
 /* PosixTemporaryFile: the temporary file of an output, renamed to the
    output name at commit().
    Given:     name   the output name
               temp   the temporary file, created by SystemFiles::create
               fd     its descriptor, open for writing
+              lock   a second descriptor of it holding its lock (flock), so
+                     that the lock lasts until the rename or the deletion
               slot   its entry in the table of live temporary files (-1: none) */
 class PosixTemporaryFile final : public system::TemporaryFile {
 public:
-    PosixTemporaryFile(std::string name, std::string temp, int fd, int slot)
-        : name_(std::move(name)), temp_(std::move(temp)), fd_(fd), slot_(slot) {}
+    PosixTemporaryFile(std::string name, std::string temp, int fd, int lock, int slot)
+        : name_(std::move(name)), temp_(std::move(temp)), fd_(fd), lock_(lock), slot_(slot) {}
     ~PosixTemporaryFile() override { discard(); }
+
+    std::string made_from(const std::string& input) override {
+        const std::string key = absolute_path(input);
+        const std::string before = attribute_of(name_, kSourceAttribute);
+        if (!key.empty() && fd_ >= 0) ::fsetxattr(fd_, kSourceAttribute, key.data(), key.size(), 0);
+        return !before.empty() && before != key ? before : std::string();
+    }
 
     std::string write(const char* p, std::size_t n) override {
         while (n > 0) {
@@ -172,21 +219,28 @@ public:
         temp_.clear();
         unregister_temp(slot_);
         slot_ = -1;
+        release_lock();
         return {};
     }
 
     void discard() noexcept override {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
-        if (slot_ < 0 && temp_.empty()) return;
+        if (slot_ < 0 && temp_.empty()) return release_lock();
         SignalsHeld held;
         if (!temp_.empty()) ::unlink(temp_.c_str());
         temp_.clear();
         unregister_temp(slot_);
         slot_ = -1;
+        release_lock();
     }
 
 private:
+    void release_lock() noexcept {
+        if (lock_ >= 0) ::close(lock_);
+        lock_ = -1;
+    }
+
     // Has the kernel start writing what was written so far to the disk, every
     // 8 MiB, without waiting: the fsync at commit then waits only for the
     // last few MiB instead of the whole file (tens of milliseconds for a file
@@ -204,10 +258,78 @@ private:
     std::string name_;
     std::string temp_;  // empty once renamed or deleted
     int fd_;
+    int lock_;
     int slot_;
     std::uint64_t written_ = 0;  // bytes written
     std::uint64_t started_ = 0;  // bytes whose writeback was started
 };
+
+// hold_lock: the lock of a new temporary file, on a second descriptor of it
+// (see PosixTemporaryFile). kLockLost when another run holds it already, or
+// deleted it meanwhile; kNoDescriptor (errno set) when no second descriptor
+// can be had; -1 when the file system keeps no locks (the file is then never
+// taken for a leftover: nobody can lock it).
+constexpr int kLockLost = -2;
+constexpr int kNoDescriptor = -3;
+
+int hold_lock(int fd) {
+    const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (lock < 0) return kNoDescriptor;
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(lock);
+        return err == EWOULDBLOCK ? kLockLost : -1;
+    }
+    struct stat st {};
+    if (::fstat(lock, &st) == 0 && st.st_nlink == 0) {
+        ::close(lock);
+        return kLockLost;
+    }
+    return lock;
+}
+
+/* keep_attributes: what the replaced file `name` (status st, a regular
+   file) had that a new file would lose, given to the temporary file fd: its
+   group (when the user belongs to it), its owner (only root may give a
+   file away), its permission bits and its access ACL (the
+   system.posix_acl_access attribute, copied as it is), as editors and rsync
+   keep them. Each is a best effort: the system refusing one changes
+   nothing else. */
+void keep_attributes(int fd, const std::string& name, const struct stat& st) {
+    const uid_t owner = ::geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1);
+    if (::fchown(fd, owner, st.st_gid) != 0 && owner != static_cast<uid_t>(-1))
+        (void)!::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    ::fchmod(fd, st.st_mode & 0777);
+    const std::string acl = attribute_of(name, "system.posix_acl_access");
+    if (!acl.empty()) ::fsetxattr(fd, "system.posix_acl_access", acl.data(), acl.size(), 0);
+}
+
+/* remove_if_unlocked: deletes the temporary file `path` when no writer
+   holds it. True when deleted; false with `reason` empty when a live run
+   holds it, with the system's reason when it could not be examined or
+   deleted. */
+bool remove_if_unlocked(const std::string& path, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = system_reason(errno);
+        return false;
+    }
+    struct stat held {}, named {};
+    bool removed = false;
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+        reason = system_reason(EINVAL);
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) reason = system_reason(errno);
+    } else if (::lstat(path.c_str(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev) {
+        // Renamed or replaced meanwhile: not the file examined.
+    } else if (::unlink(path.c_str()) != 0) {
+        reason = system_reason(errno);
+    } else {
+        removed = true;
+    }
+    ::close(fd);
+    return removed;
+}
 
 class SystemFiles final : public FileSystem {
 public:
@@ -235,7 +357,8 @@ public:
     std::unique_ptr<LineWriter> create(const std::string& name) override {
         const std::string prefix = system::folder_prefix(name);
         struct stat st {};
-        if (::lstat(name.c_str(), &st) == 0) {
+        const bool replaces = ::lstat(name.c_str(), &st) == 0;
+        if (replaces) {
             if (S_ISDIR(st.st_mode)) throw IoError(name, system_reason(EISDIR));
             struct stat dir {};
             const uid_t me = ::geteuid();
@@ -243,7 +366,7 @@ public:
                 (dir.st_mode & S_ISVTX) != 0 && dir.st_uid != me)
                 throw IoError(name, system_reason(EPERM));
         }
-        return system::make_temporary_writer(name, [&name](const std::string& temp) {
+        return system::make_temporary_writer(name, [&](const std::string& temp) {
             system::Created c;
             SignalsHeld held;
             int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -252,10 +375,48 @@ public:
                 c.reason = system_reason(errno);
                 return c;
             }
+            const int lock = hold_lock(fd);
+            if (lock == kNoDescriptor) {
+                // Unlocked, the file would pass for a leftover of a dead run.
+                c.reason = system_reason(errno);
+                ::close(fd);
+                ::unlink(temp.c_str());
+                return c;
+            }
+            if (lock == kLockLost) {
+                // Taken for a leftover by another run between the creation
+                // and the lock: that run deletes it; another name is tried.
+                ::close(fd);
+                c.name_taken = true;
+                return c;
+            }
+            if (replaces && S_ISREG(st.st_mode)) keep_attributes(fd, name, st);
             int slot = register_temp(temp);
-            c.file = std::make_unique<PosixTemporaryFile>(name, temp, fd, slot);
+            c.file = std::make_unique<PosixTemporaryFile>(name, temp, fd, lock, slot);
             return c;
         });
+    }
+
+    /* leftover_temporaries: the folder's names of temporary files of `name`;
+       each that can be locked (no writer holds it: its run died) and is
+       still the file locked is deleted. One that another run holds is a
+       live output of that run: not reported. */
+    std::vector<LeftoverTemporary> leftover_temporaries(const std::string& name) override {
+        std::vector<LeftoverTemporary> found;
+        const std::string prefix = system::folder_prefix(name);
+        DIR* d = ::opendir(prefix.empty() ? "." : prefix.c_str());
+        if (d == nullptr) return found;
+        std::vector<std::string> entries;
+        while (const dirent* e = ::readdir(d))
+            if (system::is_temporary_of(e->d_name, name)) entries.push_back(e->d_name);
+        ::closedir(d);
+        for (const std::string& entry : entries) {
+            const std::string path = prefix + entry;
+            std::string reason;
+            if (remove_if_unlocked(path, reason)) found.push_back({path, true, {}});
+            else if (!reason.empty()) found.push_back({path, false, reason});
+        }
+        return found;
     }
 
     bool same_file(const std::string& a, const std::string& b) override {
@@ -288,6 +449,21 @@ bool is_path_separator(char c) { return c == '/'; }
 
 std::unique_ptr<FileSystem> make_system_files(Interruptions interruptions) {
     return std::make_unique<SystemFiles>(interruptions);
+}
+
+std::jthread start_worker_thread(std::function<void()> body) {
+    // Every signal but those a fault raises in the thread itself (blocked,
+    // they would kill the process without its handlers, a sanitizer's
+    // report among them).
+    sigset_t all, old;
+    ::sigfillset(&all);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) ::sigdelset(&all, sig);
+    ::pthread_sigmask(SIG_BLOCK, &all, &old);
+    struct Restore {
+        sigset_t* mask;
+        ~Restore() { ::pthread_sigmask(SIG_SETMASK, mask, nullptr); }
+    } restore{&old};
+    return std::jthread(std::move(body));
 }
 
 }  // namespace kat

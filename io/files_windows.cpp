@@ -301,4 +301,8 @@ std::unique_ptr<FileSystem> make_system_files(Interruptions interruptions) {
     return std::make_unique<SystemFiles>(interruptions);
 }
 
+// Windows sends no signal to a thread: Ctrl-C and the closing of the
+// console run their handler on a thread of their own (LiveLock above).
+std::jthread start_worker_thread(std::function<void()> body) { return std::jthread(std::move(body)); }
+
 }  // namespace kat

@@ -17,6 +17,11 @@ namespace kat::system {
 
 namespace {
 
+// A temporary name: "." + the output's name cut to kTempBaseBytes + "." +
+// kSuffixBytes random letters or digits.
+constexpr std::size_t kTempBaseBytes = 100;
+constexpr std::size_t kSuffixBytes = 6;
+
 // The first LF or CR in [p, stop), or stop: one scan for both terminators,
 // sixteen bytes at a time where SSE2 is there (every x86-64 processor).
 const char* first_line_end(const char* p, const char* stop) {
@@ -142,7 +147,7 @@ std::string random_suffix() {
     v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
     v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
     v ^= v >> 31;
-    std::string s(6, 'x');
+    std::string s(kSuffixBytes, 'x');
     for (char& c : s) {
         c = alphabet[v % 62];
         v /= 62;
@@ -181,6 +186,8 @@ public:
     }
 
     std::size_t room_before_write() const override { return failure_ || closed_ ? 0 : kBuffer - used_; }
+
+    std::string made_from(const std::string& input) override { return file_->made_from(input); }
 
     void append_records(std::string_view records_crlf) override {
         if (records_crlf.size() >= room_before_write()) throw IoError(name_, "records beyond the room given");
@@ -232,6 +239,17 @@ std::unique_ptr<LineReader> make_line_reader(std::unique_ptr<InputFile> file, st
     return std::make_unique<ChunkedLineReader>(std::move(file), keep);
 }
 
+bool is_temporary_of(const std::string& entry, const std::string& name) {
+    const std::string_view base = std::string_view(name).substr(folder_prefix(name).size()).substr(0, kTempBaseBytes);
+    const std::string_view e = entry;
+    if (e.size() != base.size() + 2 + kSuffixBytes || e.front() != '.' || e.substr(1, base.size()) != base ||
+        e[base.size() + 1] != '.')
+        return false;
+    return std::all_of(e.end() - kSuffixBytes, e.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
 std::string folder_prefix(const std::string& name) {
     size_t k = name.size();
     while (k > 0 && !is_path_separator(name[k - 1])) --k;
@@ -247,7 +265,7 @@ std::string folder_shown(const std::string& prefix) {
 std::unique_ptr<LineWriter> make_temporary_writer(const std::string& name,
                                                   const std::function<Created(const std::string& temp)>& create) {
     const std::string prefix = folder_prefix(name);
-    const std::string base = name.substr(prefix.size(), 100);
+    const std::string base = name.substr(prefix.size(), kTempBaseBytes);
     std::string reason;
     for (int attempt = 0; attempt < 100; ++attempt) {
         Created c = create(prefix + "." + base + "." + random_suffix());

@@ -39,6 +39,11 @@ public:
     virtual std::string commit() = 0;
     // Closes and deletes the file, if it is still there.
     virtual void discard() noexcept = 0;
+    // LineWriter::made_from for this file (nothing known by default).
+    virtual std::string made_from(const std::string& input) {
+        (void)input;
+        return {};
+    }
 };
 
 /* Created: the outcome of one attempt to create a temporary file. */
@@ -69,6 +74,11 @@ std::unique_ptr<LineReader> make_line_reader(std::unique_ptr<InputFile> file, st
    at close(). Throws IoError ("folder F: reason") when no file can be made. */
 std::unique_ptr<LineWriter> make_temporary_writer(const std::string& name,
                                                   const std::function<Created(const std::string& temp)>& create);
+
+// True for a name of the folder that make_temporary_writer may have made
+// for output `name`: "." + NAME (cut to 100 bytes) + "." + six letters or
+// digits. `entry` is a name in the output's folder, without the folder.
+bool is_temporary_of(const std::string& entry, const std::string& name);
 
 // The folder part of a path with its separator ("obs/" of "obs/a.kat", "" of
 // "a.kat"), and the folder for a message ("obs", ".").

@@ -61,6 +61,7 @@ TrailLines trail_line(std::string_view LINE, const TrailKeywords& k, int jobs) {
         if (year < k.eject_from || year > k.eject_to) continue;
         ++taken;
         const TrailEncounters e = trail_encounters(p, s);
+        out.fewer_threads |= e.fewer_threads;
         if (e.status != TrailStatus::Ok) {
             out.results.clear();
             out.problem = tr(e.status == TrailStatus::BadInput ? Msg::trail_bad_input : Msg::trail_stopped,

@@ -23,6 +23,7 @@ namespace kat {
 struct TrailLines {
     std::vector<std::string> results;
     std::string problem;
+    bool fewer_threads = false;  // a trail ran on fewer threads than `jobs` (TrailEncounters)
 };
 
 /* trail_line: the encounters of one TRAIL data line.

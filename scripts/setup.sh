@@ -13,7 +13,8 @@
 #   fuzz     the libFuzzer targets run by .ci/run: clang with its fuzzer runtime
 #   python   the Python module (python/), its tests, scripts/bench_python.py and
 #            scripts/accuracy.py (matplotlib; python3-erfa for the independent
-#            checks of the modern model) (optional)
+#            checks of the modern model; pandas for the tests of the tables;
+#            pip, setuptools and wheel for `pip install .`) (optional)
 #   windows  the Windows cross-build, its tests run under Wine (optional; scripts/windows.sh)
 #
 # Installs with apt-get when run as root, with sudo apt-get otherwise. When a
@@ -29,7 +30,7 @@ declare -A packages=(
     [tests]="$build_packages libgtest-dev"
     [bench]="$build_packages libbenchmark-dev time"
     [fuzz]="$build_packages clang libclang-rt-dev"
-    [python]="pybind11-dev python3-pybind11 python3-numpy python3-dev python3-pytest python3-matplotlib python3-erfa python3-distributed"
+    [python]="pybind11-dev python3-pybind11 python3-numpy python3-dev python3-pytest python3-matplotlib python3-erfa python3-distributed python3-pandas python3-pip python3-setuptools python3-wheel"
     [windows]="g++-mingw-w64-x86-64-posix wine"
 )
 declare -A optional=([python]=1 [windows]=1)

@@ -16,6 +16,7 @@
 #      files, the exit statuses and the console text (line ends apart: the
 #      Windows console's lines end in CR LF);
 #   4. packs build-win/kat-VERSION-windows-x86_64.zip: kat.exe, the examples,
+#      the shower list (share/kat/iau_mdc_showers.psv, read by --showers),
 #      a short English and Japanese README (packaging/windows) and ERFA's
 #      licence (ERFA-LICENSE.txt).
 #
@@ -285,6 +286,9 @@ mkdir -p "$stage/examples"
 cp "$exe" "$stage/kat.exe"
 x86_64-w64-mingw32-strip "$stage/kat.exe"
 cp examples/*.txt "$stage/examples/"
+# The shower list of kat --showers, in share\kat beside kat.exe where it looks.
+mkdir -p "$stage/share/kat"
+cp data/iau_mdc_showers.psv "$stage/share/kat/"
 # The READMEs as Windows editors read them: CR LF, the Japanese in Shift-JIS.
 sed 's/$/\r/' packaging/windows/README_en.txt >"$stage/README_en.txt"
 iconv -f UTF-8 -t CP932 packaging/windows/README_ja.txt | sed 's/$/\r/' >"$stage/README_ja.txt"

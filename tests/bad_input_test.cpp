@@ -83,6 +83,11 @@ std::string long_lines(const std::string& file, int count, int first) {
 }
 
 const std::string kEndOfInput = "\n 入力が終わったため、答えを読めません。→プログラム終了。\n";
+// The end of input at a question of a file pass, which then writes no output.
+std::string end_of_input_in_pass(const std::string& output) {
+    return kEndOfInput + " 答えが得られずに処理が終わったため、出力ファイル " + output +
+           " は書いていません\n （元のファイルはそのままです）。\n";
+}
 
 // ---- The in-memory table --------------------------------------------------------
 
@@ -256,7 +261,12 @@ TEST(BadInput, NumbersOutsideAnyPhysicalRange) {
         {"beginning point 99999 km below the ground",
          {kApp, "ENH= 139.7 36.8 -99999", kFwd},
          {" ファイル in.txt 3 行目: 流星の地心距離がゼロなので、天頂引力補正ができません。"}, 0},
-        {"beginning point at a latitude of 9999 degrees", {kApp, "ENH= 99999 9999 100", kFwd}, {}, 1},
+        // Not a place on the Earth: the reduction refuses the site.
+        {"beginning point at a latitude of 9999 degrees",
+         {kApp, "ENH= 99999 9999 100", kFwd},
+         {" ファイル in.txt 3 行目: 観測地 (ENH=) の値が範囲外なので、計算できません。"}, 0},
+        {"negative geocentric velocity", {kCo, kEnh, "NQAP01 19830103 172135 229.10 48.11 .3 -4.85"},
+         {" ファイル in.txt 3 行目: 速度が負の値なので、計算できません。"}, 0},
         {"year 99999 on a DATE= line is not a year", {kTka, "DATE=99999", "ID14   1989                                 " + kOrbit}, {}, 2},
     };
     for (const auto& c : cases) {
@@ -565,6 +575,7 @@ TEST(BadInput, PermissionsOfTheFileSystem) {
 // Standard input closed by the caller: the descriptor must not be taken over
 // by the input file (the answers would then be read from the file itself),
 // and standard output closed must not send the prompts into the output file.
+// The pass ends at its question, so the older output stays as it was.
 TEST(BadInput, ClosedStandardDescriptors) {
     TempDir dir;
     // An input of more than one read buffer with the answer-like lines after
@@ -574,39 +585,39 @@ TEST(BadInput, ClosedStandardDescriptors) {
     s += kFwd + "\r\n";
     for (int k = 0; k < 1000; ++k) s += "139.7 36.8 100\r\n1\r\n";
     dir.write("m.txt", s);
+    dir.write("m.kat", "older\r\n");
     Exec e = run_kat(dir, "m.txt", "<&-");
     EXPECT_EQ(e.status, 1);
-    EXPECT_EQ(without_summary(e.err), kEndOfInput);
-    std::vector<std::string> recs = records_of(dir.read("m.kat"));
-    ASSERT_EQ(recs.size(), 1001u);  // the lines before the question, nothing else
-    EXPECT_EQ(recs.back(), "# padding line padding line padding line padding line padding line");
+    EXPECT_EQ(without_summary(e.err), end_of_input_in_pass("m.kat"));
+    EXPECT_EQ(dir.read("m.kat"), "older\r\n");
 
     Exec closed_out = run_kat(dir, "m.txt", "<&-", ">&-");
     EXPECT_EQ(closed_out.status, 1);
-    EXPECT_EQ(records_of(dir.read("m.kat")), recs);  // no prompt text in the output
+    EXPECT_EQ(without_summary(closed_out.err), end_of_input_in_pass("m.kat"));
+    EXPECT_EQ(dir.read("m.kat"), "older\r\n");  // no prompt text in the output
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{".stderr", ".stdout", "m.kat", "m.txt"}));
 }
 
 // The standard input ends at each question in turn. Each question that asks
-// for data ends the run with status 1 and the end-of-input message, keeping
-// what the file already holds; the end of input at the main prompt or at a
-// pause of the help pages is the user's way to leave, status 0 and nothing
-// made. No case may hang.
+// for data ends the run with status 1 and the end-of-input message; at a
+// question of a file pass its output is not made (an older one would stay);
+// the end of input at the main prompt or at a pause of the help pages is the
+// user's way to leave, status 0 and nothing made. No case may hang.
 TEST(BadInput, StandardInputEndsAtEveryQuestion) {
     struct Case {
         const char* what;
         std::vector<std::string> answers;  // each a typed line
         std::vector<size_t> leave_ok;      // numbers of answers at which an end of input is a way out
         bool completes;                    // whether all the answers end the run with status 0
-        std::vector<std::string> file_before;  // m.kat records when the input ends during the pass
+        bool file_pass;                    // the questions after the first answer are a file pass's
     } cases[] = {
-        {"forward file without beginning point and kind", {"m.txt", "139.7 36.8 100", "1"}, {0}, true,
-         {"# meteors"}},
-        {"answers over several lines", {"m.txt", "139.7", "36.8,100", "", "1"}, {0}, true, {"# meteors"}},
-        {"a kind that is not 1 or 2 is asked again", {"m.txt", "139.7 36.8 100", "3", "0"}, {0}, false,
-         {"# meteors"}},
-        {"manual entry, forward", {"0", "1", "140 36.5 100", "1", "1983 1 3 18 0 0", "228 48 47"}, {0}, true, {}},
-        {"manual entry, inverse", {"0", "2", "1989", "0.971 0.589 98.9 45.4 164.2"}, {0}, true, {}},
-        {"help pages", {"?", "", "", "", "", "", "", "", ""}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, true, {}},
+        {"forward file without beginning point and kind", {"m.txt", "139.7 36.8 100", "1"}, {0}, true, true},
+        {"answers over several lines", {"m.txt", "139.7", "36.8,100", "", "1"}, {0}, true, true},
+        {"a kind that is not 1 or 2 is asked again", {"m.txt", "139.7 36.8 100", "3", "0"}, {0}, false, true},
+        {"manual entry, forward", {"0", "1", "140 36.5 100", "1", "1983 1 3 18 0 0", "228 48 47"}, {0}, true,
+         false},
+        {"manual entry, inverse", {"0", "2", "1989", "0.971 0.589 98.9 45.4 164.2"}, {0}, true, false},
+        {"help pages", {"?", "", "", "", "", "", "", "", ""}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, true, false},
     };
     for (const auto& c : cases) {
         for (size_t k = 0; k <= c.answers.size(); ++k) {
@@ -628,10 +639,8 @@ TEST(BadInput, StandardInputEndsAtEveryQuestion) {
                 continue;
             }
             EXPECT_EQ(e.status, 1) << what;
-            EXPECT_EQ(without_summary(e.err), kEndOfInput) << what;
-            if (!c.file_before.empty() && dir.exists("m.kat")) {
-                EXPECT_EQ(records_of(dir.read("m.kat")), c.file_before) << what;
-            }
+            EXPECT_EQ(without_summary(e.err), c.file_pass ? end_of_input_in_pass("m.kat") : kEndOfInput) << what;
+            EXPECT_FALSE(dir.exists("m.kat")) << what;
         }
     }
     // The last answer without its line end still counts.

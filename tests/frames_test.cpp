@@ -76,6 +76,11 @@ TEST(Calendar, MjdOfKnownDates) {
         {2000, 1, 1, 51544},  {1968, 5, 24, 40000}, {2000, 2, 29, 51603}, {2000, 3, 1, 51604},
         {1858, 11, 17, 0},    {1983, 1, 3, 45337},  {1900, 2, 28, 15078}, {1900, 3, 1, 15079},
         {1950, 1, 0, 33281},  {1949, 12, 31, 33281}, {2100, 2, 29, 88128}, {2100, 3, 1, 88128},
+        // Before the year 1 (year 0 is 1 BC, a leap year): days counted
+        // from the proleptic Gregorian day 1-01-01, MJD -678575.
+        {1, 1, 1, -678575},   {0, 12, 31, -678576},  {0, 3, 1, -678881},   {0, 2, 29, -678882},
+        {0, 1, 1, -678941},   {-1, 12, 31, -678942}, {-1, 3, 1, -679247},  {-1, 2, 28, -679248},
+        {-100, 3, 1, -715406}, {-4713, 11, 24, -2400001},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(modified_julian_date(c.y, c.m, c.d), c.mjd)
@@ -103,12 +108,14 @@ TEST(Calendar, DaynumKnownValues) {
     EXPECT_EQ(day_number(2000 - 1e-9, 3 - 1e-9, 1 - 1e-9), day_number(2000, 3, 1)) << "day_number guard";
 }
 
-// Every Gregorian date from 1601 to 2400: day_number = MJD at 0h + 678941, and
-// successive days differ by one in both counts.
-TEST(Calendar, DaynumEqualsMjdPlusConstantOverFourCenturies) {
-    double prev_mjd = modified_julian_date(1600, 12, 31);
+// Every proleptic Gregorian date from -4800 to 4800 (astronomical numbering:
+// year 0 is 1 BC): day_number = MJD at 0h + 678941, and successive days differ
+// by one in both counts (the years before 1 once counted toward zero, which
+// made 0000-02-29 and 0000-03-01 one day).
+TEST(Calendar, DaynumEqualsMjdPlusConstantOverAllYears) {
+    double prev_mjd = modified_julian_date(-4801, 12, 31);
     int failures = 0;
-    for (int y = 1601; y <= 2400 && failures < 5; ++y) {
+    for (int y = -4800; y <= 4800 && failures < 5; ++y) {
         for (int m = 1; m <= 12; ++m) {
             for (int d = 1; d <= month_length(y, m); ++d) {
                 const double mjd = modified_julian_date(y, m, d);

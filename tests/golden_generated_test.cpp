@@ -26,7 +26,10 @@
 //     (more lines of form 1 among them: 31593 -> 32009 result lines). With
 //     only that rule reverted, the output equals the recorded one except for
 //     the one line dated 20080229 inside a DATE= 2081 block, which then
-//     names a day that does not exist (2081 February 29) and is rejected.
+//     names a day that does not exist (2081 February 29) and is rejected;
+//   - inverse: the semi-major axis of a parabola (e exactly 1) is +infinity,
+//     written "   -" as in the forward table, where it was written ".000".
+//     With only that rule reverted, the output equals the recorded one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -69,7 +72,7 @@ TEST(GoldenGenerated, OutputsOfGeneratedFilesAreUnchanged) {
     static const GoldenCase kCases[] = {
         {kat::gen::Mode::Forward, "forward.txt", "forward.kat", 20000, 20240611, 0x533974f5ba6b24edull, 0x3eca8447c4b493dbull,
          "読んだ行 20000、結果の行 19724、そのまま写した行 250、結果のないデータ行 26（最初は 183 行目）", 1},
-        {kat::gen::Mode::Inverse, "inverse.txt", "inverse.tka", 20000, 20240611, 0x8d0c423b9daa2c19ull, 0x367b543eb1b3b098ull,
+        {kat::gen::Mode::Inverse, "inverse.txt", "inverse.tka", 20000, 20240611, 0x8d0c423b9daa2c19ull, 0xa5e6ae77415f3a4bull,
          "読んだ行 20000、結果の行 32009、そのまま写した行 69、結果のないデータ行 0", 0},
         {kat::gen::Mode::Lb, "lb.txt", "lb.lb", 20000, 20240611, 0x66652dfc1029983full, 0x3ff2107be68c3567ull,
          "読んだ行 20000、結果の行 19941、そのまま写した行 59、結果のないデータ行 0", 0},

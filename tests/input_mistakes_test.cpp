@@ -186,7 +186,7 @@ TEST(PassSummary, CountsLinesResultsCopiesAndUnreducedLines) {
 
 // An answer longer than 4096 bytes is refused with a message: asked again at
 // the prompt of a terminal, the end of the run from a pipe, the end of the
-// pass at a question of the pass.
+// pass at a question of the pass (which then writes no output).
 TEST(Dialogue, AnAnswerLongerThan4096BytesIsRefused) {
     const std::string lb = "NQAP01          283.00 229.1  48.1  .3 44.8 6.58 0.851 0.978 171.2 283.0  76.5";
     const std::string refusal = " 入力が長すぎるため受け付けません（4096 バイトまで）。\n";
@@ -205,5 +205,7 @@ TEST(Dialogue, AnAnswerLongerThan4096BytesIsRefused) {
                                       "NQAP01 19830103 172135 229.10 48.11 .3 44.85"});
     MemoryConsole console({std::string(5000, '1')});
     EXPECT_EQ(kat::run_pass(console, files, "m.txt"), kat::RunStatus::Failed);
-    EXPECT_EQ(without_summary(u8(console.errors)), refusal);
+    EXPECT_EQ(without_summary(u8(console.errors)),
+              refusal + " 答えが得られずに処理が終わったため、出力ファイル m.kat は書いていません\n （元のファイルはそのままです）。\n");
+    EXPECT_EQ(files.files.count("m.kat"), 0u);
 }

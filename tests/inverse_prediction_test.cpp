@@ -189,12 +189,13 @@ TEST(NodeCrossing, IterationLimitMessage) {
 }
 
 // e at or above 0.9999: the geometry is that of 0.9999; EO, AO and the
-// distance (distance_to_earth_orbit with the input e) follow the input.
+// distance (distance_to_earth_orbit with the input e) follow the input (a
+// parabola's a is +infinity, as Orbit has it).
 TEST(NodeCrossing, EccentricityCap) {
     kat::NodeCrossingPrediction capped = kat::node_crossing_solutions(0.9999, kQ, kW, kN, kI);
     struct Case {
         double e, ao;
-    } cases[] = {{1.0, 0.0}, {1.5, kQ / (1 - 1.5)}, {7.0, kQ / (1 - 7.0)}};
+    } cases[] = {{1.0, std::numeric_limits<double>::infinity()}, {1.5, kQ / (1 - 1.5)}, {7.0, kQ / (1 - 7.0)}};
     for (const auto& c : cases) {
         kat::NodeCrossingPrediction r = kat::node_crossing_solutions(c.e, kQ, kW, kN, kI);
         for (size_t k = 0; k < 2; ++k) {
@@ -283,19 +284,20 @@ TEST(PerihelionDistanceMethod, DistanceIsEarthrWithCappedEccentricity) {
         }
 }
 
-// e at or above 0.9999: the geometry is that of 0.9999; AO uses the input e.
+// e at or above 0.9999: the geometry is that of 0.9999; AO uses the input e
+// (+infinity for a parabola).
 TEST(PerihelionDistanceMethod, EccentricityCap) {
     RadiantPrediction capped = kat::solution_at_solar_longitude(0.9999, kQ, kW, kN, kI, 45.4);
     struct Case {
         double e;
-        bool a_zero;
+        bool parabola;
     } cases[] = {{1.0, true}, {1.2, false}};
     for (const auto& c : cases) {
         RadiantPrediction s = kat::solution_at_solar_longitude(c.e, kQ, kW, kN, kI, 45.4);
         EXPECT_EQ(s.radiant.ra_deg, capped.radiant.ra_deg);
         EXPECT_EQ(s.orbit.q_au, capped.orbit.q_au);
         EXPECT_EQ(s.orbit.e, c.e);
-        EXPECT_EQ(s.orbit.a_au, c.a_zero ? 0.0 : s.orbit.q_au / (1 - c.e));
+        EXPECT_EQ(s.orbit.a_au, c.parabola ? std::numeric_limits<double>::infinity() : s.orbit.q_au / (1 - c.e));
     }
 }
 

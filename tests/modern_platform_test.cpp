@@ -125,7 +125,7 @@ std::vector<Meteor> meteors() {
 constexpr std::uint64_t kTimeScalesDigest = 0x438755be40d58dd0ull;
 constexpr std::uint64_t kEarthStateDigest = 0x3f91a6c78777f4e1ull;
 constexpr std::uint64_t kReductionDigest = 0xc61a762bc2a73cf6ull;
-constexpr std::uint64_t kMoidDigest = 0xbce5b1e6c2a3e785ull;
+constexpr std::uint64_t kMoidDigest = 0x59d2d375deae52c1ull;
 
 TEST(ModernModelOnEveryPlatform, TimeScalesAndEarthState) {
     Digest scales("time"), earth("earth");

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kat/kat.hpp"
+#include "modern.h"
 #include "moid.h"
 #include "orbit_similarity.h"
 #include "shower_list.h"
@@ -107,6 +109,57 @@ TEST(PublicMoid, DefectsAndThreshold) {
         EXPECT_TRUE(p.radiants.empty()) << threshold;
         EXPECT_EQ(p.moid_au, all.moid_au) << threshold;
     }
+}
+
+// The Earth's orbits are made once per model and epoch and shared: many
+// threads predicting at many epochs at once (each epoch asked by several of
+// them, the table filled meanwhile; the osculating model too) get the bits of
+// one thread alone, and of the Earth's orbit made anew for each call.
+TEST(PublicMoid, SameFromManyThreadsAtManyEpochs) {
+    struct Call {
+        double epoch;
+        EarthOrbitModel model;
+    };
+    std::vector<Call> calls;
+    for (int k = 0; k < 24; ++k)
+        calls.push_back({1990.0 + 1.25 * (k % 12), k < 12 ? EarthOrbitModel::Mean : EarthOrbitModel::Osculating});
+    // The reference: the core with the Earth's orbit made for this call.
+    std::vector<CloseApproachPrediction> want;
+    for (const Call& c : calls) {
+        const Orbit earth = c.model == EarthOrbitModel::Mean ? earth_orbit_from_ephemeris(c.epoch).orbit
+                                                             : osculating_earth_orbit(c.epoch).orbit;
+        const MoidRadiants r = radiants_at_moid(kHalley, earth, kDefaultMaxMoidAu);
+        CloseApproachPrediction p;
+        p.moid_au = r.moid_au;
+        p.radiants = r.radiants;
+        want.push_back(p);
+    }
+    std::vector<std::vector<CloseApproachPrediction>> got(6, std::vector<CloseApproachPrediction>(calls.size()));
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < got.size(); ++t)
+            threads.emplace_back([&, t] {
+                // Each thread from its own place, half of them backwards, so
+                // that threads meet at an epoch.
+                const std::size_t n = calls.size();
+                for (std::size_t i = 0; i < n; ++i) {
+                    const std::size_t k = t % 2 ? n - 1 - (i + 5 * t) % n : (i + 5 * t) % n;
+                    got[t][k] = radiants_at_close_approach(kHalley, kDefaultMaxMoidAu, calls[k].epoch, calls[k].model);
+                }
+            });
+        for (auto& th : threads) th.join();
+    }
+    for (const auto& g : got)
+        for (std::size_t k = 0; k < calls.size(); ++k) {
+            ASSERT_EQ(g[k].radiants.size(), want[k].radiants.size()) << calls[k].epoch;
+            ASSERT_EQ(g[k].radiants.size(), 2u) << calls[k].epoch;  // the eta Aquariids and the Orionids
+            EXPECT_EQ(g[k].moid_au, want[k].moid_au) << calls[k].epoch;
+            for (std::size_t m = 0; m < g[k].radiants.size(); ++m) {
+                EXPECT_EQ(g[k].radiants[m].radiant.ra_deg, want[k].radiants[m].radiant.ra_deg);
+                EXPECT_EQ(g[k].radiants[m].vg_kms, want[k].radiants[m].vg_kms);
+                EXPECT_EQ(g[k].radiants[m].solar_longitude_deg, want[k].radiants[m].solar_longitude_deg);
+            }
+        }
 }
 
 // The public D-criteria are the core's on the same elements: the published

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "moid.h"
+#include "random_orbits.h"
 #include "test_support.h"
 
 using namespace kat;
@@ -313,6 +314,55 @@ TEST(OrbitDistanceMinima, NearlyParabolicAndNearlyEclipticOrbits) {
     }
 }
 
+// The one-dimensional search against the grid search it replaced, on random
+// orbits of every kind against the Earth's orbit and on the cases that are
+// hard for it: the same minima (count, distances within 1e-8 AU, points within
+// 1e-6 AU), in either order of the pair. (bench/moid_study.cpp runs the same
+// comparison on 10 000 orbits.)
+TEST(OrbitDistanceMinima, OneDimensionalSearchFindsTheGridsMinima) {
+    const Orbit earth = earth_orbit_from_ephemeris(2000.0).orbit;
+    const double earth_peri = earth.node_deg + earth.peri_deg;
+    std::vector<std::pair<std::string, Orbit>> cases = {
+        // A polar orbit whose projection on the ecliptic runs along the
+        // Earth's line of apsides, through the centre of its orbit: points
+        // with four normals to the Earth's ellipse (the grid's case).
+        {"polar, over the centre", {0, 0.5, 0.5, 90.0, earth_peri, 90.0}},
+        {"polar, open, over the centre", {0, 1.5, 0.3, 90.0, earth_peri + 180.0, 90.0}},
+        // Coplanar orbits crossing the Earth's, and one inside it nearly
+        // tangent at aphelion.
+        {"coplanar crossing", {0, 0.6, 0.4, 10.0, 0.0, 0.0}},
+        {"coplanar retrograde", {0, 0.6, 0.4, 10.0, 0.0, 180.0}},
+        {"coplanar, tangent inside", {0, 0.0167, 0.9669, earth_peri - 180.0, 0.0, 1e-6}},
+        // Small perihelia at high eccentricity, a hyperbola, a near circle
+        // just outside the Earth's.
+        {"sungrazer", {0, 0.99, 0.05, 40.0, 200.0, 144.0}},
+        {"hyperbolic", {0, 2.9, 0.9, 300.0, 15.0, 3.0}},
+        {"near circle outside", {0, 0.001, 1.05, 0.0, 0.0, 0.5}},
+        // The Earth's own orbit, and a concentric coplanar circle: the
+        // distance is the same all along (the grid's minima).
+        {"the Earth's orbit", earth},
+        {"concentric circle", {0, 0.0, 1.2, 0.0, earth.node_deg, earth.incl_deg}},
+    };
+    kat::testing::Rng rng{20261219};
+    for (int k = 0; k < 150; ++k) cases.push_back({"random " + std::to_string(k), kat::testing::random_moid_orbit(rng)});
+    for (const auto& [what, o] : cases) {
+        const MoidResult grid = orbit_distance_minima_by_grid(o, earth);
+        for (const bool swapped : {false, true}) {
+            const MoidResult fast = swapped ? orbit_distance_minima(earth, o) : orbit_distance_minima(o, earth);
+            ASSERT_EQ(fast.status, MoidStatus::Ok) << what;
+            ASSERT_EQ(fast.minima.size(), grid.minima.size()) << what << " " << orbit_text(o) << " swapped " << swapped;
+            for (std::size_t m = 0; m < grid.minima.size(); ++m) {
+                const MoidMinimum& g = grid.minima[m];
+                const OrbitPoint& on_orbit = swapped ? fast.minima[m].b : fast.minima[m].a;
+                const OrbitPoint& on_earth = swapped ? fast.minima[m].a : fast.minima[m].b;
+                EXPECT_NEAR(fast.minima[m].distance_au, g.distance_au, 1e-8) << what << " minimum " << m;
+                EXPECT_LT(dist(on_orbit.position_au, g.a.position_au), 1e-6) << what << " minimum " << m;
+                EXPECT_LT(dist(on_earth.position_au, g.b.position_au), 1e-6) << what << " minimum " << m;
+            }
+        }
+    }
+}
+
 TEST(OrbitDistanceMinima, RejectsWhatItCannotTake) {
     const Orbit ok{0, 0.5, 1.0, 20.0, 30.0, 10.0};
     EXPECT_EQ(orbit_distance_minima({0, 0.5, 0.0, 0, 0, 0}, ok).status, MoidStatus::BadOrbitA);
@@ -321,6 +371,9 @@ TEST(OrbitDistanceMinima, RejectsWhatItCannotTake) {
     MoidOptions small;
     small.grid_a = 8;
     EXPECT_EQ(orbit_distance_minima(ok, ok, small).status, MoidStatus::BadOptions);
+    MoidOptions few;
+    few.scan = 8;
+    EXPECT_EQ(orbit_distance_minima(ok, ok, few).status, MoidStatus::BadOptions);
     MoidOptions near;
     near.open_orbit_max_r_au = 0.5;  // inside the perihelion: nothing to follow
     EXPECT_EQ(orbit_distance_minima(ok, ok, near).status, MoidStatus::BadOptions);

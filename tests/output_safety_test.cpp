@@ -78,10 +78,11 @@ void make_fifo(const std::string& path) {
 
 // The records go to a temporary file beside the output; the output name keeps
 // its old content until close() renames the temporary file over it, with the
-// permissions of a new file (0666 less the umask).
+// permissions of the file it replaces (whatever the umask).
 TEST(OutputFile, AppearsUnderItsNameOnlyWhenClosed) {
     TempDir dir;
     dir.write("t.lb", kPrevious);
+    ::chmod((dir / "t.lb").c_str(), 0604);
     auto files = kat::make_system_files();
     const mode_t old_mask = ::umask(027);
     auto w = files->create(dir / "t.lb");
@@ -95,7 +96,7 @@ TEST(OutputFile, AppearsUnderItsNameOnlyWhenClosed) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"t.lb"});
     struct stat st {};
     ASSERT_EQ(::stat((dir / "t.lb").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
     EXPECT_NO_THROW(w->close());  // a second close does nothing
 
     // A writer given up without close() (an exception through the pass)

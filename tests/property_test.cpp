@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -261,8 +262,10 @@ TEST(Property, ForwardLinesGiveNumbersWithTheirPointsInPlace) {
         }
         lines.push_back(line);
     }
-    // Most draws are computable: the property is not vacuous.
-    EXPECT_GT(computed, kLines * 3);
+    // Most draws are computable: the property is not vacuous (the dates that
+    // do not exist and the declinations beyond the poles among the draws are
+    // refused by the reduction's own checks, BadInstant and BadRadiant).
+    EXPECT_GT(computed, kLines * 2);
     EXPECT_GT(failed_by_method, 0);  // slow meteors are among the draws
     EXPECT_GT(out_of_range, 0);      // and impossible dates, times and radiants
 
@@ -316,8 +319,11 @@ std::string inverse_line(Draw& d, int form) {
 std::string nan_in(const kat::RadiantPrediction& s) {
     const double v[] = {s.radiant.ra_deg, s.radiant.dec_deg, s.vg_kms, s.solar_longitude_deg, s.orbit.a_au, s.orbit.e, s.orbit.q_au, s.orbit.peri_deg, s.orbit.node_deg, s.orbit.incl_deg};
     const char* names[] = {"RADA", "RADD", "VGO", "SLONG", "AO", "EO", "QO", "WO", "ANO", "AIO"};
-    for (size_t k = 0; k < std::size(v); ++k)
-        if (!std::isfinite(v[k])) return names[k];
+    for (size_t k = 0; k < std::size(v); ++k) {
+        // A parabola's semi-major axis is +infinity (written "   -").
+        const bool parabola_a = k == 4 && s.orbit.e == 1.0 && v[k] == std::numeric_limits<double>::infinity();
+        if (!std::isfinite(v[k]) && !parabola_a) return names[k];
+    }
     if (std::isnan(s.earth_distance_au)) return "earth_distance_au";
     return "";
 }

@@ -27,7 +27,8 @@ namespace kat {
                                    is at the meeting point, degrees
               orbit                the adjusted orbit that meets the Earth:
                                    e as given, q, and the angles adjusted; a =
-                                   q/(1 - e) with the e given (0 for e = 1) */
+                                   q/(1 - e) with the e given (+infinity for
+                                   e = 1, as Orbit has it) */
 struct RadiantPrediction {
     Radiant radiant;
     double vg_kms = 0;
@@ -75,8 +76,10 @@ struct NodeCrossingIteration {
                                distance
               converged        for after and before: false when the iteration
                                of the meeting distance ended after ten passes
-                               (1e-4 AU not reached); the solution is that of
-                               the tenth pass
+                               (1e-4 AU not reached; the solution is that of
+                               the tenth pass) or found no point at the
+                               Earth's distance (iterations[k].no_crossing:
+                               the solution is computed at perihelion)
               crossing         Crosses, or which way the orbit misses the
                                Earth's distance; then after and before are
                                computed at perihelion (true anomaly 0) and
@@ -86,9 +89,21 @@ struct NodeCrossingIteration {
                                (AphelionInside)
               third            see crossing; zero for Crosses
               iterations       for after and before: what the iteration of
-                               the meeting distance met */
+                               the meeting distance met
+              eccentricity_adjusted  true when the geometry took another
+                               eccentricity than the orbit's (e > 0.9999 taken
+                               as 0.9999, e < 1e-6 as 1e-6: note 3 below), so
+                               that orbits differing only there give the same
+                               radiants
+
+   Notes:     For an orbit that misses the Earth's distance (crossing not
+              Crosses) after and before are not radiants of meteors that can
+              reach the Earth: they are the records of the file pass at
+              perihelion (their speeds can be any size) and
+              iterations[k].no_crossing says so; `third` is the prediction. */
 struct NodeCrossingPrediction {
     std::optional<OrbitDefect> defect;
+    bool eccentricity_adjusted = false;
     RadiantPrediction after;
     RadiantPrediction before;
     std::array<bool, 2> converged{true, true};
@@ -121,11 +136,21 @@ struct NodeCrossingPrediction {
                  not a finite number; any finite angle is taken modulo 360. */
 NodeCrossingPrediction radiants_at_node_crossing(const Orbit& orbit);
 
-/* PerihelionDistancePrediction: what the perihelion-distance method returns:
-   the defect (then the prediction is zero), or no defect and the
-   prediction. */
+/* PerihelionDistancePrediction: what the perihelion-distance method returns.
+
+   Fields:    defect               the orbit's defect (orbit_defect)
+              time_defect          radiant_at_instant: the instant's defect
+                                   (instant_defect, kat/time.hpp)
+              bad_solar_longitude  a solar longitude that is not a finite
+                                   number
+              eccentricity_adjusted  as in NodeCrossingPrediction
+              prediction           the prediction; zero when any of the
+                                   three above is set */
 struct PerihelionDistancePrediction {
     std::optional<OrbitDefect> defect;
+    std::optional<InstantDefect> time_defect;
+    bool bad_solar_longitude = false;
+    bool eccentricity_adjusted = false;
     RadiantPrediction prediction;
 };
 
@@ -135,7 +160,8 @@ struct PerihelionDistancePrediction {
    Given:     orbit                e, q (AU), peri, node, incl (degrees), J2000
               solar_longitude_deg  the Sun's longitude, degrees, J2000
    Returned:  PerihelionDistancePrediction; its solar_longitude_deg is the one
-              given
+              given (any finite longitude, an angle); bad_solar_longitude for
+              one that is not a finite number
 
    Notes:     1. The Earth's place at that solar longitude is projected on the
                  orbit's plane; q is changed so that the orbit passes at the
@@ -153,7 +179,8 @@ PerihelionDistancePrediction radiant_at_solar_longitude(const Orbit& orbit, doub
    Given:     orbit   as above
               t       the instant, UT (a date with a fraction of the day:
                       UtInstant::from_day_fraction)
-   Returned:  as radiant_at_solar_longitude */
+   Returned:  as radiant_at_solar_longitude; time_defect (and no
+              prediction) for an instant that fails instant_defect */
 PerihelionDistancePrediction radiant_at_instant(const Orbit& orbit, const UtInstant& t);
 
 /* earth_orbit_distance_au: the distance between the Earth and an orbit at a
@@ -162,7 +189,8 @@ PerihelionDistancePrediction radiant_at_instant(const Orbit& orbit, const UtInst
               solar_longitude_deg  degrees, J2000
    Returned:  AU: the Earth's place compared with the orbit's point in the
               same direction from the Sun, radially and in latitude (the
-              difference in longitude is ignored). */
+              difference in longitude is ignored); NaN for an orbit with a
+              defect or a solar longitude that is not a finite number. */
 double earth_orbit_distance_au(const Orbit& orbit, double solar_longitude_deg);
 
 }  // namespace kat

@@ -70,7 +70,9 @@ struct TimeScales {
    Given:     t  year, month, day (whole values of a Gregorian date), hour,
                  minute, second (any values: 25 h is 1 h of the next day);
                  UTC from 1960 January 1, UT before
-   Returned:  TimeScales
+   Returned:  TimeScales; status BadDate for an instant that fails
+              instant_defect (kat/time.hpp) or lies before ERFA's calendar
+              (-4799)
    Notes:     1. From 1960 on: TAI - UTC from the leap-second table of
                  eraDat (with the rates of 1960-1972); TT = TAI + 32.184 s.
                  Past the table's last sure year (five years after the

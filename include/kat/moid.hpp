@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kat/orbit.hpp"
+#include "kat/time.hpp"
 
 namespace kat {
 
@@ -38,10 +39,30 @@ struct CloseApproachRadiant {
     bool ascending = true;
 };
 
+/* CloseApproachStatus: whether radiants_at_close_approach found a MOID.
+
+   Values:    Ok          the MOID was found
+              BadEpoch    an epoch that is not a finite number, outside the
+                          years kFirstYear..kLastYear (kat/time.hpp; -4000 to
+                          8000 for the osculating orbit), or at which the
+                          Earth's orbit cannot be formed
+              OutOfReach  no point of the orbit comes within the search's
+                          reach (an open or a very large orbit whose part
+                          within 100 AU of the Sun, or an orbit whose
+                          perihelion lies beyond it: q >= 100 AU): no
+                          distance was found */
+enum class CloseApproachStatus {
+    Ok,
+    BadEpoch,
+    OutOfReach,
+};
+
 /* CloseApproachPrediction: what radiants_at_close_approach returns.
 
    Fields:    defect    why the orbit cannot be used (then nothing else is
                         set); empty when it was computed
+              status    Ok, or why there is no MOID (then moid_au is NaN
+                        and there are no radiants)
               moid_au   the MOID: the smallest distance between the orbit and
                         the Earth's orbit, AU (computed whatever the
                         threshold)
@@ -50,6 +71,7 @@ struct CloseApproachRadiant {
                         is (or when the threshold is not a number > 0) */
 struct CloseApproachPrediction {
     std::optional<OrbitDefect> defect;
+    CloseApproachStatus status = CloseApproachStatus::Ok;
     double moid_au = 0;
     std::vector<CloseApproachRadiant> radiants;
 };
@@ -91,9 +113,15 @@ enum class EarthOrbitModel {
                  ephemeris over the Julian year centred on the epoch (rms
                  residual about 2e-5 AU).
               2. All local minima of the distance between the two orbits are
-                 found by a search over a grid of both true anomalies (half a
-                 degree) refined by Newton's method; an open orbit (e >= 1)
-                 is followed out to 100 AU from the Sun.
+                 found by a search along the orbit (360 samples of its true
+                 anomaly, the nearest point of the Earth's nearly circular
+                 orbit to each) refined by Newton's method in both anomalies,
+                 some 30 microseconds an orbit; where the orbit passes over
+                 the centre of the Earth's orbit, by a grid of both true
+                 anomalies (half a degree), some 5 milliseconds. An open
+                 orbit (e >= 1) is followed out to 100 AU from the Sun. The
+                 Earth's orbit of each model and epoch is made once and kept
+                 (safe from any number of threads).
               3. V_g = V_comet - V_earth, each the two-body heliocentric
                  velocity at its own point of the minimum (Gaussian constant
                  0.01720209895, 1 AU = 149 597 870.7 km); the radiant is the

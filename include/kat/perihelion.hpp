@@ -19,7 +19,8 @@ struct PerihelionPoint {
    from the Sun.
 
    Given:     orbit   peri_deg, node_deg, incl_deg (a, e and q are not read)
-   Returned:  PerihelionPoint on the ecliptic and equinox of the orbit
+   Returned:  PerihelionPoint on the ecliptic and equinox of the orbit;
+              both NaN when an angle is not a finite number
 
    Notes:     tan(lambda - node) = tan(omega) cos(i), in the quadrant of
               cos(omega); sin(beta) = sin(omega) sin(i) (the spherical

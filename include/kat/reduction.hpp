@@ -20,7 +20,13 @@ enum class ReductionStatus {
     GeocentricDistanceNotPositive,  // apparent values from a site at or below the Earth's centre
     TooSlow,                        // apparent velocity below the escape speed at the site
     UnsupportedEquinox,             // Equinox::OfDate: radiants and elements are of 1950.0 or 2000.0
-    BadInstant,                     // Model::Modern: the instant is not a calendar date (time_scales_of)
+    BadInstant,                     // the instant fails instant_defect (kat/time.hpp), or (Model::Modern)
+                                    // it lies where the time scales cannot take it (time_scales_of)
+    BadRadiant,                     // a right ascension that is not a finite number, or a declination
+                                    // outside -90..+90 degrees (or not a number)
+    BadSpeed,                       // a speed that is negative or not a finite number (km/s)
+    BadSite,                        // a site longitude or height that is not a finite number, or a
+                                    // latitude outside -90..+90 degrees (or not a number)
 };
 
 /* ForwardReduction: what orbit_from_radiant returns.
@@ -65,6 +71,12 @@ struct ForwardReduction {
               site     the beginning point (used for Apparent values, and for
                        the heliocentric position of the meteor in both kinds)
    Returned:  ForwardReduction (see above)
+
+   Checks:    before anything is computed, in this order: the equinox
+              (UnsupportedEquinox), the instant (instant_defect: BadInstant),
+              the radiant (BadRadiant), the speed (BadSpeed), the site
+              (BadSite); then nothing else is set. Any finite right
+              ascension and longitude is an angle taken as it stands.
 
    Notes:     1. Apparent values: the radiant is precessed to the mean
                  equinox of date, the site's rotation velocity (0.465 km/s

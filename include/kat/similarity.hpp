@@ -54,6 +54,7 @@ enum class ShowerSearchStatus : int {
     Ok = 0,
     BadOrbit,      // the orbit searched for is unusable (q <= 0, e < 0, an angle not finite)
     BadThreshold,  // the threshold is not a number >= 0
+    EmptyList,     // the list holds no entry with a complete orbit: nothing was compared
 };
 
 struct ShowerSearch {
@@ -67,7 +68,8 @@ struct ShowerSearch {
    Given:     a, b   orbits: e, q (AU), peri, node, incl (degrees), the same
                      frame; a_au is not read
    Returned:  D >= 0, dimensionless; 0 for identical orbits, symmetric in a
-              and b
+              and b; NaN when either orbit fails orbit_defect (q <= 0, e < 0,
+              a value that is not finite)
 
    Notes:     With I the angle between the orbital planes and Pi the
               difference of the longitudes of perihelion measured from their
@@ -98,7 +100,9 @@ double d_criterion(DCriterion which, const Orbit& a, const Orbit& b);
               max_results  at most this many matches, the nearest; 0 for all
    Returned:  ShowerSearch: status, the matches sorted by D, and how many
               list entries had no complete orbit (q, e, i, omega, Omega, with
-              e = 1 - q/a or q = a(1 - e) completed from a)
+              e = 1 - q/a or q = a(1 - e) completed from a); status BadOrbit,
+              BadThreshold or EmptyList (an empty list, or one without any
+              complete orbit) and no matches when nothing could be compared
 
    Notes:     every solution of a shower is compared on its own. */
 ShowerSearch nearest_showers(const Orbit& orbit, const std::vector<ShowerOrbit>& showers, DCriterion which,

@@ -15,7 +15,8 @@ namespace kat {
    Given:     t        the instant, UT (ET - UT is estimated inside)
               equinox  OfDate, B1950 or J2000: the mean equinox of the
                        longitude
-   Returned:  longitude, degrees, in [0, 360] (both ends can occur)
+   Returned:  longitude, degrees, in [0, 360] (both ends can occur); NaN
+              for an instant that fails instant_defect (kat/time.hpp)
 
    Notes:     1. A series for the Sun's geocentric longitude on the mean
                  equinox of 1950.0 (mean longitude, equation of the centre,
@@ -32,10 +33,13 @@ double sun_longitude_deg(const UtInstant& t, Equinox equinox);
 /* instant_of_solar_longitude: the instant within a calendar year at which the
    Sun's longitude (J2000, sun_longitude_deg) reaches a value.
 
-   Given:     year           the year searched (Gregorian)
+   Given:     year           the year searched (Gregorian, kFirstYear to
+                             kLastYear)
               longitude_deg  the solar longitude sought, degrees, 0-360, J2000
    Returned:  the instant, UT: {year, month, day, hour, minute, second} with
-              whole month, day, hour and minute
+              whole month, day, hour and minute; every field NaN for a year
+              outside kFirstYear..kLastYear or a longitude outside 0-360 (or
+              not a number): nothing is searched
 
    Notes:     1. The search brackets the longitude month by month (first days
                  at 0h), then day by day, then hour by hour, and interpolates
@@ -84,7 +88,8 @@ public:
     SolarLongitudeSearch(const SolarLongitudeSearch&) = delete;
     SolarLongitudeSearch& operator=(const SolarLongitudeSearch&) = delete;
 
-    /* find: instant_of_solar_longitude(year, longitude_deg). */
+    /* find: instant_of_solar_longitude(year, longitude_deg) (NaN fields for
+       a search it refuses, as there). */
     UtInstant find(int year, double longitude_deg);
 
     /* find_nearest_hour: find()'s instant to the nearest whole hour:
@@ -92,7 +97,8 @@ public:
        bit for bit, usually without computing the hour's longitudes (in the
        years 1900-2100 the day's longitudes lie within 0.0002 degrees of the
        straight line through its two midnights). The hour is not carried into
-       the next day: 24 occurs for an instant after 23:30. */
+       the next day: 24 occurs for an instant after 23:30. NaN fields for a
+       search that find refuses. */
     UtInstant find_nearest_hour(int year, double longitude_deg);
 
 private:

@@ -5,6 +5,8 @@
 // Equinox.
 #pragma once
 
+#include <optional>
+
 namespace kat {
 
 /* UtInstant: an instant of Universal Time, Gregorian calendar.
@@ -23,9 +25,14 @@ namespace kat {
                  "YYYYMMDD hhmmss" is {Y, M, D, hh, mm, ss} and
                  "YYYYMMDD.ffffff" (a fraction of the day) is
                  from_day_fraction(Y, M, D, f) = {Y, M, D, f * 24, 0, 0}.
-              3. Nothing checks the ranges; a time beyond 24h simply lies in a
-                 later day, except where a routine's notes say otherwise (the
-                 calendar day numbers truncate the day). */
+              3. The calendar is the proleptic Gregorian one with astronomical
+                 year numbering (year 0 is 1 BC, a leap year; -1 is 2 BC), for
+                 the years kFirstYear to kLastYear.
+              4. Every routine of the API that takes an instant checks it with
+                 instant_defect (a date that is not a calendar date, a field
+                 that is not a finite number) and says so in its result. The
+                 time of day is not bounded: a time beyond 24h simply lies in
+                 a later day (and a negative one in an earlier day). */
 struct UtInstant {
     double year = 0, month = 0, day = 0;
     double hour = 0, minute = 0, second = 0;
@@ -39,6 +46,27 @@ struct UtInstant {
         return UtInstant{year, month, day, fraction * 24.0, 0.0, 0.0};
     }
 };
+
+/* kFirstYear, kLastYear: the years the calendar routines take (those of a
+   four-column year field, astronomical numbering). */
+inline constexpr int kFirstYear = -9999;
+inline constexpr int kLastYear = 9999;
+
+/* InstantDefect: why a UtInstant is not an instant (instant_defect). */
+enum class InstantDefect {
+    NotFinite,        // a field is NaN or infinite
+    YearOutOfRange,   // the year is not whole, or outside kFirstYear..kLastYear
+    MonthOutOfRange,  // the month is not whole, or outside 1..12
+    DayOutOfRange,    // the day is not whole, or not a day of its month
+};
+
+/* instant_defect: the one check of an instant that every routine of the API
+   taking one makes.
+   Given:     t  the instant
+   Returned:  the first defect (NotFinite, then the year, the month and the
+              day in that order), or nothing for a calendar date with a
+              finite time of day (any finite hour, minute and second). */
+std::optional<InstantDefect> instant_defect(const UtInstant& t);
 
 /* Equinox: the reference frame of right ascensions, declinations, ecliptic
    longitudes and orbital elements.

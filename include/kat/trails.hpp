@@ -165,6 +165,10 @@ enum class TrailStatus {
 struct TrailEncounters {
     TrailStatus status = TrailStatus::Ok;
     std::vector<TrailEncounter> encounters;
+    // The system created fewer threads than settings.jobs (a limit on
+    // processes or threads): the calling thread did their share, so the
+    // encounters are the same, only later.
+    bool fewer_threads = false;
 };
 
 /* trail_encounters: the Earth's encounters with the dust trail of one

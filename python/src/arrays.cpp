@@ -23,6 +23,15 @@ py::module_ numpy() { return py::module_::import("numpy"); }
 }  // namespace
 
 /* ------------------------------------------------------------------------- */
+void refuse_masked(const std::string& name, py::handle value) {
+    const py::module_ ma = numpy().attr("ma");
+    if (!py::isinstance(value, ma.attr("MaskedArray"))) return;
+    if (!ma.attr("getmaskarray")(value).attr("any")().cast<bool>()) return;
+    throw py::value_error(name + " has masked elements: the results carry no mask, so fill them "
+                                 "(numpy.ma.filled) or leave them out (compressed()) first");
+}
+
+/* ------------------------------------------------------------------------- */
 std::size_t Broadcast::add(const char* name, py::array a) {
     args_.push_back(Arg{name, std::move(a), {}});
     return args_.size() - 1;
@@ -30,6 +39,7 @@ std::size_t Broadcast::add(const char* name, py::array a) {
 
 /* ------------------------------------------------------------------------- */
 std::size_t Broadcast::add_real(const char* name, py::handle value) {
+    refuse_masked(name, value);
     py::array a = numpy().attr("asarray")(value);
     const char k = a.dtype().kind();
     if (k != 'f' && k != 'i' && k != 'u' && k != 'b')
@@ -40,6 +50,7 @@ std::size_t Broadcast::add_real(const char* name, py::handle value) {
 
 /* ------------------------------------------------------------------------- */
 std::size_t Broadcast::add_time(const char* name, py::handle value) {
+    refuse_masked(name, value);
     py::array a = numpy().attr("asarray")(value);
     const char k = a.dtype().kind();
     if (k != 'M' && k != 'U' && k != 'S' && k != 'O')
@@ -128,11 +139,13 @@ bool* Results::add_bool(const std::string& name) {
 
 py::dict Results::dict() const {
     py::dict d;
-    for (const auto& [name, a] : arrays_) {
-        if (shape_.empty()) d[py::str(name)] = a[py::tuple()];  // numpy scalar
-        else d[py::str(name)] = a;
-    }
+    for (const auto& [name, a] : arrays_) d[py::str(name)] = result_column(a, shape_.empty());
     return d;
+}
+
+py::object result_column(const py::array& a, bool scalar_call) {
+    if (!scalar_call) return a;
+    return a.attr("reshape")(1);
 }
 
 /* ------------------------------------------------------------------------- */

@@ -2,8 +2,9 @@
 // arrays. Every function takes its numbers as scalars or arrays, broadcast
 // together by numpy's rules, reads them through Column views (a scalar is a
 // column whose step is 0), computes in a C++ loop with the interpreter's lock
-// released, and returns a dict of arrays of the broadcast shape (numpy scalars
-// when every argument was a scalar), which pandas.DataFrame takes as it is.
+// released, and returns a dict of arrays of the broadcast shape (arrays of one
+// element when every argument was a scalar: pandas.DataFrame refuses a dict
+// of scalars without an index), which pandas.DataFrame takes as it is.
 #pragma once
 
 #include <pybind11/numpy.h>
@@ -27,6 +28,11 @@ struct Column {
     T operator[](py::ssize_t i) const { return data[i * step]; }
 };
 
+/* refuse_masked: raises ValueError naming `name` for a numpy masked array
+   with any element masked (a mask cannot be carried through: the values
+   under it would be computed or written as if given). */
+void refuse_masked(const std::string& name, py::handle value);
+
 /* Broadcast: the arguments of one call, by name, and their common shape.
    add_real / add_time convert an argument (a Python number, a sequence, an
    array, a pandas Series) and keep it; shape() broadcasts them all by numpy's
@@ -36,7 +42,7 @@ struct Column {
 class Broadcast {
 public:
     // A real argument (converted to float64). Raises TypeError for a value
-    // that is not a number (text, dates).
+    // that is not a number (text, dates), ValueError for masked elements.
     std::size_t add_real(const char* name, py::handle value);
     // An instant, UT: numpy datetime64 of any unit, ISO 8601 text or Python
     // datetime objects, kept as int64 microseconds since 1970-01-01T00:00
@@ -75,13 +81,19 @@ public:
     double* add_real(const std::string& name);
     std::int8_t* add_int8(const std::string& name);
     bool* add_bool(const std::string& name);
-    // The dict; 0-dimensional results become numpy scalars.
+    // The dict; 0-dimensional results become arrays of one element
+    // (result_column).
     py::dict dict() const;
 
 private:
     std::vector<py::ssize_t> shape_;
     std::vector<std::pair<std::string, py::array>> arrays_;
 };
+
+/* result_column: a result array as a value of a function's dict: as it is,
+   or of shape (1,) for a call with scalars only (a table of one row; a
+   numpy scalar would make pandas.DataFrame(result) fail). */
+py::object result_column(const py::array& a, bool scalar_call);
 
 /* Where a value check failed: the first element of an argument whose value
    cannot be used, and why. */

@@ -15,8 +15,8 @@ namespace katpy {
 inline bool finite(double x) { return std::isfinite(x); }
 inline bool whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
-// The years the calendar routines take: those of a four-column year field.
-inline constexpr double kFirstYear = -9999, kLastYear = 9999;
+// The years the calendar routines take (kat/time.hpp).
+inline constexpr double kFirstYear = kat::kFirstYear, kLastYear = kat::kLastYear;
 
 /* TimeArgs: the instant of each element, from a datetime64 argument or from
    year, month, day, hour, minute and second arguments. */

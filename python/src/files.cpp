@@ -237,15 +237,34 @@ py::dict read_forward(const std::string& path) {
 /* The time columns 8-22 of an inverse or LB line into the table: sl, or the
    date fields (NaN where not given).
    A solar longitude (point in column 20) or a date with a day fraction
-   (point in column 16): read and checked as by the inverse pass. Otherwise
+   (point in column 16): read and checked as by the inverse pass. Otherwise,
+   for an inverse line (`inverse`), the pass's own reader read_line_time
+   decides whether the line has a date: a year outside 1900-2100 (its own,
+   or else that of the DATE= line) is none, as in the pass; a year-only line
+   keeps the year; a date gets month, day and time of day. For an LB line,
    year, month, day, hour, minute and second as written, each read by itself
-   (read_date_field: a blank or a remark is not given): a year outside
-   1900-2100 is kept, and neither a year-only line (no month or no day) nor
-   the time of day is checked (a predicted hour is rounded, and an instant in
-   the gap at a year's end is written as December 31, 24h or 25h).
+   (read_date_field: a blank or a remark is not given), any year kept.
+   Neither a year-only line (no month or no day) nor the time of day is
+   checked (a predicted hour is rounded, and an instant in the gap at a
+   year's end is written as December 31, 24h or 25h).
    `date_year` is the year of a DATE= line (0: none) for a line without its
    own. */
-void read_time_columns(Table& t, std::string_view line, const std::string& path, std::size_t no, double date_year) {
+void read_dated_inverse(Table& t, std::string_view line, const std::string& path, std::size_t no, double date_year) {
+    const kat::LineTime lt = kat::read_line_time(line, date_year);
+    const kat::UtInstant& u = lt.date;
+    double y = kNaN, mo = kNaN, d = kNaN, h = kNaN, mi = kNaN, s = kNaN;
+    if (lt.form == kat::InputForm::Year) {
+        y = u.year;
+    } else if (lt.form == kat::InputForm::DateAndTime) {
+        if (auto bad = kat::check_date(line, u.year, u.month, u.day, true)) raise_range(path, no, *bad);
+        y = u.year, mo = u.month, d = u.day, h = u.hour, mi = u.minute, s = u.second;
+    }
+    t.real("sl").push_back(kNaN);
+    put_time(t, y, mo, d, h, mi, s);
+}
+
+void read_time_columns(Table& t, std::string_view line, const std::string& path, std::size_t no, double date_year,
+                       bool inverse) {
     using namespace kat::date_columns;
     double sl = kNaN;
     double y = kNaN, mo = kNaN, d = kNaN, h = kNaN, mi = kNaN, s = kNaN;
@@ -265,6 +284,9 @@ void read_time_columns(Table& t, std::string_view line, const std::string& path,
             mi = u.minute;
             s = u.second;
         }
+    } else if (inverse) {
+        read_dated_inverse(t, line, path, no, date_year);
+        return;
     } else {
         const double yy = kat::read_date_field(line, YEAR);
         const double mm = kat::read_date_field(line, MONTH), dd = kat::read_date_field(line, DAY);
@@ -300,14 +322,18 @@ py::dict read_inverse(const std::string& path) {
             return true;
         }
         if (kat::columns_hold(line, 1, "DATE=")) {
-            const double y = kat::keyword_numbers(line, "DATE=", 1).v[0];
-            date_year = y >= 1900 && y <= 2100 ? std::trunc(y) : 0;
+            // The pass's value: a year 1900-2100 dates the lines without
+            // their own; any other value dates none (read_line_time).
+            date_year = kat::keyword_numbers(line, "DATE=", 1).v[0];
+            if (date_year >= 1900 && date_year <= 2100 && date_year != std::trunc(date_year))
+                throw py::value_error(where(path, no) + "DATE= " + std::to_string(date_year) +
+                                      " is not a whole year");
             return true;
         }
         if (!kat::is_inverse_data_line(line)) return true;
         t.lines.push_back(static_cast<std::int64_t>(no));
         t.text("id").push_back(text_of(line, IDENTIFIER));
-        read_time_columns(t, line, path, no, date_year);
+        read_time_columns(t, line, path, no, date_year, true);
         t.real("ra").push_back(number_or_nan(line, RIGHT_ASCENSION, 1));
         t.real("dec").push_back(number_or_nan(line, DECLINATION, 1));
         const double sd = number_or_nan(line, SD, 0);
@@ -343,7 +369,7 @@ py::dict read_lb(const std::string& path) {
         t.lines.push_back(static_cast<std::int64_t>(no));
         if (!results) {
             t.text("id").push_back(text_of(line, IDENTIFIER));
-            read_time_columns(t, line, path, no, 0);
+            read_time_columns(t, line, path, no, 0, false);
             t.real("ra").push_back(number_or_nan(line, {24, 6}, 0));
             t.real("dec").push_back(number_or_nan(line, {30, 5}, 0));
             t.real("vg").push_back(number_or_nan(line, {40, 5}, 0));
@@ -406,6 +432,7 @@ public:
             if (required) throw py::value_error(std::string("the table has no column '") + name + "'");
             return std::vector<double>(rows(), kNaN);
         }
+        refuse_masked(std::string("column '") + name + "'", table_[name]);
         py::array_t<double, py::array::forcecast> a =
             py::module_::import("numpy").attr("asarray")(table_[name], "dtype"_a = "float64");
         return fit(name, std::vector<double>(a.data(), a.data() + a.size()), a.ndim());
@@ -414,6 +441,7 @@ public:
     std::vector<std::string> text(const char* name) {
         std::vector<std::string> out;
         if (!has(name)) return std::vector<std::string>(rows(), "");
+        refuse_masked(std::string("column '") + name + "'", table_[name]);
         for (py::handle v : py::iter(table_[name])) {
             if (v.is_none() || (py::isinstance<py::float_>(v) && std::isnan(v.cast<double>()))) out.emplace_back();
             else out.push_back(py::str(v).cast<std::string>());
@@ -439,6 +467,7 @@ public:
             }
             return;
         }
+        refuse_masked("column 'time'", table_["time"]);
         py::array a = py::module_::import("numpy").attr("asarray")(table_["time"]);
         a = a.attr("astype")("datetime64[us]").attr("view")("int64");
         py::array_t<std::int64_t> us = a;
@@ -475,8 +504,19 @@ private:
     std::optional<std::size_t> rows_;
 };
 
-// Text for the file: Shift-JIS, at most `width` columns.
+// Text for the file: Shift-JIS, at most `width` columns, no control
+// character (a CR or LF would split the record, a NUL or a tab would not
+// read back as written).
 std::string sjis_field(const std::string& utf8, int width, const char* column, std::size_t row) {
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%02X", c);
+            throw py::value_error("column '" + std::string(column) + "', row " + std::to_string(row) +
+                                  ": a control character (0x" + code + ") cannot be written in a table");
+        }
+    }
     const std::optional<std::string> s = kat::sjis::utf8_to_sjis_strict(utf8);
     if (!s) throw py::value_error("column '" + std::string(column) + "', row " + std::to_string(row) + ": '" + utf8 +
                                   "' has a character that Shift-JIS cannot write");
@@ -554,6 +594,15 @@ std::string table_header(const std::string& kind, double equinox) {
     return h;
 }
 
+// ValueError for a data line that a pass would take for a keyword or mode
+// line (an identifier "ENH=x", "TKA", "DEBUG=1"): the table would not read
+// back as written.
+void check_not_keyword(const std::string& line, const std::string& id, std::size_t row) {
+    if (!kat::begins_with_keyword(line)) return;
+    throw py::value_error("column 'id', row " + std::to_string(row) + ": '" + id +
+                          "' would make its line a keyword line, not data, when read");
+}
+
 /* write_records: the records into the file `path` through the program's
    writer (CR LF after each, trailing blanks dropped): they go to a new file
    that takes the name only once all are written, so a failure leaves
@@ -561,6 +610,14 @@ std::string table_header(const std::string& kind, double equinox) {
    and the system's reason. */
 void write_records(const std::string& path, const std::vector<std::string>& records) {
     const std::unique_ptr<kat::FileSystem> files = kat::make_system_files(kat::Interruptions::LeaveToHost);
+    // Temporary files of this path left by a process that died (as the
+    // program's passes clean them), each told by a RuntimeWarning.
+    for (const kat::LeftoverTemporary& t : files->leftover_temporaries(path)) {
+        const std::string text = t.removed ? "deleted " + t.name + ", a temporary file left by a process that died"
+                                           : "kept " + t.name + ", a temporary file left by a process that died: " +
+                                                 t.reason;
+        if (PyErr_WarnEx(PyExc_RuntimeWarning, text.c_str(), 1) != 0) throw py::error_already_set();
+    }
     std::unique_ptr<kat::LineWriter> out;
     try {
         out = files->create(path);
@@ -643,6 +700,7 @@ void write_forward(const std::string& path, py::handle table) {
         kat::put_columns(line, SD.first, std::string(sjis_field(sd[r], SD.width, "sd", r) + "   ").substr(0, 3));
         put_F(line, VELOCITY.first, v[r], VELOCITY.width, 2, "v", r);
         put_elements(line, a[r], e[r], q[r], w[r], nd[r], i[r], r);
+        check_not_keyword(line, id[r], r);
         out.push_back(line);
     }
     write_records(path, out);
@@ -678,6 +736,7 @@ void write_inverse(const std::string& path, py::handle table) {
             !std::isfinite(i[r]))
             throw py::value_error("row " + std::to_string(r) + ": an inverse line needs e, q, peri, node, incl");
         put_elements(line, a[r], e[r], q[r], w[r], nd[r], i[r], r);
+        check_not_keyword(line, id[r], r);
         out.push_back(line);
     }
     write_records(path, out);
@@ -731,6 +790,7 @@ void write_lb(const std::string& path, py::handle table) {
                 throw py::value_error("row " + std::to_string(r) + ": " + kat::sjis::to_utf8(kat::out_of_range_words(bad->what, bad->max_day)));
             line = result;
         }
+        check_not_keyword(line, id[r], r);
         out.push_back(line);
     }
     write_records(path, out);

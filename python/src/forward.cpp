@@ -213,7 +213,8 @@ ra, dec : float array-like, degrees
     and equinox `equinox`.
 v : float array-like, km/s
     The observed (pre-atmospheric) speed for kind='apparent', the geocentric
-    speed for kind='geocentric'; below 1000 in magnitude.
+    speed for kind='geocentric'; below 1000 in magnitude (a negative speed
+    has no orbit: status 7).
 kind : {'geocentric', 'apparent'}
     'apparent': radiant and speed as observed from the beginning point; they are
     corrected for the Earth's rotation and the zenith attraction.
@@ -246,7 +247,7 @@ model : {'classic', 'modern'}
 
 Returns
 -------
-dict of arrays of the broadcast shape (numpy scalars for scalar arguments):
+dict of arrays of the broadcast shape (of one element for scalar arguments):
     ra_g, dec_g   geocentric radiant, degrees, equator and equinox `equinox`
     vg            geocentric velocity, km/s
     a             semi-major axis, AU (inf for a parabola, negative for a hyperbola)
@@ -258,8 +259,8 @@ dict of arrays of the broadcast shape (numpy scalars for scalar arguments):
     status        int8: 0 ok, 1 site at the Earth's centre with apparent values,
                   2 beginning point at or below the Earth's centre, 3 too slow,
                   5 (model='modern') an instant ERFA's calendar cannot take
-                  (a year before -4799) (see kat.REDUCTION_STATUS); the other
-                  columns are NaN unless 0
+                  (a year before -4799), 7 a negative speed (see
+                  kat.REDUCTION_STATUS); the other columns are NaN unless 0
     least_speed   for status 3: the escape speed at the site, km/s, that the
                   observed speed must exceed; NaN otherwise
 Angles of the orbit refer to the ecliptic and equinox `equinox`.

@@ -104,7 +104,7 @@ time : datetime64 array-like
 
 Returns
 -------
-dict of arrays of the broadcast shape (numpy scalars for scalar arguments),
+dict of arrays of the broadcast shape (of one element for scalar arguments),
 each instant as a two-part Julian date (JD = NAME_jd1 + NAME_jd2, jd1 =
 2400000.5 and jd2 the MJD):
     utc_jd1, utc_jd2   the instant given
@@ -141,7 +141,7 @@ time : datetime64 array-like
 
 Returns
 -------
-dict of arrays of the broadcast shape (numpy scalars for scalar arguments):
+dict of arrays of the broadcast shape (of one element for scalar arguments):
     x, y, z            heliocentric position, AU
     vx, vy, vz         heliocentric velocity, AU/day
     bx, by, bz         barycentric position, AU

@@ -3,6 +3,7 @@
 #include "module.h"
 
 #include "kat/inverse.hpp"
+#include "kat/moid.hpp"
 #include "kat/model.hpp"
 #include "kat/reduction.hpp"
 
@@ -58,6 +59,9 @@ a NaN angle, a value out of its range) with the argument and the element.
         "geocentric_distance_not_positive";
     status[py::int_(static_cast<int>(kat::ReductionStatus::TooSlow))] = "too_slow";
     status[py::int_(static_cast<int>(kat::ReductionStatus::BadInstant))] = "bad_instant";
+    status[py::int_(static_cast<int>(kat::ReductionStatus::BadRadiant))] = "bad_radiant";
+    status[py::int_(static_cast<int>(kat::ReductionStatus::BadSpeed))] = "bad_speed";
+    status[py::int_(static_cast<int>(kat::ReductionStatus::BadSite))] = "bad_site";
     m.attr("REDUCTION_STATUS") = status;
 
     py::dict defect;
@@ -72,6 +76,12 @@ a NaN angle, a value out of its range) with the argument and the element.
     crossing[py::int_(static_cast<int>(kat::EarthOrbitCrossing::PerihelionOutside))] = "perihelion_outside";
     crossing[py::int_(static_cast<int>(kat::EarthOrbitCrossing::AphelionInside))] = "aphelion_inside";
     m.attr("EARTH_ORBIT_CROSSING") = crossing;
+
+    py::dict approach;
+    approach[py::int_(static_cast<int>(kat::CloseApproachStatus::Ok))] = "ok";
+    approach[py::int_(static_cast<int>(kat::CloseApproachStatus::BadEpoch))] = "bad_epoch";
+    approach[py::int_(static_cast<int>(kat::CloseApproachStatus::OutOfReach))] = "out_of_reach";
+    m.attr("CLOSE_APPROACH_STATUS") = approach;
 
     py::dict scales;
     scales[py::int_(static_cast<int>(kat::TimeScaleStatus::Ok))] = "ok";

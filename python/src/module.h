@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <string>
 
 #include "kat/time.hpp"
 
@@ -19,6 +20,10 @@ void bind_files(py::module_& m);    // read_*/write_* of the file layouts (files
 void bind_moid(py::module_& m);     // MOID radiants, D-criteria, nearest showers (moid.cpp)
 void bind_model(py::module_& m);    // time_scales, earth_state: the modern model (model.cpp)
 void bind_trails(py::module_& m);   // _trail_returns, _trail_chunk: the dust trails' builtins (trails.cpp)
+
+/* shipped_shower_list: the path of the IAU MDC shower list installed with the
+   module (kat_data/iau_mdc_showers.psv beside the module's file; data_files.cpp). */
+std::string shipped_shower_list();
 
 /* microseconds_of: an instant as microseconds since 1970-01-01T00:00 UT
    (proleptic Gregorian calendar), the unit of the module's datetime64

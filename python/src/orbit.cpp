@@ -90,6 +90,7 @@ py::dict radiants_at_node_crossing(py::object e, py::object q, py::object peri, 
     Results res(args.shape());
     std::int8_t* defect = res.add_int8("defect");
     std::int8_t* crossing = res.add_int8("crossing");
+    bool* e_adjusted = res.add_bool("e_adjusted");
     PredictionColumns after(res, "after_"), before(res, "before_"), third(res, "third_");
     bool* conv_after = res.add_bool("after_converged");
     bool* conv_before = res.add_bool("before_converged");
@@ -118,6 +119,7 @@ py::dict radiants_at_node_crossing(py::object e, py::object q, py::object peri, 
                 const kat::NodeCrossingPrediction p = kat::radiants_at_node_crossing(*oa.at(args, i, bad));
                 defect[i] = defect_code(p.defect);
                 crossing[i] = static_cast<std::int8_t>(p.crossing);
+                e_adjusted[i] = p.eccentricity_adjusted;
                 conv_after[i] = p.converged[0];
                 conv_before[i] = p.converged[1];
                 if (p.defect) {
@@ -149,7 +151,7 @@ py::dict radiants_at_node_crossing(py::object e, py::object q, py::object peri, 
         const std::array<const char*, 3> names = {"after_time", "before_time", "third_time"};
         for (std::size_t s = 0; s < 3; ++s) {
             py::array t = datetime_array(time_arrays[s]);
-            d[names[s]] = args.shape().empty() ? py::object(t[py::tuple()]) : py::object(t);
+            d[names[s]] = result_column(t, args.shape().empty());
         }
     }
     return d;
@@ -175,6 +177,7 @@ py::dict radiant_at_solar_longitude(py::object e, py::object q, py::object peri,
 
     Results res(args.shape());
     std::int8_t* defect = res.add_int8("defect");
+    bool* e_adjusted = res.add_bool("e_adjusted");
     PredictionColumns out(res, "");
     BadValue bad;
     {
@@ -199,6 +202,7 @@ py::dict radiant_at_solar_longitude(py::object e, py::object q, py::object peri,
                     p = kat::radiant_at_instant(o, kat::UtInstant{t.year, t.month, t.day, t.hour, t.minute, t.second});
                 }
                 defect[i] = defect_code(p.defect);
+                e_adjusted[i] = p.eccentricity_adjusted;
                 if (p.defect) out.set_nan(i);
                 else out.set(i, p.prediction);
             }
@@ -256,7 +260,8 @@ perihelion (crossing 1) or the aphelion (crossing 2).
 Parameters
 ----------
 e : float array-like
-    Eccentricity (e >= 0.9999 is taken as 0.9999 in the geometry).
+    Eccentricity (e > 0.9999 is taken as 0.9999 and e < 1e-6 as 1e-6 in the
+    geometry: flagged in e_adjusted).
 q : float array-like, AU
     Perihelion distance.
 peri, node, incl : float array-like, degrees
@@ -274,17 +279,24 @@ dict of arrays of the broadcast shape:
                     360); the other columns are NaN unless 0
     crossing        int8: 0 the orbit crosses the Earth's distance, 1 its
                     perihelion lies outside it, 2 its aphelion inside it
-                    (kat.EARTH_ORBIT_CROSSING)
+                    (kat.EARTH_ORBIT_CROSSING); then after and before are
+                    computed at perihelion, not radiants of meteors that meet
+                    the Earth (their speeds can be any size), and `third` is
+                    the prediction
+    e_adjusted      bool: the geometry took another eccentricity than the
+                    orbit's (above 0.9999 or below 1e-6): orbits that differ
+                    only there give the same radiants
     PREFIX_ra, PREFIX_dec  geocentric radiant, degrees, equator J2000.0
     PREFIX_vg       geocentric velocity, km/s
     PREFIX_sd       distance between the Earth and the orbit as given, AU
     PREFIX_sl       solar longitude of the meeting, degrees, J2000.0
     PREFIX_a, PREFIX_e, PREFIX_q, PREFIX_peri, PREFIX_node, PREFIX_incl
-                    the adjusted orbit (a = q/(1 - e) with the e given; 0 for
-                    e = 1), AU and degrees, ecliptic J2000.0
+                    the adjusted orbit (a = q/(1 - e) with the e given;
+                    +inf for e = 1), AU and degrees, ecliptic J2000.0
     PREFIX_time     with `year`: the date of the meeting in that year, UT
     after_converged, before_converged  False when the iteration of the meeting
-                    point ended after ten passes without reaching 1e-4 AU
+                    point ended after ten passes without reaching 1e-4 AU, or
+                    found no point at the Earth's distance (crossing != 0)
 with PREFIX after, before and third (third: NaN/NaT unless crossing != 0).
 
 Raises
@@ -315,9 +327,10 @@ time : datetime64 array-like, UT
 
 Returns
 -------
-dict of arrays: defect (as in radiants_at_node_crossing), ra, dec (geocentric
-radiant, degrees, J2000.0), vg (km/s), sd (distance between the Earth and the
-orbit, AU), sl (degrees), a, e, q, peri, node, incl (the adjusted orbit).
+dict of arrays: defect and e_adjusted (as in radiants_at_node_crossing), ra,
+dec (geocentric radiant, degrees, J2000.0), vg (km/s), sd (distance between the
+Earth and the orbit, AU), sl (degrees), a, e, q, peri, node, incl (the adjusted
+orbit; a = +inf for e = 1).
 
 Raises
 ------

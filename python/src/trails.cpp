@@ -109,6 +109,13 @@ py::tuple trail_chunk(double t1, double t2, double x, double y, double z, double
     if (r.status == kat::TrailStatus::BadInput)
         throw py::value_error("the trail settings are out of range (years after the ejection, delta_a0 giving "
                               "bound orbits, particles >= 2, max_distance > 0, beta < 1)");
+    if (r.fewer_threads &&
+        PyErr_WarnEx(PyExc_RuntimeWarning,
+                     ("the system would not create " + std::to_string(jobs) +
+                      " threads: the trail was computed on fewer (same results)")
+                         .c_str(),
+                     1) != 0)
+        throw py::error_already_set();
 
     const int ejection_year = int(civil_time(microseconds_of_jd(ejection.time)).year);
     std::vector<std::int64_t> trail_year, revolutions, time, ejection_time;

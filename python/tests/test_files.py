@@ -66,7 +66,7 @@ def test_inverse_table_written_is_predicted_by_the_pass(tmp_path, run_kat):
     one = kat.radiant_at_solar_longitude(0.96322576, 0.95951616, 152.98217, 139.38119, 113.45382,
                                          sl=[140.0, float(kat.solar_longitude("2024-08-12T21:00"))])
     nc = kat.radiants_at_node_crossing(0.96322576, 0.95951616, 152.98217, 139.38119, 113.45382)
-    ra = np.concatenate([one["ra"], [nc["after_ra"], nc["before_ra"]] * 2])
+    ra = np.concatenate([one["ra"], [nc["after_ra"][0], nc["before_ra"][0]] * 2])
     assert_printed(ra, res["ra"], 1, "ra")
 
 
@@ -266,3 +266,75 @@ def test_ctrl_c_stays_with_python(tmp_path):
     r = subprocess.run([sys.executable, "-c", code, example_copy("perihelion.txt", tmp_path)], capture_output=True,
                        text=True)
     assert r.returncode == 0 and r.stdout == "KeyboardInterrupt\n", (r.returncode, r.stderr)
+
+
+# One row of each writer's table, its identifier given.
+_ONE_ROW = {
+    kat.write_forward: lambda ident: {"id": [ident], "year": [1983], "month": [1], "day": [3], "hour": [17],
+                                      "minute": [21], "second": [35], "ra": [229.1], "dec": [48.1], "v": [44.8]},
+    kat.write_inverse: lambda ident: {"id": [ident], "e": [0.971], "q": [0.589], "peri": [98.9], "node": [45.4],
+                                      "incl": [164.2], "year": [1989]},
+    kat.write_lb: lambda ident: {"id": [ident], "year": [1983], "month": [1], "day": [3], "hour": [17],
+                                 "peri": [171.2], "node": [283.0], "incl": [76.5], "e": [0.851], "q": [0.978]},
+}
+
+
+@pytest.mark.parametrize("write", list(_ONE_ROW), ids=lambda w: w.__name__)
+@pytest.mark.parametrize("ident, message", [
+    ("A\r\nB", r"control character \(0x0D\)"),
+    ("A\nB", r"control character \(0x0A\)"),
+    ("A\tB", r"control character \(0x09\)"),
+    ("\x1b[2J", r"control character \(0x1B\)"),
+    ("ENH=1", "keyword line"),
+    ("DEBUG=", "keyword line"),
+    ("DATE=1", "keyword line"),
+    ("MODEL=", "keyword line"),
+    ("TKA", "keyword line"),
+    ("tka1", "keyword line"),
+    ("LB", "keyword line"),
+    ("TRAIL", "keyword line"),
+])
+def test_identifiers_that_would_corrupt_the_table_are_refused(tmp_path, write, ident, message):
+    """An identifier that would split its record or make its line a keyword
+    or mode line of the pass is refused, and the older file stays."""
+    path = tmp_path / "t.txt"
+    path.write_bytes(b"older\r\n")
+    with pytest.raises(ValueError, match=message):
+        write(path, _ONE_ROW[write](ident))
+    assert path.read_bytes() == b"older\r\n"
+    assert os.listdir(tmp_path) == ["t.txt"]
+
+
+@pytest.mark.parametrize("write", list(_ONE_ROW), ids=lambda w: w.__name__)
+@pytest.mark.parametrize("ident", ["enh=1", "L B", "TK", "# x", "ENH"])
+def test_identifiers_like_keywords_but_not_them_are_written(tmp_path, write, ident):
+    """Near misses of the keywords stay identifiers (the passes read their
+    keywords in capitals, whole) and read back as written."""
+    path = tmp_path / "t.txt"
+    write(path, _ONE_ROW[write](ident))
+    read = {kat.write_forward: kat.read_forward, kat.write_inverse: kat.read_inverse, kat.write_lb: kat.read_lb}
+    assert list(read[write](path)["id"]) == [ident]
+
+
+def test_replaced_table_keeps_the_mode_of_the_older_file(tmp_path):
+    """As the program's outputs do: 0600 stays 0600 whatever the umask."""
+    path = tmp_path / "t.txt"
+    path.write_bytes(b"older\r\n")
+    os.chmod(path, 0o600)
+    old = os.umask(0o022)
+    try:
+        kat.write_lb(path, _ONE_ROW[kat.write_lb]("P1"))
+    finally:
+        os.umask(old)
+    assert os.stat(path).st_mode & 0o7777 == 0o600
+
+
+def test_temporary_file_of_a_dead_process_is_deleted_with_a_warning(tmp_path):
+    """A temporary file of the path that no writer holds (its process was
+    killed) is deleted by the next write, with a RuntimeWarning; one of
+    another path, or one that is not such a name, stays."""
+    for name in (".t.txt.Ab3dE9", ".u.txt.Ab3dE9", ".t.txt.Ab3dE"):
+        (tmp_path / name).write_bytes(b"partial")
+    with pytest.warns(RuntimeWarning, match=r"deleted .*\.t\.txt\.Ab3dE9, a temporary file left"):
+        kat.write_lb(tmp_path / "t.txt", _ONE_ROW[kat.write_lb]("P1"))
+    assert sorted(os.listdir(tmp_path)) == [".t.txt.Ab3dE", ".u.txt.Ab3dE9", "t.txt"]

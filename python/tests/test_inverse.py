@@ -101,7 +101,9 @@ def test_generated_file(tmp_path, generate, run_kat):
     d, m = check_against_pass(src, run_kat(src, ".tka"))
     # Every form occurs, and orbits that never reach the Earth's distance.
     assert np.isfinite(d["sl"]).any() and (np.isfinite(d["year"]) & np.isnan(d["month"])).any()
-    assert (d["hour"] % 1 != 0).any() and (d["year"] < 1900).any()
+    # Lines with years outside 1900-2100 have no date, as in the pass.
+    assert (d["hour"] % 1 != 0).any() and not (d["year"] < 1900).any()
+    assert (np.isnan(d["year"]) & np.isnan(d["sl"])).any()
     assert len(m["ra"]) > 2 * len(d["line"]) * 0.5
 
 

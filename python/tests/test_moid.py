@@ -134,3 +134,73 @@ def test_nearest_showers_shipped_list_and_a_given_list(tmp_path):
         kat.nearest_showers(*HALLEY, criterion="x")
     with pytest.raises(ValueError, match="cannot read"):
         kat.nearest_showers(*HALLEY, path=str(tmp_path / "missing.psv"))
+
+
+def random_orbits(n, seed):
+    """e, q, peri, node, incl of n random orbits: q 0.05-5 AU, four in five
+    closed (e 0-0.99), the rest open (e 1-3), every inclination."""
+    rng = np.random.default_rng(seed)
+    e = np.where(rng.uniform(size=n) < 0.8, rng.uniform(0, 0.99, n), rng.uniform(1, 3, n))
+    return [e, rng.uniform(0.05, 5, n), rng.uniform(0, 360, n), rng.uniform(0, 360, n), rng.uniform(0, 180, n)]
+
+
+@pytest.mark.parametrize("earth,epoch", [("mean", 2000.0), ("mean", 2024.5), ("osculating", 1990.0)])
+def test_jobs_give_the_same_results(earth, epoch):
+    orbits = random_orbits(400, 25)
+    # Two elements that cannot be used keep their places among the others.
+    orbits[1][7] = -1.0
+    orbits[0][300] = -0.5
+    one = kat.moid(*orbits, epoch, earth=earth, jobs=1)
+    rad_one = kat.radiants_at_moid(*orbits, max_moid=0.5, epoch_year=epoch, earth=earth, jobs=1)
+    assert one["defect"][7] == 1 and one["defect"][300] == 2
+    assert rad_one["orbit"].size > 20
+    for jobs in (2, np.int64(3), 8, None, 1000):
+        many = kat.moid(*orbits, epoch, earth=earth, jobs=jobs)
+        for key in ("moid", "defect"):
+            assert np.array_equal(many[key], one[key], equal_nan=True), (jobs, key)
+        rad = kat.radiants_at_moid(*orbits, max_moid=0.5, epoch_year=epoch, earth=earth, jobs=jobs)
+        for key in rad_one:
+            assert np.array_equal(rad[key], rad_one[key]), (jobs, key)
+
+
+@pytest.mark.parametrize("jobs", [0, -2, 1.5, True, "2"])
+def test_jobs_refused_unless_a_whole_number_from_one(jobs):
+    with pytest.raises(ValueError, match="jobs"):
+        kat.moid(*HALLEY, jobs=jobs)
+    with pytest.raises(ValueError, match="jobs"):
+        kat.radiants_at_moid(*HALLEY, jobs=jobs)
+
+
+def test_shower_lists_read_by_other_threads_during_a_search(tmp_path):
+    """A search goes on with its list while other threads read new lists (the
+    table of lists grows under it)."""
+    import threading
+
+    shipped = open(kat.SHOWER_LIST_PATH, "rb").read()
+    paths = []
+    for k in range(30):
+        p = tmp_path / f"list{k}.psv"
+        p.write_bytes(shipped)
+        paths.append(str(p))
+    orbits = random_orbits(400, 26)
+    want = kat.nearest_showers(*orbits, threshold=0.3, max_results=2, path=paths[0])
+    got = []
+
+    def search():
+        for _ in range(6):
+            got.append(kat.nearest_showers(*orbits, threshold=0.3, max_results=2, path=paths[0]))
+
+    def read_lists(mine):
+        for p in mine:
+            kat.nearest_showers(*HALLEY, path=p)
+
+    threads = [threading.Thread(target=search)]
+    threads += [threading.Thread(target=read_lists, args=(paths[1 + k::3],)) for k in range(3)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert len(got) == 6
+    for r in got:
+        for key in want:
+            assert np.array_equal(r[key], want[key]), key
