@@ -51,6 +51,8 @@ EarthOrbit earth_orbit_made(double epoch_year, EarthOrbitModel model) {
 EarthOrbit earth_orbit_at(double epoch_year, EarthOrbitModel model) {
     static std::mutex lock;
     static std::map<std::pair<int, double>, EarthOrbit> made;
+    // A NaN epoch is no key of an ordered table (it would match any key).
+    if (std::isnan(epoch_year)) return earth_orbit_made(epoch_year, model);
     const std::pair<int, double> key{static_cast<int>(model), epoch_year};
     {
         const std::lock_guard<std::mutex> guard(lock);
@@ -58,8 +60,6 @@ EarthOrbit earth_orbit_at(double epoch_year, EarthOrbitModel model) {
         if (it != made.end()) return it->second;
     }
     const EarthOrbit e = earth_orbit_made(epoch_year, model);
-    // A NaN epoch is no key of an ordered table.
-    if (std::isnan(epoch_year)) return e;
     const std::lock_guard<std::mutex> guard(lock);
     if (made.size() >= kEarthOrbitsKept) made.clear();
     made.emplace(key, e);
@@ -82,7 +82,7 @@ CloseApproachPrediction radiants_at_close_approach(const Orbit& orbit, double ma
     // One search: the radiants within the threshold and the MOID whatever it is.
     const MoidRadiants r = radiants_at_moid(orbit, earth.orbit, max_moid_au > 0 ? max_moid_au : kDefaultMaxMoidAu);
     out.moid_au = r.moid_au;
-    if (!std::isfinite(out.moid_au)) {
+    if (r.status != MoidStatus::Ok || !std::isfinite(out.moid_au)) {
         out.status = CloseApproachStatus::OutOfReach;
         out.moid_au = std::numeric_limits<double>::quiet_NaN();
         return out;

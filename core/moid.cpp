@@ -760,7 +760,9 @@ MoidRadiants radiants_at_moid(const Orbit& comet, const Orbit& earth, double max
     }
     const MoidResult m = orbit_distance_minima(comet, earth, options);
     if (m.status != MoidStatus::Ok) {
+        // A perihelion beyond the search's reach: no distance to give.
         out.status = MoidStatus::BadOptions;
+        out.moid_au = std::numeric_limits<double>::quiet_NaN();
         return out;
     }
     out.moid_au = m.minima.empty() ? std::numeric_limits<double>::quiet_NaN() : m.minima.front().distance_au;
