@@ -239,6 +239,7 @@ std::vector<std::pair<int, std::string>> non_ascii_literals(const std::string& s
             k = src.find('\n', k) - 1;  // the line end is counted next
         } else if (c == '/' && k + 1 < src.size() && src[k + 1] == '*') {
             const std::size_t end = src.find("*/", k + 2);
+            if (end == std::string::npos) break;  // an unclosed comment: nothing more to read
             line += static_cast<int>(std::count(src.begin() + static_cast<long>(k), src.begin() + static_cast<long>(end), '\n'));
             k = end + 1;
         } else if (c == '\'') {
