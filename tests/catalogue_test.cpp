@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -77,19 +76,23 @@ TEST(Catalogue, LanguageNamedByTheOption) {
 // The places {1}..{9} of a text, in the set of their numbers.
 std::set<char> places(std::string_view text) {
     std::set<char> out;
-    static const std::regex place(R"(\{([1-9])\})");
-    const std::string s(text);
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), place); it != std::sregex_iterator(); ++it)
-        out.insert((*it)[1].str()[0]);
+    for (std::size_t k = 0; k + 2 < text.size(); ++k)
+        if (text[k] == '{' && text[k + 1] >= '1' && text[k + 1] <= '9' && text[k + 2] == '}') out.insert(text[k + 1]);
     return out;
+}
+
+// `text` without each occurrence of the `pieces`.
+std::string without(std::string text, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view p : pieces)
+        for (std::size_t at; (at = text.find(p)) != std::string::npos;) text.erase(at, p.size());
+    return text;
 }
 
 // The width of a console line of Shift-JIS bytes, places left out: one
 // column per byte (a kanji takes two bytes and two columns, a half-width
 // katakana one and one).
 std::size_t columns(std::string_view sjis_line) {
-    static const std::regex place(R"(\{[1-9]\})");
-    return std::regex_replace(std::string(sjis_line), place, "").size();
+    return without(std::string(sjis_line), {"{1}", "{2}", "{3}", "{4}", "{5}", "{6}", "{7}", "{8}", "{9}"}).size();
 }
 
 // The help pages keep every line within 78 columns behind the blank of a
@@ -107,8 +110,7 @@ TEST(Catalogue, EveryTextInBothLanguagesWithTheSamePlaces) {
         EXPECT_NO_THROW(kat::sjis::from_utf8(ja)) << "text " << k;
         // English texts are ASCII, so that every console shows them, but for
         // the Greek letters of the table headers (as the files have them).
-        static const std::regex greek("ω|Ω|λ|β");
-        for (unsigned char c : std::regex_replace(std::string(en), greek, ""))
+        for (unsigned char c : without(std::string(en), {"ω", "Ω", "λ", "β"}))
             EXPECT_LT(c, 0x80) << "text " << k << ": " << en;
     }
 }
