@@ -133,7 +133,10 @@ CommandLine parse(const std::vector<std::string>& args) {
     if (c.showers && !c.help && c.files.empty())
         usage_error("kat: --showers needs the result files to associate (NAME.kat, NAME.lb)\n", false);
     if (!c.showers && !c.shower_list.empty()) usage_error("kat: --shower-list is for --showers\n", false);
-    if (c.showers) c.showers->list = c.shower_list;
+    if (c.showers) {
+        c.showers->list = c.shower_list;
+        c.showers->jobs = c.pass.jobs;
+    }
     if (c.version && !c.help && !c.files.empty())
         usage_error("kat: --version takes no file name ('" + c.files.front() + "')\n", false);
     return c;

@@ -43,6 +43,7 @@
 #include "sun.h"
 #include "inverse.h"
 #include "inverse_mode.h"
+#include "portable_math.h"
 
 namespace {
 
@@ -409,7 +410,20 @@ void BM_append_F(benchmark::State& state) {
 
 // ---- The computation of whole passes: every data line once, in order.
 
+// In a build with KAT_MATH_COUNTS: the calls of each elementary function per
+// data line of the pass, as counters "<function>_per_line" (since `before`).
+void count_math_calls(benchmark::State& state, const portable_math::CallCounts& before, std::size_t lines) {
+    const portable_math::CallCounts after = portable_math::call_counts();
+    for (int f = 0; f < static_cast<int>(portable_math::Function::Count); ++f) {
+        const std::uint64_t n = after.calls[f] - before.calls[f];
+        if (n > 0)
+            state.counters[std::string(portable_math::kFunctionNames[f]) + "_per_line"] =
+                double(n) / (double(lines) * double(state.iterations()));
+    }
+}
+
 void BM_pass_forward(benchmark::State& state) {
+    const portable_math::CallCounts before = portable_math::call_counts();
     for (auto _ : state) {
         NullPass p;
         for (const ForwardLine& f : data().forward) {
@@ -418,6 +432,7 @@ void BM_pass_forward(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(p.writer.bytes);
     }
+    count_math_calls(state, before, data().forward.size());
     state.counters["ns_per_line"] = benchmark::Counter(double(data().forward.size()) * double(state.iterations()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["lines"] = double(data().forward.size());
@@ -425,6 +440,7 @@ void BM_pass_forward(benchmark::State& state) {
 
 void BM_pass_inverse(benchmark::State& state) {
     std::string LINE;
+    const portable_math::CallCounts before = portable_math::call_counts();
     for (auto _ : state) {
         SolarLongitudeSearch search;
         NullSink sink;
@@ -434,6 +450,7 @@ void BM_pass_inverse(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sink.bytes);
     }
+    count_math_calls(state, before, data().inverse.size());
     state.counters["ns_per_line"] = benchmark::Counter(double(data().inverse.size()) * double(state.iterations()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["lines"] = double(data().inverse.size());
@@ -441,6 +458,7 @@ void BM_pass_inverse(benchmark::State& state) {
 
 void BM_pass_lb(benchmark::State& state) {
     std::string out;
+    const portable_math::CallCounts before = portable_math::call_counts();
     for (auto _ : state) {
         NullWriter w;
         for (const std::string& s : data().lb) {
@@ -449,6 +467,7 @@ void BM_pass_lb(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(w.bytes);
     }
+    count_math_calls(state, before, data().lb.size());
     state.counters["ns_per_line"] = benchmark::Counter(double(data().lb.size()) * double(state.iterations()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["lines"] = double(data().lb.size());

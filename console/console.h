@@ -58,6 +58,15 @@ public:
     // Why the console failed, for the final message ("standard output: No
     // space left on device"); empty while it has not.
     virtual std::string failure() const { return {}; }
+    // True when the error stream is a terminal someone watches: only then
+    // does a long pass show its progress (never in a file, a pipe or a log).
+    virtual bool errors_at_terminal() const { return false; }
+    // Shows `sjis` (one line, shorter than the terminal's 80 columns) as the
+    // progress line on the error stream, drawn over the one before it by a
+    // carriage return; an empty text clears it. Any other text written
+    // clears it first. Nothing on a console whose errors are not at a
+    // terminal.
+    virtual void progress(std::string_view sjis) { (void)sjis; }
 };
 
 // The console encodings the operating-system console can use.

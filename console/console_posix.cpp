@@ -36,6 +36,7 @@ class PosixConsole final : public system::StdioConsole {
 public:
     using StdioConsole::StdioConsole;
     bool is_terminal() const override { return ::isatty(0) == 1; }
+    bool errors_at_terminal() const override { return ::isatty(2) == 1; }
 };
 
 /* keep_standard_descriptors: a standard input, output or error that the

@@ -116,12 +116,12 @@ public:
 
     void write(std::string_view sjis) override {
         if (!wide_out_) return StdioConsole::write(sjis);
+        clear_progress();
         flush_output();
         out_.put(sjis::to_utf8(sjis));
     }
-    void error(std::string_view sjis) override {
-        if (!wide_err_) return StdioConsole::error(sjis);
-        flush_output();
+    void put_error(std::string_view sjis) override {
+        if (!wide_err_) return StdioConsole::put_error(sjis);
         err_.put(sjis::to_utf8(sjis));
     }
     bool failed() override { return StdioConsole::failed() || out_.error() != 0 || err_.error() != 0; }
@@ -145,6 +145,7 @@ public:
     }
     void write_native(std::string_view bytes) override {
         if (wide_out_) {
+            clear_progress();
             flush_output();
             out_.put(bytes);  // typed text is UTF-8 here
             return;
@@ -153,6 +154,7 @@ public:
     }
     std::string typed_to_sjis(std::string_view typed) override { return sjis::utf8_to_sjis_lenient(typed); }
     bool is_terminal() const override { return is_console(STD_INPUT_HANDLE); }
+    bool errors_at_terminal() const override { return is_console(STD_ERROR_HANDLE); }
 
 private:
     ConsoleInput input_;

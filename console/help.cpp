@@ -15,9 +15,9 @@ namespace help {
 std::span<const std::string_view> page_lines(Language language, Msg page) {
     // One list of lines per page and language, made on first use.
     static const auto lines = [] {
-        std::array<std::array<std::vector<std::string_view>, 8>, 2> all;
+        std::array<std::array<std::vector<std::string_view>, help::kPageCount>, 2> all;
         for (Language l : {Language::Japanese, Language::English}) {
-            for (int p = 0; p < 8; ++p) {
+            for (int p = 0; p < help::kPageCount; ++p) {
                 std::string_view text = catalogue_text(l, static_cast<Msg>(static_cast<int>(Msg::help_page_1) + p));
                 auto& out = all[l == Language::English][static_cast<size_t>(p)];
                 for (;;) {
@@ -37,7 +37,7 @@ const std::vector<std::vector<std::string>>& help_pages_sjis() {
     static const auto pages = [] {
         std::array<std::vector<std::vector<std::string>>, 2> out;
         for (Language l : {Language::Japanese, Language::English}) {
-            for (int p = 0; p < 8; ++p) {
+            for (int p = 0; p < help::kPageCount; ++p) {
                 std::vector<std::string>& lines = out[l == Language::English].emplace_back();
                 for (std::string_view text : page_lines(l, static_cast<Msg>(static_cast<int>(Msg::help_page_1) + p)))
                     lines.push_back(sjis::from_utf8(text));
@@ -50,13 +50,13 @@ const std::vector<std::vector<std::string>>& help_pages_sjis() {
 
 }  // namespace help
 
-/* show_help_pages: shows the eight help pages on the console.
+/* show_help_pages: shows the nine help pages on the console.
    Given:     console  the text console (its typed lines answer the pauses)
    Returned:  true after the last page; false when the input ended at a pause
               (the paused line is then ended and nothing else is shown)
    Notes:     1. Every text line is a free-form message (one blank, the text);
                  an empty text is an empty line without the blank.
-              2. Pages 1 to 7 end with the pause " Enterで続き :", written
+              2. Pages 1 to 8 end with the pause " Enterで続き :", written
                  without a line end; one typed line is then read and ignored,
                  whatever it holds, so that a stray answer (even "0" or "?")
                  only turns the page.

@@ -1,9 +1,10 @@
-// help_pages: the eight help pages shown for the answer "?" at the main
+// help_pages: the nine help pages shown for the answer "?" at the main
 // prompt, kept as data.
 //
-// The pages explain the three modes of the program (the forward reduction of
-// a radiant and velocity to an orbit, the inverse prediction of a radiant from
-// an orbit, and the perihelion direction of an orbit table), show the fixed
+// The pages explain the modes of the program (the forward reduction of a
+// radiant and velocity to an orbit, the inverse prediction of a radiant from
+// an orbit, the perihelion direction of an orbit table, and the dust trails
+// of a parent comet's returns), show the fixed
 // columns of the input files with column rulers, and give worked examples. The
 // examples document the file layouts column for column: a point drawn in a
 // ruler stands exactly where the passes look for it.
@@ -33,6 +34,9 @@ struct Page {
     bool pause;
 };
 
+// The pages, Msg::help_page_1 to help_page_9.
+inline constexpr int kPageCount = 9;
+
 // The lines of a help page of the catalogue of `language` (UTF-8), split at
 // its line ends; kept for the life of the program.
 std::span<const std::string_view> page_lines(Language language, Msg page);
@@ -46,7 +50,8 @@ inline const Page kPages[] = {
     {page_lines(Language::Japanese, Msg::help_page_5), true},
     {page_lines(Language::Japanese, Msg::help_page_6), true},
     {page_lines(Language::Japanese, Msg::help_page_7), true},
-    {page_lines(Language::Japanese, Msg::help_page_8), false},
+    {page_lines(Language::Japanese, Msg::help_page_8), true},
+    {page_lines(Language::Japanese, Msg::help_page_9), false},
 };
 
 /* help_pages_sjis: the pages in the run's language in Shift-JIS (code page

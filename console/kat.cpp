@@ -6,6 +6,7 @@
 
 #include "catalogue.h"
 #include "parallel_pass.h"
+#include "progress.h"
 #include "record_reader.h"
 #include "sjis.h"
 #include "trail_records.h"
@@ -260,6 +261,7 @@ private:
     void abandon_output();
     bool handle(std::string& LINE);
     bool read_line(std::string& LINE);
+    void show_progress();
     // How the loop over the lines ended: every line handled, stopped by an
     // error (reported), or the output file could not be made at line 1.
     enum class LinesEnd { Completed, Stopped, NoOutput };
@@ -286,6 +288,8 @@ private:
     std::string utf8_notice_;  // the notice of a UTF-8 file, until written in its place
     bool write_failed_ = false;
     std::optional<RecordReader> records_;
+    std::optional<Progress> progress_;
+    ParallelLines* parallel_ = nullptr;  // the parallel pass, while there is one
 };
 
 // Makes the output file at line 1: the name, the protection of the input and
@@ -362,7 +366,21 @@ bool FilePass::read_line(std::string& LINE) {
         utf8_notice_ += '\n';
     }
     if (records_->cut() && long_lines_++ == 0) first_long_ = ctx_.line_no;
+    // A dust-trail pass counts its meteoroids instead (trail_pass.cpp).
+    if (!ctx_.st.trail && progress_->tick()) show_progress();
     return true;
+}
+
+/* show_progress: the lines done (read, less those the parallel pass holds
+   still to compute) and their share of the file, taken as the share of its
+   bytes read scaled by that ratio. */
+void FilePass::show_progress() {
+    const std::uint64_t read = ctx_.tally.lines;
+    const std::uint64_t pending = parallel_ ? std::min(parallel_->lines_pending(), read) : 0;
+    const std::uint64_t done = read - pending;
+    double fraction = records_->fraction_read();
+    if (fraction > 0.0 && read > 0) fraction *= double(done) / double(read);
+    progress_->lines(done, fraction);
 }
 
 // One line; the first chooses the mode and makes the output file (false
@@ -418,6 +436,9 @@ void FilePass::finish() {
         msg += tr(Msg::summary_bad_keywords, {std::to_string(t.bad_keywords)});
         msg += tr(Msg::summary_first, {std::to_string(t.first_bad_keyword)});
     }
+    // The elapsed time at a terminal only: in a file or a pipe the summary
+    // stays the same bytes from one run to the next.
+    if (progress_->active()) msg += elapsed_text(progress_->elapsed_seconds());
     msg += '\n';
     console_.error(msg);
 }
@@ -463,7 +484,10 @@ FilePass::LinesEnd FilePass::handle_lines(std::optional<ParallelLines>& parallel
         if (!handle(LINE)) return LinesEnd::NoOutput;
         // A dust-trail file's lines are handled one by one; its threads
         // share the meteoroids of each trail instead.
-        if (parallel && ctx_.st.trail) parallel.reset();
+        if (parallel && ctx_.st.trail) {
+            parallel.reset();
+            parallel_ = nullptr;
+        }
     }
     if (parallel) parallel->drain();
     return end;
@@ -494,6 +518,8 @@ FilePass::LinesEnd FilePass::handle_lines_reporting_errors(std::optional<Paralle
 }
 
 FilePass::Outcome FilePass::run() {
+    progress_.emplace(console_);
+    ctx_.progress = &*progress_;
     try {
         records_.emplace(files_, name_);
     } catch (const IoError& e) {
@@ -501,8 +527,16 @@ FilePass::Outcome FilePass::run() {
         return Outcome::InputUnavailable;
     }
     std::optional<ParallelLines> parallel;
-    if (options_.jobs > 1) parallel.emplace(ctx_, options_);
+    if (options_.jobs > 1) {
+        parallel.emplace(ctx_, options_);
+        parallel_ = &*parallel;
+        if (progress_->active()) parallel->on_calling_thread([this] {
+            if (!ctx_.st.trail && progress_->tick()) show_progress();
+        });
+    }
     const LinesEnd end = handle_lines_reporting_errors(parallel);
+    parallel_ = nullptr;
+    progress_->clear();
     if (end == LinesEnd::NoOutput) return Outcome::Failed;
     // Lines read ahead by the parallel pass beyond the line that stopped it
     // are not counted, as they would not have been read.

@@ -27,6 +27,7 @@
 
 namespace kat {
 
+class Progress;
 
 // What a pass did with its lines, for the summary at its end. Every line that
 // is not a data line is copied (headers relabelled, keyword lines as they are).
@@ -90,6 +91,9 @@ struct PassContext {
     // Threads over which a dust-trail pass shares each trail's meteoroids
     // (the pass's --jobs: a TRAIL file's lines are computed one by one).
     unsigned trail_jobs = 1;
+    // The pass's progress line at a terminal (progress.h); none in tests
+    // that drive a handler alone.
+    Progress* progress = nullptr;
 
     PassTally tally;
 
@@ -245,7 +249,7 @@ RunStatus run_dialogue(Console& console, FileSystem& files, const PassOptions& o
    component (or is appended), the rest is kept; trailing blanks are dropped. */
 std::string output_name(std::string_view input, std::string_view ext4);
 
-/* show_help_pages: the eight help pages with their pauses. Defined in help.cpp. Returns
+/* show_help_pages: the nine help pages with their pauses. Defined in help.cpp. Returns
    Historical name: HELP.
    false when the input ended at a pause. */
 bool show_help_pages(Console& console);

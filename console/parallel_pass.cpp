@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -160,6 +161,11 @@ struct Worker {
     RecordingWriter writer;
     PassContext ctx;
     std::string lb_result, LINE;
+    // Data lines computed (written by this worker only, read by the pass's
+    // thread for its progress line), on a cache line of its own.
+    alignas(64) std::atomic<std::uint64_t> computed{0};
+    // The calling thread's worker: the pass's look at each line (or none).
+    const std::function<void()>* look = nullptr;
 
     /* run: the data lines of one chunk through the mode's handler, as FilePass
        handle() would after its keyword tests (which takes() has ruled out),
@@ -189,6 +195,8 @@ struct Worker {
                 c.error = std::current_exception();
                 c.error_line = i;
             }
+            computed.store(computed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            if (look != nullptr) (*look)();
             b.data[i] = static_cast<std::uint8_t>(ctx.tally.data_lines);
             b.result[i] = static_cast<std::uint8_t>(ctx.tally.results);
             b.bad_keyword[i] = static_cast<std::uint8_t>(ctx.tally.bad_keywords);
@@ -316,7 +324,13 @@ struct ParallelLines::Impl {
                 continue;
             }
             std::unique_lock lock(done_mutex);
-            done_cv.wait(lock, [&] { return b.pending.load(std::memory_order_acquire) == 0; });
+            const auto finished = [&] { return b.pending.load(std::memory_order_acquire) == 0; };
+            if (!look) {
+                done_cv.wait(lock, finished);
+            } else if (!done_cv.wait_for(lock, std::chrono::milliseconds(100), finished)) {
+                lock.unlock();
+                look();
+            }
         }
     }
 
@@ -488,6 +502,7 @@ struct ParallelLines::Impl {
     }
 
     void add(const std::string& LINE, bool long_line) {
+        ++taken;
         unplaced_long = long_line ? 1 : 0;
         filling_block();
         place(LINE, long_line, false);
@@ -548,6 +563,8 @@ struct ParallelLines::Impl {
     Block* filling = nullptr;
     std::uint64_t dropped_long = 0;
     std::uint64_t unplaced_long = 0;  // 1 while a line read and cut at column 78 is in no block
+    std::uint64_t taken = 0;          // lines given to the workers (add)
+    std::function<void()> look;       // the pass's progress look (on_calling_thread)
 
     std::vector<std::unique_ptr<Worker>> workers;
     std::mutex queue_mutex;
@@ -587,5 +604,16 @@ bool ParallelLines::add_in_order(const std::string& LINE, bool long_line) {
 void ParallelLines::drain(bool current_long) { impl_->drain(current_long); }
 
 std::uint64_t ParallelLines::long_lines_dropped() const { return impl_->dropped_long; }
+
+void ParallelLines::on_calling_thread(std::function<void()> look) {
+    impl_->look = std::move(look);
+    impl_->workers[0]->look = impl_->look ? &impl_->look : nullptr;
+}
+
+std::uint64_t ParallelLines::lines_pending() const {
+    std::uint64_t computed = 0;
+    for (const auto& w : impl_->workers) computed += w->computed.load(std::memory_order_relaxed);
+    return impl_->taken - std::min(computed, impl_->taken);
+}
 
 }  // namespace kat

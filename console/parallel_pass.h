@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,14 @@ public:
     // After drain() or add() threw: the number of lines cut at column 78 among
     // those read after the line that stopped the pass (0 otherwise).
     std::uint64_t long_lines_dropped() const;
+
+    /* For a progress display: `look` is called on the calling thread after
+       each line it computes and about every tenth of a second while it
+       waits for the workers (never from a worker thread, so it may write
+       to the console); lines_pending() is the number of lines taken (add)
+       and not yet computed. */
+    void on_calling_thread(std::function<void()> look);
+    std::uint64_t lines_pending() const;
 
 private:
     struct Impl;

@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "layout.h"
 #include "program_files.h"
+#include "progress.h"
 #include "record.h"
 #include "shower_list.h"
 #include "shower_records.h"
@@ -89,8 +91,17 @@ public:
 private:
     bool open_output(RunLog& log);
     void line(std::string_view LINE);
-    void problem(std::string_view sjis_text);
+    void problem(std::string_view sjis_text) { problem(sjis_text, line_no_); }
+    void problem(std::string_view sjis_text, std::uint64_t line_no);
+    std::vector<ShowerSearch> compare_block() const;
+    void write_block();
     void summary();
+
+    // An orbit line waiting for the comparison of its block.
+    struct Pending {
+        std::uint64_t line_no;
+        std::string id;
+    };
 
     Console& console_;
     FileSystem& files_;
@@ -103,7 +114,15 @@ private:
     ResultTableState state_;
     std::uint64_t line_no_ = 0;
     ShowerTally tally_;
+    std::vector<Pending> pending_;
+    std::vector<Orbit> pending_orbits_;
+    Progress progress_{console_};  // at a terminal: the lines done, the elapsed time
 };
+
+// Orbit lines compared with the list at a time: nearest_showers completes the
+// list's orbits once per call, which for a single orbit costs as much as the
+// comparison itself.
+constexpr std::size_t kBlockOrbits = 4096;
 
 bool ShowerFile::open_output(RunLog& log) {
     out_name_ = output_name(name_, ".shw");
@@ -129,9 +148,9 @@ bool ShowerFile::open_output(RunLog& log) {
 }
 
 // A line that could not be compared: its message, and the count.
-void ShowerFile::problem(std::string_view sjis_text) {
-    say_error(console_, tr(Msg::line_problem, {shown_name(console_, name_), std::to_string(line_no_), sjis_text}));
-    if (tally_.unusable++ == 0) tally_.first_unusable = line_no_;
+void ShowerFile::problem(std::string_view sjis_text, std::uint64_t line_no) {
+    say_error(console_, tr(Msg::line_problem, {shown_name(console_, name_), std::to_string(line_no), sjis_text}));
+    if (tally_.unusable++ == 0) tally_.first_unusable = line_no;
 }
 
 // One line of the result file: an orbit line gets its association lines.
@@ -153,25 +172,70 @@ void ShowerFile::line(std::string_view LINE) {
         problem(tr(Msg::shower_not_a_number, {columns, shown_name(console_, e.text)}));
         return;
     }
-    const ShowerSearch found = nearest_showers(orbit, orbits_, options_.criterion, options_.threshold, 0);
-    if (found.status != ShowerSearchStatus::Ok) {
+    // The check nearest_showers makes (q > 0, e >= 0, finite angles), here,
+    // so that the messages come in the order of the lines.
+    if (orbit_defect(orbit)) {
         problem(tr(Msg::shower_bad_orbit));
         return;
     }
-    const std::string_view id = result_identifier(LINE, state_.table);
-    // Each shower once, by its nearest solution: the matches come nearest
-    // first, so the first of each IAU number is kept.
-    std::vector<int> named;
-    for (const ShowerMatch& m : found.matches) {
-        if (std::find(named.begin(), named.end(), m.iau_number) != named.end()) continue;
-        named.push_back(m.iau_number);
-        out_->record(association_line(line_no_, id, static_cast<int>(named.size()), entries_[m.index], m.d));
+    pending_.push_back({line_no_, std::string(result_identifier(LINE, state_.table))});
+    pending_orbits_.push_back(orbit);
+    if (pending_.size() == kBlockOrbits) write_block();
+}
+
+// The comparisons of the orbits waiting, in their order: with several jobs
+// each thread takes a share of them (nearest_showers is a pure function of
+// its arguments, so the results are the same however they are shared).
+std::vector<ShowerSearch> ShowerFile::compare_block() const {
+    const std::size_t n = pending_orbits_.size();
+    const std::size_t jobs = std::min<std::size_t>(std::max(1u, options_.jobs), (n + 255) / 256);
+    if (jobs <= 1) return nearest_showers(pending_orbits_, orbits_, options_.criterion, options_.threshold, 0);
+    std::vector<std::vector<ShowerSearch>> parts(jobs);
+    std::vector<std::thread> threads;
+    const std::size_t share = (n + jobs - 1) / jobs;
+    for (std::size_t j = 0; j < jobs; ++j) {
+        threads.emplace_back([&, j] {
+            const auto first = pending_orbits_.begin() + static_cast<std::ptrdiff_t>(std::min(n, j * share));
+            const auto last = pending_orbits_.begin() + static_cast<std::ptrdiff_t>(std::min(n, (j + 1) * share));
+            parts[j] = nearest_showers(std::vector<Orbit>(first, last), orbits_, options_.criterion,
+                                       options_.threshold, 0);
+        });
     }
-    if (named.empty()) {
-        out_->record(no_association_line(line_no_, id));
-    } else {
-        ++tally_.associated;
+    for (std::thread& t : threads) t.join();
+    std::vector<ShowerSearch> all;
+    all.reserve(n);
+    for (std::vector<ShowerSearch>& part : parts)
+        for (ShowerSearch& f : part) all.push_back(std::move(f));
+    return all;
+}
+
+// The association lines of the orbit lines waiting, in their order.
+void ShowerFile::write_block() {
+    const std::vector<ShowerSearch> found = compare_block();
+    for (std::size_t k = 0; k < pending_.size(); ++k) {
+        const Pending& p = pending_[k];
+        // Not expected: the orbit was checked before it was queued and the
+        // list as a whole (run_shower_association).
+        if (found[k].status != ShowerSearchStatus::Ok) {
+            problem(tr(Msg::shower_bad_orbit), p.line_no);
+            continue;
+        }
+        // Each shower once, by its nearest solution: the matches come nearest
+        // first, so the first of each IAU number is kept.
+        std::vector<int> named;
+        for (const ShowerMatch& m : found[k].matches) {
+            if (std::find(named.begin(), named.end(), m.iau_number) != named.end()) continue;
+            named.push_back(m.iau_number);
+            out_->record(association_line(p.line_no, p.id, static_cast<int>(named.size()), entries_[m.index], m.d));
+        }
+        if (named.empty()) {
+            out_->record(no_association_line(p.line_no, p.id));
+        } else {
+            ++tally_.associated;
+        }
     }
+    pending_.clear();
+    pending_orbits_.clear();
 }
 
 void ShowerFile::summary() {
@@ -180,6 +244,7 @@ void ShowerFile::summary() {
                          {shown_name(console_, name_), std::to_string(t.orbits), std::to_string(t.associated),
                           std::to_string(t.orbits - t.associated - t.unusable), std::to_string(t.unusable)});
     if (t.unusable != 0) msg += tr(Msg::summary_first, {std::to_string(t.first_unusable)});
+    if (progress_.active()) msg += elapsed_text(progress_.elapsed_seconds());
     say_error(console_, msg);
 }
 
@@ -205,7 +270,16 @@ bool ShowerFile::run(RunLog& log, const std::string& list_name) {
             // and a blank).
             input.text.resize(kLineWidth, ' ');
             line(input.text);
+            // Done: the lines whose block of orbits has been compared; their
+            // share of the file, as the share of its bytes read scaled so.
+            if (progress_.tick()) {
+                const std::uint64_t done = line_no_ - std::min<std::uint64_t>(pending_.size(), line_no_);
+                const double read = in->fraction_read();
+                progress_.lines(done, read > 0.0 ? read * double(done) / double(line_no_) : read);
+            }
         }
+        write_block();
+        progress_.clear();
         out_->close();
     } catch (const IoError& e) {
         report_io(console_, Msg::read_write_failed, e);
@@ -258,6 +332,15 @@ RunStatus run_shower_association(Console& console, FileSystem& files, std::span<
     std::vector<ShowerOrbit> orbits;
     orbits.reserve(entries.size());
     for (const ShowerListEntry& e : entries) orbits.push_back(shower_orbit_of(e));
+    // A list none of whose solutions has its five elements compares nothing:
+    // refused as a whole (the search says so for any usable orbit).
+    Orbit probe;
+    probe.e = 0.5;
+    probe.q_au = 1.0;
+    if (nearest_showers(probe, orbits, options.criterion, 0.0, 1).status == ShowerSearchStatus::EmptyList) {
+        say_error(console, tr(Msg::shower_list_empty, {shown_name(console, list_name)}));
+        return RunStatus::Failed;
+    }
     RunLog log;
     RunStatus status = RunStatus::Ok;
     for (const std::string& name : names) {

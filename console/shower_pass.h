@@ -27,6 +27,7 @@ struct ShowerOptions {
     DCriterion criterion = DCriterion::SouthworthHawkins;
     double threshold = 0.2;  // largest D accepted (Southworth & Hawkins' 0.2 for D_SH)
     std::string list;        // the list's file; empty: the one installed with the program
+    unsigned jobs = 1;       // threads sharing the comparisons (--jobs); the same results for any number
 };
 
 /* shower_options_named: the value of --showers: a criterion "sh", "d" or "h"

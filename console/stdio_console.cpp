@@ -14,6 +14,7 @@ namespace kat::system {
 StdioConsole::~StdioConsole() { std::fflush(out_.f); }
 
 void StdioConsole::write(std::string_view sjis) {
+    clear_progress();
     if (out_.utf8) {
         put(out_, sjis::to_utf8(sjis));
     } else {
@@ -24,6 +25,7 @@ void StdioConsole::write(std::string_view sjis) {
 // Typed bytes go out as they came, converted when standard output takes the
 // other encoding (answers typed at a terminal, the dialogue piped on).
 void StdioConsole::write_native(std::string_view bytes) {
+    clear_progress();
     if (utf8_ == out_.utf8) {
         put(out_, bytes);
     } else {
@@ -32,8 +34,13 @@ void StdioConsole::write_native(std::string_view bytes) {
 }
 
 void StdioConsole::error(std::string_view text) {
+    clear_progress();
     flush(out_);
-    put(err_, err_.utf8 ? sjis::to_utf8(text) : std::string(text));
+    put_error(text);
+}
+
+void StdioConsole::put_error(std::string_view sjis) {
+    put(err_, err_.utf8 ? sjis::to_utf8(sjis) : std::string(sjis));
     flush(err_);
 }
 
@@ -59,6 +66,27 @@ std::string StdioConsole::failure() const {
 }
 
 void StdioConsole::flush_output() { flush(out_); }
+
+/* progress: the line is drawn from its first column (CR), blanks over what
+   remains of a longer line before it; flushed
+   at once, as the error stream of a terminal is. */
+void StdioConsole::progress(std::string_view sjis) {
+    if (!errors_at_terminal()) return;
+    flush(out_);
+    std::string line = "\r";
+    line += sjis;
+    if (sjis.size() < progress_columns_) {
+        const std::size_t pad = progress_columns_ - sjis.size();
+        line.append(pad, ' ');
+    }
+    if (sjis.empty()) line += '\r';
+    put_error(line);
+    progress_columns_ = sjis.size();
+}
+
+void StdioConsole::clear_progress() {
+    if (progress_columns_ != 0) progress({});
+}
 
 void StdioConsole::put(Stream& s, std::string_view bytes) {
     if (s.err != 0 || bytes.empty()) return;

@@ -37,11 +37,17 @@ public:
     std::string typed_to_sjis(std::string_view typed) override;
     bool failed() override;
     std::string failure() const override;
+    void progress(std::string_view sjis) override;
 
 protected:
     bool utf8() const { return utf8_; }
     // Flushes standard output before a question waits for its answer.
     void flush_output();
+    // Writes Shift-JIS text to the error stream in its encoding, flushed
+    // (the Windows console writes a console window's in UTF-16).
+    virtual void put_error(std::string_view sjis);
+    // Blanks out the progress line, if one is shown.
+    void clear_progress();
 
 private:
     struct Stream {
@@ -54,6 +60,9 @@ private:
     bool utf8_;
     Stream out_;
     Stream err_;
+    // Columns of the progress line shown (0: none). A Shift-JIS text takes
+    // as many columns as it has bytes, in either encoding on the terminal.
+    std::size_t progress_columns_ = 0;
 };
 
 /* read_answer: one line through `next_byte` (a byte, or -1 at the end of the

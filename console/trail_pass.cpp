@@ -8,6 +8,7 @@
 
 #include "kat.h"
 #include "catalogue.h"
+#include "progress.h"
 #include "trail_mode.h"
 #include "trail_records.h"
 
@@ -54,7 +55,12 @@ void trail_file_line(PassContext& ctx, std::string& LINE) {
     TrailKeywords& k = cache.keywords;
     if (is_trail_data_line(LINE)) {
         ++ctx.tally.data_lines;
-        const TrailLines lines = trail_line(LINE, k, static_cast<int>(ctx.trail_jobs));
+        TrailWatch watch;
+        if (Progress* p = ctx.progress; p != nullptr && p->active()) {
+            watch.trails_begin = [p](int trails, int per_trail) { p->trails_begin(trails, per_trail); };
+            watch.meteoroid_done = [p] { p->meteoroid_done(); };
+        }
+        const TrailLines lines = trail_line(LINE, k, static_cast<int>(ctx.trail_jobs), watch);
         if (lines.fewer_threads && !cache.fewer_threads_told) {
             cache.fewer_threads_told = true;
             say_error(ctx.console, tr(Msg::trail_fewer_threads, {std::to_string(ctx.trail_jobs)}));

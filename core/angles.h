@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "kat/angles.hpp"
+#include "portable_math.h"
 
 namespace kat {
 
@@ -35,7 +36,7 @@ inline constexpr double TWO_PI = 2.0 * PI;
               infinite quotient and so +-pi/2, as the formulas intend. */
 inline double atan_of_quotient(double y, double x) {
     if (x == 0.0 && y == 0.0) return 0.0;
-    return std::atan(y / x);
+    return portable_math::atan(y / x);
 }
 
 /* sqrt_or_zero: the guarded square root.
@@ -105,7 +106,7 @@ inline double wrap_turn(double x) {
 /* ra_deg_of: the right ascension of the direction (x, y), degrees in
    [0, 360]: atan2(y, x)/RAD, with 360 added once when it is negative. */
 inline double ra_deg_of(double y, double x) {
-    double ra = std::atan2(y, x) / RAD;
+    double ra = portable_math::atan2(y, x) / RAD;
     if (ra < 0.0) ra = ra + 360.0;
     return ra;
 }

@@ -49,6 +49,9 @@ EarthOrbit earth_orbit_made(double epoch_year, EarthOrbitModel model) {
    table is emptied when it has many epochs, so that a caller stepping
    through the years does not grow it without end. */
 EarthOrbit earth_orbit_at(double epoch_year, EarthOrbitModel model) {
+    // A NaN epoch is no key of an ordered table (it compares equivalent to
+    // every key): made anew, and refused there.
+    if (std::isnan(epoch_year)) return earth_orbit_made(epoch_year, model);
     static std::mutex lock;
     static std::map<std::pair<int, double>, EarthOrbit> made;
     // A NaN epoch is no key of an ordered table (it would match any key).

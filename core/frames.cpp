@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "portable_math.h"
+
 namespace kat {
 
 namespace {
@@ -43,12 +45,14 @@ NutSums nutation_sums(double d, double T) {
 
     auto c = [T](const NutCoef& k) { return k.a + k.b * T; };
     NutSums s{};
-    s.dpsi = c(NUT_DPSI[0]) * std::sin(OM) + c(NUT_DPSI[1]) * std::sin(a2F2D2O) +
-             c(NUT_DPSI[2]) * std::sin(a2O) + c(NUT_DPSI[3]) * std::sin(lp) +
-             c(NUT_DPSI[4]) * std::sin(aLp2F2D2O) + c(NUT_DPSI[5]) * std::sin(a2F2O) +
-             c(NUT_DPSI[6]) * std::sin(l);
-    s.deps = c(NUT_DEPS[0]) * std::cos(OM) + c(NUT_DEPS[1]) * std::cos(a2F2D2O) +
-             c(NUT_DEPS[2]) * std::cos(a2O) + c(NUT_DEPS[3]) * std::cos(a2F2O);
+    // The four arguments of both series from one reduction each.
+    const portable_math::SinCos om = portable_math::sin_cos(OM), f2d2o = portable_math::sin_cos(a2F2D2O),
+                                o2 = portable_math::sin_cos(a2O), f2o = portable_math::sin_cos(a2F2O);
+    s.dpsi = c(NUT_DPSI[0]) * om.sin + c(NUT_DPSI[1]) * f2d2o.sin + c(NUT_DPSI[2]) * o2.sin +
+             c(NUT_DPSI[3]) * portable_math::sin(lp) + c(NUT_DPSI[4]) * portable_math::sin(aLp2F2D2O) +
+             c(NUT_DPSI[5]) * f2o.sin + c(NUT_DPSI[6]) * portable_math::sin(l);
+    s.deps = c(NUT_DEPS[0]) * om.cos + c(NUT_DEPS[1]) * f2d2o.cos + c(NUT_DEPS[2]) * o2.cos +
+             c(NUT_DEPS[3]) * f2o.cos;
     return s;
 }
 
@@ -122,8 +126,7 @@ void nutate_vector(int flag, const UtInstant& t, Vec3& v) {
     const double dpsi = fl * s.dpsi / 3600.0 * RAD;  // radians
     const double deps = fl * s.deps / 3600.0 * RAD;
     const double eps = mean_obliquity_1900_deg(T) * RAD;
-    const double ce = std::cos(eps);
-    const double se = std::sin(eps);
+    const auto [se, ce] = portable_math::sin_cos(eps);
     const double X = v.x, Y = v.y, Z = v.z;
     v.x = X - Y * dpsi * ce - Z * dpsi * se;
     v.y = X * dpsi * ce + Y - deps * Z;
@@ -137,8 +140,8 @@ void aberrate_vector(int flag, const UtInstant& t, Vec3& v, double lambda_deg) {
     const double T = d / DAYS_PER_JULIAN_CENTURY;
     const double eps = mean_obliquity_1900_deg(T) * RAD;
     const double k = static_cast<double>(flag) * ABERRATION_KAPPA;
-    const double cl = std::cos(lam), sl = std::sin(lam);
-    const double ce = std::cos(eps), se = std::sin(eps);
+    const auto [sl, cl] = portable_math::sin_cos(lam);
+    const auto [se, ce] = portable_math::sin_cos(eps);
     const double X = v.x, Y = v.y, Z = v.z;
     v.x = X + k * (X * Y * cl * ce + (1.0 - X * X) * sl + X * Z * cl * se);
     v.y = Y + k * (-X * Y * sl - (1.0 - Y * Y) * cl * ce + Y * Z * cl * se);
@@ -149,7 +152,9 @@ void aberrate_vector(int flag, const UtInstant& t, Vec3& v, double lambda_deg) {
 Vec3 unit_vector_radec(double ra_deg, double dec_deg) {
     const double a = ra_deg * RAD;
     const double d = dec_deg * RAD;
-    return Vec3{std::cos(a) * std::cos(d), std::sin(a) * std::cos(d), std::sin(d)};
+    const auto [sa, ca] = portable_math::sin_cos(a);
+    const auto [sd, cd] = portable_math::sin_cos(d);
+    return Vec3{ca * cd, sa * cd, sd};
 }
 
 /* ------------------------------------------------------------------------- */
@@ -157,7 +162,7 @@ void radec_of_vector(const Vec3& v, double& ra_deg, double& dec_deg) {
     // The first-order rotations leave |v| = 1 + O(1e-10): the declination is
     // taken from the direction, not from asin of a component.
     ra_deg = angles::ra_deg_of(v.y, v.x);
-    dec_deg = std::atan2(v.z, std::sqrt(v.x * v.x + v.y * v.y)) / RAD;
+    dec_deg = portable_math::atan2(v.z, std::sqrt(v.x * v.x + v.y * v.y)) / RAD;
 }
 
 /* ------------------------------------------------------------------------- */
@@ -188,9 +193,9 @@ void precess_vector(double ep1, double ep2, Vec3& v) {
     const double zeta = a.zeta_arcsec / 3600.0 * RAD;
     const double z = a.z_arcsec / 3600.0 * RAD;
     const double theta = a.theta_arcsec / 3600.0 * RAD;
-    const double cze = std::cos(zeta), sze = std::sin(zeta);
-    const double cz = std::cos(z), sz = std::sin(z);
-    const double cth = std::cos(theta), sth = std::sin(theta);
+    const auto [sze, cze] = portable_math::sin_cos(zeta);
+    const auto [sz, cz] = portable_math::sin_cos(z);
+    const auto [sth, cth] = portable_math::sin_cos(theta);
     const double X = v.x, Y = v.y, Z = v.z;
     const double Xn = (cze * cz * cth - sze * sz) * X + (-sze * cz * cth - cze * sz) * Y +
                       (-cz * sth) * Z;
@@ -210,16 +215,16 @@ void precess_radec(double ep1, double ep2, double& ra_deg, double& dec_deg) {
     // A rotated unit vector can exceed 1 by an ulp next to a pole; asin would
     // then give NaN. Clamping changes nothing elsewhere.
     const double z = u.z > 1.0 ? 1.0 : (u.z < -1.0 ? -1.0 : u.z);
-    dec_deg = std::asin(z) / RAD;
+    dec_deg = portable_math::asin(z) / RAD;
 }
 
 /* ------------------------------------------------------------------------- */
 void elements_1950_to_pq(double omega, double node, double incl, Vec3& P, Vec3& Q) {
     const double eps = OBLIQUITY_B1950_NEWCOMB_DEG * RAD;
-    const double ce = std::cos(eps), se = std::sin(eps);
-    const double cw = std::cos(omega), sw = std::sin(omega);
-    const double cn = std::cos(node), sn = std::sin(node);
-    const double ci = std::cos(incl), si = std::sin(incl);
+    const auto [se, ce] = portable_math::sin_cos(eps);
+    const auto [sw, cw] = portable_math::sin_cos(omega);
+    const auto [sn, cn] = portable_math::sin_cos(node);
+    const auto [si, ci] = portable_math::sin_cos(incl);
     P.x = cw * cn - sw * sn * ci;
     P.y = ce * (sw * ci * cn + cw * sn) - se * sw * si;
     P.z = se * (sw * ci * cn + cw * sn) + ce * sw * si;
@@ -243,23 +248,23 @@ Vec3 rotate_b1950_to_j2000(const Vec3& r0) {
 void pq_to_elements_2000(const Vec3& P, const Vec3& Q, double& omega, double& node, double& incl) {
     using angles::TWO_PI;
     const double eps = OBLIQUITY_2000_DEG * RAD;
-    const double ce = std::cos(eps), se = std::sin(eps);
+    const auto [se, ce] = portable_math::sin_cos(eps);
 
     // Components of P and Q along the pole of the ecliptic: sin w sin i and
     // cos w sin i.
     const double SP = ce * P.z - se * P.y;
     const double SQ = ce * Q.z - se * Q.y;
 
-    omega = std::atan2(SP, SQ);
+    omega = portable_math::atan2(SP, SQ);
     if (omega < 0.0) omega = omega + TWO_PI;
-    const double sw = std::sin(omega), cw = std::cos(omega);
+    const auto [sw, cw] = portable_math::sin_cos(omega);
 
     // The node direction P cos w - Q sin w, on the ecliptic: (cos N, sin N cos e, ...).
     const double sin_node = (P.y * cw - Q.y * sw) / ce;
     const double cos_node = P.x * cw - Q.x * sw;
-    node = std::atan2(sin_node, cos_node);
+    node = portable_math::atan2(sin_node, cos_node);
     if (node < 0.0) node = node + TWO_PI;
-    const double sn = std::sin(node);
+    const double sn = portable_math::sin(node);
 
     // Orbit normal W = P x Q, and its components along the ecliptic pole
     // (cos i) and in the ecliptic plane (length sin i).
@@ -272,12 +277,12 @@ void pq_to_elements_2000(const Vec3& P, const Vec3& Q, double& omega, double& no
 
     if (std::fabs(sw) < PQ_ELEMENTS_SIN_GUARD || std::fabs(sn) < PQ_ELEMENTS_SIN_GUARD ||
         sin_i_w < PQ_ELEMENTS_SIN_GUARD) {
-        incl = std::atan2(sin_i_w, cos_i_w);  // in [0, pi]
+        incl = portable_math::atan2(sin_i_w, cos_i_w);  // in [0, pi]
         return;
     }
     const double sin_i = SP / sw;
     const double cos_i = -(P.x * sw + Q.x * cw) / sn;
-    incl = std::atan2(sin_i, cos_i);
+    incl = portable_math::atan2(sin_i, cos_i);
     if (incl < 0.0) incl = incl + TWO_PI;
 }
 

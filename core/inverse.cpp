@@ -7,6 +7,7 @@
 #include "angles.h"
 #include "frames.h"
 #include "perihelion.h"
+#include "portable_math.h"
 
 namespace kat {
 
@@ -38,9 +39,9 @@ double semi_major_axis(double q, double E) {
 // (Q), on the ecliptic, of the orbit with argument of perihelion w, node n and
 // inclination i (radians).
 void orbit_vectors(double w, double n, double i, Vec3& P, Vec3& Q) {
-    double cw = std::cos(w), sw = std::sin(w);
-    double cn = std::cos(n), sn = std::sin(n);
-    double ci = std::cos(i), si = std::sin(i);
+    const auto [sw, cw] = portable_math::sin_cos(w);
+    const auto [sn, cn] = portable_math::sin_cos(n);
+    const auto [si, ci] = portable_math::sin_cos(i);
     P = {cw * cn - sw * ci * sn, cw * sn + sw * ci * cn, sw * si};
     Q = {-sw * cn - cw * ci * sn, cw * ci * cn - sw * sn, cw * si};
 }
@@ -71,7 +72,7 @@ void declination_and_speed(const Vec3& R, RadiantPrediction& s) {
    (degrees): p / (1 + e cos(SL - 282.9)), the ellipse written with the solar
    longitude of the Earth's perihelion. */
 double earth_distance_at_solar_longitude(double SL) {
-    return EARTH_P_AU / (1 + EARTH_ORBIT_E * std::cos((SL - EARTH_PERI_SL_DEG) * RAD));
+    return EARTH_P_AU / (1 + EARTH_ORBIT_E * portable_math::cos((SL - EARTH_PERI_SL_DEG) * RAD));
 }
 
 /* The Earth at a solar longitude, seen on the orbit plane.
@@ -94,15 +95,17 @@ struct Tilt {
 };
 Tilt tilt_of(double AI_deg) {
     const double ai = AI_deg * RAD;
-    return {ai, std::sin(ai), std::cos(ai)};
+    const portable_math::SinCos sc = portable_math::sin_cos(ai);
+    return {ai, sc.sin, sc.cos};
 }
 
 EarthOnPlane earth_on_orbit_plane(double SL, double AN, const Tilt& ai) {
     EarthOnPlane e;
     e.RE = earth_distance_at_solar_longitude(SL);
     e.x = (SL + 180 - AN) * RAD;
-    e.cos_x = std::cos(e.x);
-    e.u = std::atan(std::sin(e.x) * ai.cos / e.cos_x) / RAD;
+    const portable_math::SinCos x = portable_math::sin_cos(e.x);
+    e.cos_x = x.cos;
+    e.u = portable_math::atan(x.sin * ai.cos / e.cos_x) / RAD;
     if (e.cos_x <= 0) e.u = e.u + 180;
     return e;
 }
@@ -114,7 +117,7 @@ EarthOnPlane earth_on_orbit_plane(double SL, double AN, const Tilt& ai) {
    radial and latitude directions only, (r cos b - RE)^2 + (r sin b)^2; the
    difference in longitude is ignored. */
 double squared_gap_to_earth(double r, const Tilt& ai, double u, double RE) {
-    double b = ai.sin * std::sin(u * RAD);
+    double b = ai.sin * portable_math::sin(u * RAD);
     return sq(r * sqrt_or_zero(1 - b * b) - RE) + sq(r * b);
 }
 
@@ -123,7 +126,7 @@ double squared_gap_to_earth(double r, const Tilt& ai, double u, double RE) {
    in the Earth's direction projected on the orbit plane. */
 double earth_gap(double E, double Q, double W, double AN, const Tilt& ai, double SL) {
     const EarthOnPlane e = earth_on_orbit_plane(SL, AN, ai);
-    double r = Q * (1 + E) / (1 + E * std::cos((e.u - W) * RAD));
+    double r = Q * (1 + E) / (1 + E * portable_math::cos((e.u - W) * RAD));
     return std::sqrt(squared_gap_to_earth(r, ai, e.u, e.RE));
 }
 
@@ -167,7 +170,7 @@ Crossing iterate_crossing(bool before_perihelion, double SP, double ec, double w
         if (before_perihelion) c.v = -c.v;
         c.u = wrap_turn(w + c.v);
         c.L = longitude_on_tilted_plane(c.u, an, ai.cos);
-        c.R2 = EARTH_P_AU / (1 + EARTH_ORBIT_E * std::cos(c.L - EARTH_PERI_RAD));
+        c.R2 = EARTH_P_AU / (1 + EARTH_ORBIT_E * portable_math::cos(c.L - EARTH_PERI_RAD));
         if (std::fabs(c.R1 - c.R2) < CROSSING_TOL_AU) break;
         if (c.passes == CROSSING_PASSES) {
             it.exhausted = true;
@@ -208,6 +211,8 @@ void note_no_crossing(const Crossing& c, double SP, double LPD, NodeCrossingIter
         out.crossing = EarthOrbitCrossing::AphelionInside;
         out.solar_longitude_deg = LPD;
     }
+    // As for the solutions' own longitudes (solution_at_crossing).
+    if (out.solar_longitude_deg < 0) out.solar_longitude_deg = wrap_360(out.solar_longitude_deg);
 }
 
 // The orientation of an orbit turned about the Sun, radians.
@@ -235,7 +240,7 @@ Orientation turn_point_to_node(const Crossing& c, double an, const Tilt& ai) {
         o.w = reduce_turn(TWO_PI - c.v);
         o.node = c.L;
     }
-    o.incl = arcsin_by_atan(std::fabs(ai.sin * std::cos(c.L - an)));
+    o.incl = arcsin_by_atan(std::fabs(ai.sin * portable_math::cos(c.L - an)));
     if (ai.cos < 0) o.incl = PI - o.incl;
     return o;
 }
@@ -250,7 +255,7 @@ Orientation turn_point_to_node(const Crossing& c, double an, const Tilt& ai) {
               sin E = sin v r / (sqrt(1 - e^2) a). */
 Vec3 comet_velocity_at_crossing(double r, double v, double ac, double ec, const Vec3& P, const Vec3& Q) {
     double cosE = (1 - r / ac) / ec;
-    double sinE = std::sin(v) * r / (sqrt_or_zero(1 - ec * ec) * ac);
+    double sinE = portable_math::sin(v) * r / (sqrt_or_zero(1 - ec * ec) * ac);
     double C1 = GAUSS_K * sqrt_or_zero(ac) / r;
     double C2 = C1 * sqrt_or_zero(1 - ec * ec);
     return {C2 * cosE * Q.x - C1 * sinE * P.x, C2 * cosE * Q.y - C1 * sinE * P.y,
@@ -261,9 +266,9 @@ Vec3 comet_velocity_at_crossing(double r, double v, double ac, double ec, const 
    the Earth at heliocentric longitude L (radians) on the equator of node_crossing_solutions's
    constants, minus the comet's velocity Vc. */
 Vec3 radiant_from_heliocentric_longitude(double L, const MethodConstants& C, const Vec3& Vc) {
-    return {-EARTH_VX_AMP * std::sin(L) - EARTH_VX_OFFSET - Vc.x,
-            EARTH_VY_AMP * std::cos(L) - C.earth_vy_offset - Vc.y,
-            EARTH_VZ_AMP * std::cos(L) - C.earth_vz_offset - Vc.z};
+    const auto [sl, cl] = portable_math::sin_cos(L);
+    return {-EARTH_VX_AMP * sl - EARTH_VX_OFFSET - Vc.x, EARTH_VY_AMP * cl - C.earth_vy_offset - Vc.y,
+            EARTH_VZ_AMP * cl - C.earth_vz_offset - Vc.z};
 }
 
 /* solution_at_crossing: one solution of node_crossing_solutions from its crossing.
@@ -290,6 +295,10 @@ RadiantPrediction solution_at_crossing(const Crossing& c, double E, double Q, do
     // The Sun stands opposite the point's heliocentric longitude.
     double SLONG = c.L / RAD + 180;
     if (SLONG > 360) SLONG = SLONG - 360 * std::trunc(SLONG / 360);
+    // Angles given beyond a turn below zero (a node of -7533 degrees) leave
+    // the longitude negative: brought into [0, 360), as the Sun's longitude
+    // is given and searched.
+    if (SLONG < 0) SLONG = wrap_360(SLONG);
     s.solar_longitude_deg = SLONG;
     s.earth_distance_au = earth_gap(E, Q, W, AN, ai, SLONG);
     s.orbit = Orbit{semi_major_axis(Q, E), E, Q, o.w / RAD, o.node / RAD, o.incl / RAD};
@@ -346,7 +355,7 @@ Vec3 comet_velocity_at_earth(double qp, double ec, const Orientation& o, double 
     Vec3 bQ = to_equator({bp * Qv.x, bp * Qv.y, bp * Qv.z}, sin_eps);
     double K = GAUSS_K / (sqrt_or_zero(ap) * RE);
     double cosE = (1 - RE / ap) / ec;
-    double sinE = std::sin(v * RAD) * RE / (sqrt_or_zero(1 - ec * ec) * ap);
+    double sinE = portable_math::sin(v * RAD) * RE / (sqrt_or_zero(1 - ec * ec) * ap);
     return {K * (cosE * bQ.x - sinE * aP.x), K * (cosE * bQ.y - sinE * aP.y), K * (cosE * bQ.z - sinE * aP.z)};
 }
 
@@ -354,9 +363,9 @@ Vec3 comet_velocity_at_earth(double qp, double ec, const Orientation& o, double 
    written with the solar longitude sl (radians; the Earth stands at sl + pi),
    minus the comet's velocity Vc. */
 Vec3 radiant_from_solar_longitude(double sl, const MethodConstants& C, const Vec3& Vc) {
-    return {EARTH_VX_AMP * std::sin(sl) - EARTH_VX_OFFSET - Vc.x,
-            -EARTH_VY_AMP * std::cos(sl) - C.earth_vy_offset - Vc.y,
-            -EARTH_VZ_AMP * std::cos(sl) - C.earth_vz_offset - Vc.z};
+    const auto [s, c] = portable_math::sin_cos(sl);
+    return {EARTH_VX_AMP * s - EARTH_VX_OFFSET - Vc.x, -EARTH_VY_AMP * c - C.earth_vy_offset - Vc.y,
+            -EARTH_VZ_AMP * c - C.earth_vz_offset - Vc.z};
 }
 
 }  // namespace
@@ -405,7 +414,7 @@ RadiantPrediction solution_at_solar_longitude(double E, double Q, double W, doub
     double v = e.u - W;
 
     // Distance on the input orbit there, and the q' that puts the orbit at R_E.
-    double D = 1 + ec * std::cos(v * RAD);
+    double D = 1 + ec * portable_math::cos(v * RAD);
     double r = Q * (1 + ec) / D;
     double qp = e.RE * D / (1 + ec);
 

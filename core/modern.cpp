@@ -10,6 +10,7 @@
 
 #include "angles.h"
 #include "erfa_views.h"
+#include "portable_math.h"
 #include "reduction.h"
 
 namespace kat {
@@ -87,13 +88,13 @@ void apply_zenith_attraction(const double d[3], const double z[3], double V, dou
     add_scaled(d, -cz, z, perp);
     double m = 0, e[3];
     unit(perp, m, e);
-    const double zd = std::acos(cz > 1.0 ? 1.0 : (cz < -1.0 ? -1.0 : cz));
+    const double zd = portable_math::acos(cz > 1.0 ? 1.0 : (cz < -1.0 ? -1.0 : cz));
     if (m == 0.0) {
         copy(d, out);
         return;
     }
-    const double zc = zd + 2.0 * std::atan((V - VG) / (V + VG) * std::tan(zd / 2.0));
-    for (int k = 0; k < 3; ++k) out[k] = std::cos(zc) * z[k] + std::sin(zc) * e[k];
+    const double zc = zd + 2.0 * portable_math::atan((V - VG) / (V + VG) * portable_math::tan(zd / 2.0));
+    for (int k = 0; k < 3; ++k) out[k] = portable_math::cos(zc) * z[k] + portable_math::sin(zc) * e[k];
 }
 
 }  // namespace
@@ -143,17 +144,17 @@ Orbit elements_of_state(const double r_au[3], const double v_au_day[3], double m
     o.a_au = inv_a == 0.0 ? std::numeric_limits<double>::infinity() : 1.0 / inv_a;
     o.q_au = h2 / (mu * (1.0 + o.e));
     const double hxy = std::sqrt(h[0] * h[0] + h[1] * h[1]);
-    o.incl_deg = std::atan2(hxy, h[2]) / RAD;
+    o.incl_deg = portable_math::atan2(hxy, h[2]) / RAD;
     // The ascending node lies along z x h; for i = 0 the x axis stands for it.
-    const double node = hxy > 0.0 ? std::atan2(h[0], -h[1]) : 0.0;
+    const double node = hxy > 0.0 ? portable_math::atan2(h[0], -h[1]) : 0.0;
     o.node_deg = degrees_0_360(node);
     // Unit vectors in the plane: n toward the node, m 90 degrees on in the
     // sense of motion (h x n / |h|).
-    double hu[3], n[3] = {std::cos(node), std::sin(node), 0.0}, m[3];
+    double hu[3], n[3] = {portable_math::cos(node), portable_math::sin(node), 0.0}, m[3];
     scale(1.0 / std::sqrt(h2), h, hu);
     cross(hu, n, m);
     const double* toward = o.e > 0.0 ? ev : r;  // a circle: omega 0, perihelion at the node
-    const double w = o.e > 0.0 ? std::atan2(dot(toward, m), dot(toward, n)) : 0.0;
+    const double w = o.e > 0.0 ? portable_math::atan2(dot(toward, m), dot(toward, n)) : 0.0;
     o.peri_deg = degrees_0_360(w);
     return o;
 }

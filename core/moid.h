@@ -21,6 +21,7 @@
 // and in km/s where the name says so.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -246,7 +247,7 @@ MoidResult orbit_distance_minima_by_grid(const Orbit& a, const Orbit& b, const M
                  grid search of orbit_distance_minima_by_grid.
               3. The same minima as the grid search (count, and distances to
                  well under 1e-8 AU: bench/moid_study.cpp compares them on
-                 random orbits) in some 1/100 of its time. */
+                 random orbits) in some 1/300 of its time. */
 MoidResult orbit_distance_minima(const Orbit& a, const Orbit& b, const MoidOptions& options = {});
 
 
@@ -255,7 +256,7 @@ MoidResult orbit_distance_minima(const Orbit& a, const Orbit& b, const MoidOptio
 struct MoidRadiants {
     MoidStatus status = MoidStatus::Ok;
     std::vector<CloseApproachRadiant> radiants;  // nearest approach first; empty when none is close enough
-    double moid_au = 0;  // the smallest distance found, AU, whatever the threshold (NaN: no minimum)
+    double moid_au = std::numeric_limits<double>::quiet_NaN();  // the smallest distance found, AU, whatever the threshold (NaN: no minimum, or status not Ok)
 };
 
 /* radiants_at_moid: the theoretical radiants of an orbit's meteors at each

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "perihelion.h"
+#include "portable_math.h"
 
 namespace kat {
 
@@ -27,18 +28,18 @@ AngleTerms angle_terms(const Orbit& A, const Orbit& B) {
     const double iA = A.incl_deg * RAD, iB = B.incl_deg * RAD;
     const double dnode_deg = wrap_360(B.node_deg) - wrap_360(A.node_deg);
     const double dnode = dnode_deg * RAD;
-    const double s_di = 2.0 * std::sin((iB - iA) / 2.0);
-    const double s_dn = 2.0 * std::sin(dnode / 2.0);
-    const double chord2 = s_di * s_di + std::sin(iA) * std::sin(iB) * (s_dn * s_dn);
+    const double s_di = 2.0 * portable_math::sin((iB - iA) / 2.0);
+    const double s_dn = 2.0 * portable_math::sin(dnode / 2.0);
+    const double chord2 = s_di * s_di + portable_math::sin(iA) * portable_math::sin(iB) * (s_dn * s_dn);
     AngleTerms t;
     t.chord_I = std::sqrt(std::max(chord2, 0.0));
-    t.I = 2.0 * std::asin(std::min(t.chord_I / 2.0, 1.0));
-    double arg = std::cos((iB + iA) / 2.0) * std::sin(dnode / 2.0) / std::cos(t.I / 2.0);
+    t.I = 2.0 * portable_math::asin(std::min(t.chord_I / 2.0, 1.0));
+    double arg = portable_math::cos((iB + iA) / 2.0) * portable_math::sin(dnode / 2.0) / portable_math::cos(t.I / 2.0);
     if (std::isnan(arg)) arg = 0.0;
     arg = std::clamp(arg, -1.0, 1.0);
     const double rho = std::fabs(dnode_deg) > 180.0 ? -1.0 : 1.0;
-    const double Pi = (B.peri_deg - A.peri_deg) * RAD + 2.0 * rho * std::asin(arg);
-    t.chord_P = 2.0 * std::sin(Pi / 2.0);
+    const double Pi = (B.peri_deg - A.peri_deg) * RAD + 2.0 * rho * portable_math::asin(arg);
+    t.chord_P = 2.0 * portable_math::sin(Pi / 2.0);
     return t;
 }
 
@@ -111,8 +112,10 @@ double d_drummond(const Orbit& A, const Orbit& B) {
     const PerihelionPoint pB = perihelion_direction(B.peri_deg, B.node_deg, B.incl_deg);
     const double lA = pA.lambda_deg * RAD, bA = pA.beta_deg * RAD;
     const double lB = pB.lambda_deg * RAD, bB = pB.beta_deg * RAD;
-    const double c = std::sin(bA) * std::sin(bB) + std::cos(bA) * std::cos(bB) * std::cos(lB - lA);
-    const double theta = std::acos(std::clamp(c, -1.0, 1.0));
+    const auto [sa, ca] = portable_math::sin_cos(bA);
+    const auto [sb, cb] = portable_math::sin_cos(bB);
+    const double c = sa * sb + ca * cb * portable_math::cos(lB - lA);
+    const double theta = portable_math::acos(std::clamp(c, -1.0, 1.0));
     const double me = se / 2.0;
     const double tI = t.I / PI, tT = theta / PI;
     return std::sqrt(re * re + rq * rq + tI * tI + me * me * (tT * tT));

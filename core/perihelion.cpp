@@ -4,16 +4,18 @@
 #include <cmath>
 
 #include "angles.h"
+#include "portable_math.h"
 
 namespace kat {
 
 double longitude_of_orbit_point(double u_rad, double node_rad, double incl_rad) {
-    return longitude_on_tilted_plane(u_rad, node_rad, std::cos(incl_rad));
+    return longitude_on_tilted_plane(u_rad, node_rad, portable_math::cos(incl_rad));
 }
 
 double longitude_on_tilted_plane(double u_rad, double node_rad, double cos_incl) {
     using namespace angles;
-    return wrap_turn(node_rad + full_turn(std::sin(u_rad) * cos_incl, std::cos(u_rad)));
+    const auto [su, cu] = portable_math::sin_cos(u_rad);
+    return wrap_turn(node_rad + full_turn(su * cos_incl, cu));
 }
 
 PerihelionPoint perihelion_direction(double omega_deg, double node_deg, double incl_deg) {
@@ -22,12 +24,14 @@ PerihelionPoint perihelion_direction(double omega_deg, double node_deg, double i
     // s across it in the ecliptic plane, z toward the ecliptic pole. (c = s = 0
     // cannot come from angles in degrees; the quadrant rule would give half a
     // turn from the node.)
-    double c = std::cos(w);
-    double s = std::sin(w) * std::cos(i);
-    double z = std::sin(w) * std::sin(i);
+    const auto [sw, cw] = portable_math::sin_cos(w);
+    const auto [si, ci] = portable_math::sin_cos(i);
+    double c = cw;
+    double s = sw * ci;
+    double z = sw * si;
     double lambda = longitude_of_orbit_point(w, node, i);
     double h = std::sqrt(c * c + s * s);
-    double beta = h == 0.0 ? std::copysign(angles::PI / 2, z) : std::atan(z / h);
+    double beta = h == 0.0 ? std::copysign(angles::PI / 2, z) : portable_math::atan(z / h);
     return {lambda / RAD, beta / RAD};
 }
 

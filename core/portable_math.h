@@ -14,10 +14,13 @@
 // multiply-add, no extended precision), so the bits do not depend on the
 // processor or the compiler's choices either.
 //
-// The build links every program of the project with these functions in place
-// of the C library's (--wrap in CMakeLists.txt), so the code calls std::sin and
-// its kin as usual; the names here serve the tests.
+// The core calls these functions by name (portable_math::sin, never std::sin
+// for these eight), and ERFA's C sources are compiled to call them too
+// (erfa_math.h), so every program built here and every program that links the
+// installed library computes the same bits.
 #pragma once
+
+#include <cstdint>
 
 namespace kat::portable_math {
 
@@ -28,6 +31,18 @@ double tan(double x);
 // Both at once, as the compiler asks for them when a program takes both of
 // one angle; the same bits as sin(x) and cos(x).
 void sincos(double x, double* s, double* c);
+
+// sincos as a value: {sin x, cos x}, the bits of sin(x) and cos(x), for the
+// computations that take both of one angle (one reduction of the argument
+// instead of two).
+struct SinCos {
+    double sin, cos;
+};
+inline SinCos sin_cos(double x) {
+    SinCos r;
+    sincos(x, &r.sin, &r.cos);
+    return r;
+}
 
 // Radians out: asin and atan in [-pi/2, pi/2], acos in [0, pi], atan2(y, x)
 // the direction of (x, y) in [-pi, pi] with the C library's rules for zeros
@@ -40,5 +55,45 @@ double atan2(double y, double x);
 // sqrt(x^2 + y^2) without overflow or underflow on the way; +inf when either
 // is infinite (even with a NaN).
 double hypot(double x, double y);
+
+// The two implementations of the functions above (portable_math_kernels.inc),
+// for the tests that compare them: plain double operations everywhere, and on
+// x86-64 the same with the fused multiply-add for the exact products
+// (fused::, only where the processor has it); the functions above take the
+// fused ones when fused_kernels_in_use().
+namespace dekker::correctly_rounded {
+double sin(double x);
+double cos(double x);
+double tan(double x);
+void sincos(double x, double* s, double* c);
+double asin(double x);
+double acos(double x);
+double atan(double x);
+double atan2(double y, double x);
+double hypot(double x, double y);
+}  // namespace dekker::correctly_rounded
+namespace fused::correctly_rounded {
+double sin(double x);
+double cos(double x);
+double tan(double x);
+void sincos(double x, double* s, double* c);
+double asin(double x);
+double acos(double x);
+double atan(double x);
+double atan2(double y, double x);
+double hypot(double x, double y);
+}  // namespace fused::correctly_rounded
+bool fused_kernels_in_use();
+
+// The functions counted in a build with KAT_MATH_COUNTS (CMakeLists.txt), for
+// the measurements of the calls per data line; in the other builds no count is
+// kept and call_counts() gives zeros.
+enum class Function { Sin, Cos, Tan, Sincos, Asin, Acos, Atan, Atan2, Hypot, Count };
+inline constexpr const char* kFunctionNames[] = {"sin", "cos", "tan", "sincos", "asin", "acos", "atan", "atan2",
+                                                 "hypot"};
+struct CallCounts {
+    std::uint64_t calls[static_cast<int>(Function::Count)];  // every call since the start of the program
+};
+CallCounts call_counts();
 
 }  // namespace kat::portable_math

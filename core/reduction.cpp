@@ -12,6 +12,7 @@
 
 #include "angles.h"
 #include "modern.h"
+#include "portable_math.h"
 #include "sun.h"
 
 namespace kat {
@@ -28,8 +29,8 @@ double clamp_unit(double x) {
     if (x < -1.0) return -1.0;
     return x;
 }
-double acos_clamped(double x) { return std::acos(clamp_unit(x)); }
-double asin_clamped(double x) { return std::asin(clamp_unit(x)); }
+double acos_clamped(double x) { return portable_math::acos(clamp_unit(x)); }
+double asin_clamped(double x) { return portable_math::asin(clamp_unit(x)); }
 
 
 // The site {0, 0, 0} exactly: the Earth's centre.
@@ -53,8 +54,9 @@ SiteStep site_on_ellipsoid(const Site& site) {
     if (at_earth_centre(site)) {
         p.geocentric_distance_km = 0.0;
     } else {
-        const double ac = EARTH_A_KM * std::cos(p.latitude_rad);
-        const double bs = p.polar_radius_km * std::sin(p.latitude_rad);
+        const auto [sphi, cphi] = portable_math::sin_cos(p.latitude_rad);
+        const double ac = EARTH_A_KM * cphi;
+        const double bs = p.polar_radius_km * sphi;
         p.geocentric_distance_km = std::sqrt(ac * ac + bs * bs) + site.height_km;
     }
     return p;
@@ -65,13 +67,12 @@ SiteStep site_on_ellipsoid(const Site& site) {
 
 SunStep sun_at(const UtInstant& t) {
     // The longitude of the mean equinox of date, then distance and geocentric
-    // position on the equator of 1950.0 (the longitude of the second call is
-    // not used; ET - UT is the same in both).
-    const SunPosition of_date = sun_position(Equinox::OfDate, t);
-    const SunPosition of_1950 = sun_position(Equinox::B1950, t);
+    // position on the equator of 1950.0 (one evaluation of the series).
+    double longitude_of_date_deg = 0.0;
+    const SunPosition of_1950 = sun_position_and_longitude(Equinox::B1950, Equinox::OfDate, t, longitude_of_date_deg);
     SunStep s;
     s.et_minus_ut_s = of_1950.et_minus_ut_s;
-    s.longitude_of_date_deg = of_date.longitude_deg;
+    s.longitude_of_date_deg = longitude_of_date_deg;
     s.distance_au = of_1950.TR;
     s.x_au = of_1950.XQ;
     s.y_au = of_1950.YQ;
@@ -102,9 +103,11 @@ RadiantOfDateStep radiant_of_date(const Radiant& radiant, Equinox equinox, const
     precess_radec(epoch_year(equinox), time.decimal_year, ra, dec);
     s.ra_deg = ra;
     s.dec_deg = dec;
-    s.x = std::cos(dec * RAD) * std::cos(ra * RAD);
-    s.y = std::cos(dec * RAD) * std::sin(ra * RAD);
-    s.z = std::sin(dec * RAD);
+    const auto [sd, cd] = portable_math::sin_cos(dec * RAD);
+    const auto [sa, ca] = portable_math::sin_cos(ra * RAD);
+    s.x = cd * ca;
+    s.y = cd * sa;
+    s.z = sd;
     return s;
 }
 
@@ -115,18 +118,18 @@ RotationStep earth_rotation(const SiteStep& site, const TimeStep& time, const Ra
                             double v_kms) {
     RotationStep s;
     const double T2000 = time.centuries_since_j2000;
-    const double sphi = std::sin(site.latitude_rad), cphi = std::cos(site.latitude_rad);
+    const auto [sphi, cphi] = portable_math::sin_cos(site.latitude_rad);
 
     // Greenwich mean sidereal time (UT, no ET - UT), with the equation of the
     // equinoxes, reduced by whole days toward zero and 24 h added (0-24 h
     // before 2000, where the unreduced value is negative, 24-48 h after),
     // then radians; the local sidereal angle adds the east longitude.
     double SKOSEJ = time.time_of_day_ut_h + GMST_AT_J2000_H + GMST_RATE_H_PER_CENTURY * T2000;
-    SKOSEJ = SKOSEJ + EQEQ_AMPLITUDE_H * std::sin((NODE_RATE_DEG_PER_CENTURY * T2000 + NODE_PHASE_DEG) * RAD);
+    SKOSEJ = SKOSEJ + EQEQ_AMPLITUDE_H * portable_math::sin((NODE_RATE_DEG_PER_CENTURY * T2000 + NODE_PHASE_DEG) * RAD);
     SKOSEJ = SKOSEJ - std::trunc(SKOSEJ / 24.0) * 24.0 + 24.0;
     s.sidereal_time_h = SKOSEJ;
     s.local_sidereal_angle_rad = SKOSEJ * 15.0 * RAD + site.east_longitude_rad;
-    const double sth = std::sin(s.local_sidereal_angle_rad), cth = std::cos(s.local_sidereal_angle_rad);
+    const auto [sth, cth] = portable_math::sin_cos(s.local_sidereal_angle_rad);
 
     // The observed velocity vector points away from the radiant.
     s.observed_vx_kms = -v_kms * radiant.x;
@@ -167,21 +170,24 @@ ReductionStatus earth_attraction(const SiteStep& site, const TimeStep& time, con
 
     // Zenith attraction: the radiant moves away from the zenith along its
     // azimuth by FF, from the zenith distance ZZZ of the radiant as given.
-    const double sphi = std::sin(site.latitude_rad), cphi = std::cos(site.latitude_rad);
-    const double sth = std::sin(rotation.local_sidereal_angle_rad), cth = std::cos(rotation.local_sidereal_angle_rad);
+    const auto [sphi, cphi] = portable_math::sin_cos(site.latitude_rad);
+    const auto [sth, cth] = portable_math::sin_cos(rotation.local_sidereal_angle_rad);
     const double L1 = rotation.x, M1 = rotation.y, N1 = rotation.z;
     s.south = sphi * cth * L1 + sphi * sth * M1 - cphi * N1;
     s.east = cth * M1 - sth * L1;
     s.up = cphi * cth * L1 + cphi * sth * M1 + sphi * N1;
-    s.azimuth_rad = std::atan2(s.east, s.south);
+    s.azimuth_rad = portable_math::atan2(s.east, s.south);
     s.zenith_distance_rad = acos_clamped(s.up);
     s.zenith_distance_as_given_rad = acos_clamped(cphi * cth * radiant.x + cphi * sth * radiant.y + sphi * radiant.z);
     s.zenith_attraction_rad =
-        2.0 * std::atan((VD - s.vg_kms) / (VD + s.vg_kms) * std::tan(s.zenith_distance_as_given_rad / 2.0));
+        2.0 * portable_math::atan((VD - s.vg_kms) / (VD + s.vg_kms) *
+                                  portable_math::tan(s.zenith_distance_as_given_rad / 2.0));
     const double z = s.zenith_distance_rad + s.zenith_attraction_rad;
-    s.corrected_south = std::cos(s.azimuth_rad) * std::sin(z);
-    s.corrected_east = std::sin(s.azimuth_rad) * std::sin(z);
-    s.corrected_up = std::cos(z);
+    const auto [sa, ca] = portable_math::sin_cos(s.azimuth_rad);
+    const auto [sz, cz] = portable_math::sin_cos(z);
+    s.corrected_south = ca * sz;
+    s.corrected_east = sa * sz;
+    s.corrected_up = cz;
 
     // Back to the equator of date.
     s.x = sphi * cth * s.corrected_south - sth * s.corrected_east + cphi * cth * s.corrected_up;
@@ -216,23 +222,25 @@ EarthVelocityStep earth_velocity(const SunStep& sun, const TimeStep& time) {
     // The Earth's direction of motion: 90 degrees behind the Sun, corrected
     // for the eccentricity of the Earth's orbit.
     s.perihelion_longitude_deg = EARTH_PERIHELION_DEG + EARTH_PERIHELION_RATE_DEG * T2000;
-    s.direction_deg = longitude_deg - 90.0 +
-                      EARTH_MOTION_CORRECTION_DEG * std::sin((longitude_deg - s.perihelion_longitude_deg) * RAD);
+    const double anomaly = (longitude_deg - s.perihelion_longitude_deg) * RAD;
+    s.direction_deg = longitude_deg - 90.0 + EARTH_MOTION_CORRECTION_DEG * portable_math::sin(anomaly);
     const double AL = s.direction_deg * RAD;
 
     // True obliquity of date.
     s.nutation_in_obliquity_deg =
-        DEPS_NODE_DEG * std::cos((NODE_RATE_DEG_PER_CENTURY * T2000 + NODE_PHASE_DEG) * RAD) +
-        DEPS_MOON2L_DEG * std::cos((MOON2L_RATE_DEG_PER_CENTURY * T2000 + MOON2L_PHASE_DEG) * RAD);
+        DEPS_NODE_DEG * portable_math::cos((NODE_RATE_DEG_PER_CENTURY * T2000 + NODE_PHASE_DEG) * RAD) +
+        DEPS_MOON2L_DEG * portable_math::cos((MOON2L_RATE_DEG_PER_CENTURY * T2000 + MOON2L_PHASE_DEG) * RAD);
     s.mean_obliquity_deg = OBLIQUITY_J2000_DEG - OBLIQUITY_RATE_DEG * T2000;
     s.true_obliquity_deg = s.mean_obliquity_deg + s.nutation_in_obliquity_deg;
     const double EPS = s.true_obliquity_deg * RAD;
 
     // Unit vector of the Earth's motion on the equator of date, and its speed
     // by vis viva.
-    s.x = std::cos(AL);
-    s.y = std::cos(EPS) * std::sin(AL);
-    s.z = std::sin(EPS) * std::sin(AL);
+    const auto [sal, cal] = portable_math::sin_cos(AL);
+    const auto [se, ce] = portable_math::sin_cos(EPS);
+    s.x = cal;
+    s.y = ce * sal;
+    s.z = se * sal;
     s.speed_kms = EARTH_ORBITAL_SPEED_KMS * std::sqrt(2.0 / sun.distance_au - 1.0);
     return s;
 }
@@ -260,7 +268,7 @@ HeliocentricStep heliocentric_state(const SiteStep& site, const SunStep& sun, co
     }
 
     // To the ecliptic of 1950.0.
-    const double ce = std::cos(OBLIQUITY_1950_DEG * RAD), se = std::sin(OBLIQUITY_1950_DEG * RAD);
+    const auto [se, ce] = portable_math::sin_cos(OBLIQUITY_1950_DEG * RAD);
     s.vx_ecliptic_kms = s.vx_1950_kms;
     s.vy_ecliptic_kms = ce * s.vy_1950_kms + se * s.vz_1950_kms;
     s.vz_ecliptic_kms = ce * s.vz_1950_kms - se * s.vy_1950_kms;
@@ -269,9 +277,10 @@ HeliocentricStep heliocentric_state(const SiteStep& site, const SunStep& sun, co
     // its offset from the Earth's centre uses the east longitude itself (not
     // the sidereal angle), in both kinds.
     const double RAP = site.geocentric_distance_km;
-    const double sphi = std::sin(site.latitude_rad), cphi = std::cos(site.latitude_rad);
-    s.x_equator_au = RAP * cphi * std::cos(site.east_longitude_rad) / AU_KM - sun.x_au;
-    s.y_equator_au = RAP * cphi * std::sin(site.east_longitude_rad) / AU_KM - sun.y_au;
+    const auto [sphi, cphi] = portable_math::sin_cos(site.latitude_rad);
+    const auto [slon, clon] = portable_math::sin_cos(site.east_longitude_rad);
+    s.x_equator_au = RAP * cphi * clon / AU_KM - sun.x_au;
+    s.y_equator_au = RAP * cphi * slon / AU_KM - sun.y_au;
     s.z_equator_au = RAP * sphi / AU_KM - sun.z_au;
     s.x_au = s.x_equator_au;
     s.y_au = ce * s.y_equator_au + se * s.z_equator_au;
@@ -317,7 +326,7 @@ ElementsStep elements_1950(const HeliocentricStep& state) {
 
     // Ascending node: the direction (-A, B) folded into the half-plane of
     // the ascending node, then 0..360.
-    double OBG = std::atan2(-s.hx, s.hy) / RAD;
+    double OBG = portable_math::atan2(-s.hx, s.hy) / RAD;
     if (OBG > 90.0) OBG = OBG - 180.0;
     if (OBG < -90.0) OBG = OBG + 180.0;
     if (s.hy > 0.0) OBG = OBG + 180.0;
@@ -330,7 +339,7 @@ ElementsStep elements_1950(const HeliocentricStep& state) {
     if (s.r_dot_v < 0.0) s.true_anomaly_deg = 360.0 - s.true_anomaly_deg;
 
     // Argument of latitude from the node direction; omega = u - f.
-    double u = acos_clamped((std::cos(OBG * RAD) * RX + std::sin(OBG * RAD) * RY) / s.r_au) / RAD;
+    double u = acos_clamped((portable_math::cos(OBG * RAD) * RX + portable_math::sin(OBG * RAD) * RY) / s.r_au) / RAD;
     if (RZ < 0.0) u = 360.0 - u;
     double OBO = u - s.true_anomaly_deg;
     if (OBO < 0.0) OBO = OBO + 360.0;

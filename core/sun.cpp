@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "portable_math.h"
+
 namespace kat {
 
 namespace {
@@ -61,27 +63,41 @@ inline SunSeries sun_series(const UtInstant& t) {
     for (int i = 1; i < 21; ++i) {
         const SunTerm& c = SUN_DAT[i];
         const double A = (c.phase_deg + c.rate * Y) * RAD;
-        SL = SL + c.lon * std::sin(A);
         if constexpr (kWithPosition) {
-            if (c.dist != 0.0) SR = SR + c.dist * std::cos(A);
+            if (c.dist != 0.0) {
+                const portable_math::SinCos a = portable_math::sin_cos(A);
+                SL = SL + c.lon * a.sin;
+                SR = SR + c.dist * a.cos;
+                continue;
+            }
         }
+        SL = SL + c.lon * portable_math::sin(A);
     }
 
     // Lunar arguments, radians.
     const double Dm = lin(SUN_MOON_DM, d) * RAD;
     const double Q = lin(SUN_MOON_Q, d) * RAD;
 
-    s.lambda = L + SUN_MEAN_LONGITUDE_AT_EPOCH_DEG + C1 * std::sin(M) + C2 * std::sin(2.0 * M) +
-               SUN_LON_UNIT_DEG * (SUN_LON_3M * std::sin(3.0 * M) + SUN_LON_DM * std::sin(Dm) +
-                                   SUN_LON_Q * std::sin(Q) + SL);
+    // The five arguments of both series: their sines (and, for the distance,
+    // cosines) from one reduction each.
+    const double args[5] = {M, 2.0 * M, 3.0 * M, Dm, Q};
+    portable_math::SinCos sc[5];
+    for (int k = 0; k < 5; ++k) {
+        if constexpr (kWithPosition) {
+            sc[k] = portable_math::sin_cos(args[k]);
+        } else {
+            sc[k].sin = portable_math::sin(args[k]);
+        }
+    }
+    s.lambda = L + SUN_MEAN_LONGITUDE_AT_EPOCH_DEG + C1 * sc[0].sin + C2 * sc[1].sin +
+               SUN_LON_UNIT_DEG * (SUN_LON_3M * sc[2].sin + SUN_LON_DM * sc[3].sin + SUN_LON_Q * sc[4].sin + SL);
 
     if constexpr (kWithPosition) {
         const double R0 = lin(SUN_R0, T);
         const double E = lin(SUN_E, T);
         const double R2 = lin(SUN_R2, T);
-        s.TR = R0 - E * std::cos(M) - R2 * std::cos(2.0 * M) +
-               SUN_DIST_UNIT_AU * (SUN_DIST_DM * std::cos(Dm) + SUN_DIST_3M * std::cos(3.0 * M) +
-                                   SUN_DIST_Q * std::cos(Q) + SR);
+        s.TR = R0 - E * sc[0].cos - R2 * sc[1].cos +
+               SUN_DIST_UNIT_AU * (SUN_DIST_DM * sc[3].cos + SUN_DIST_3M * sc[2].cos + SUN_DIST_Q * sc[4].cos + SR);
         s.F = lin(SUN_MOON_F, d) * RAD;
     }
     return s;
@@ -263,8 +279,10 @@ double et_minus_ut_seconds(double year, double month, double day) {
 }
 
 /* ------------------------------------------------------------------------- */
-SunPosition sun_position(double EQX, const UtInstant& t) {
-    const SunSeries s = sun_series<true>(t);
+namespace {
+
+// sun_position from the series of its instant.
+SunPosition position_of_series(const SunSeries& s, double EQX, const UtInstant& t) {
     SunPosition r;
     r.et_minus_ut_s = s.et_minus_ut_s;
     r.TR = s.TR;
@@ -272,10 +290,11 @@ SunPosition sun_position(double EQX, const UtInstant& t) {
     // Position on the mean equator and equinox of 1950.0, with the Sun's small
     // departure from the fixed ecliptic.
     const double lr = s.lambda * RAD;
-    const double sl = std::sin(lr);
-    const double S6 = std::sin((s.lambda + SUN_LAT_PHASE_DEG) * RAD);
-    const double sF = std::sin(s.F);
-    double XQ = s.TR * std::cos(lr);
+    const portable_math::SinCos l = portable_math::sin_cos(lr);
+    const double sl = l.sin;
+    const double S6 = portable_math::sin((s.lambda + SUN_LAT_PHASE_DEG) * RAD);
+    const double sF = portable_math::sin(s.F);
+    double XQ = s.TR * l.cos;
     double YQ = SUN_COS_OBLIQUITY_1950 * s.TR * sl +
                 SUN_LAT_UNIT_AU * (lin(SUN_LAT_Y, s.Y) * S6 - sF);
     double ZQ = SUN_SIN_OBLIQUITY_1950 * s.TR * sl +
@@ -304,7 +323,20 @@ SunPosition sun_position(double EQX, const UtInstant& t) {
     return r;
 }
 
+}  // namespace
+
+SunPosition sun_position(double EQX, const UtInstant& t) { return position_of_series(sun_series<true>(t), EQX, t); }
+
 SunPosition sun_position(Equinox eq, const UtInstant& t) { return sun_position(epoch_year(eq), t); }
+
+SunPosition sun_position_and_longitude(Equinox eq, Equinox longitude_eq, const UtInstant& t,
+                                       double& longitude_deg) {
+    const SunSeries s = sun_series<true>(t);
+    const double EQX = epoch_year(longitude_eq);
+    double tprec = 0.0;
+    longitude_deg = taiyo_of(s.lambda, selector(EQX), EQX, t, tprec);
+    return position_of_series(s, epoch_year(eq), t);
+}
 
 /* ------------------------------------------------------------------------- */
 double sun_longitude(double EQX, const UtInstant& t) {

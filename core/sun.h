@@ -67,6 +67,16 @@ SunPosition sun_position(double EQX, const UtInstant& t);
    selector 0, B1950 1950, J2000 2000 (bit for bit the same numbers). */
 SunPosition sun_position(Equinox eq, const UtInstant& t);
 
+/* sun_position_and_longitude: sun_position(eq, t) and, bit for bit, the
+   longitude_deg of sun_position(longitude_eq, t), from one evaluation of the
+   series (the forward reduction takes the position on the equator of 1950.0
+   and the longitude of the equinox of date).
+   Given:     eq, longitude_eq  the frames of the position and of the longitude
+              t                 instant, UT
+   Returned:  the position; longitude_deg the longitude, degrees */
+SunPosition sun_position_and_longitude(Equinox eq, Equinox longitude_eq, const UtInstant& t,
+                                       double& longitude_deg);
+
 /* sun_longitude: longitude_deg of sun_position(EQX, t) alone, bit for bit, without the
    distance, the position and its rotations (what a solar-longitude search
    needs). sun_position computes its longitude through the same code. */

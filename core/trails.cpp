@@ -17,6 +17,7 @@
 
 #include "angles.h"
 #include "erfa_views.h"
+#include "portable_math.h"
 
 namespace kat {
 
@@ -132,7 +133,7 @@ double earth_heliocentric_longitude(JulianDate tdb) {
     double r[3], v[3], e[3];
     earth_at(tdb, r, v);
     rotate(ecliptic_j2000(), r, e);
-    double lon = std::atan2(e[1], e[0]) / DEG;
+    double lon = portable_math::atan2(e[1], e[0]) / DEG;
     if (lon < 0.0) lon += 360.0;
     return lon;
 }
@@ -149,7 +150,7 @@ EarthPassage earth_passage_of_longitude(double longitude_deg, JulianDate near) {
         rotate(ecliptic_j2000(), v, ve);
         const double rho2 = re[0] * re[0] + re[1] * re[1];
         const double rate = (re[0] * ve[1] - re[1] * ve[0]) / rho2;  // rad/day
-        const double lon = std::atan2(re[1], re[0]) / DEG;
+        const double lon = portable_math::atan2(re[1], re[0]) / DEG;
         const double dt = -signed_degrees(lon - longitude_deg) * DEG / rate;
         if (!std::isfinite(dt)) return out;
         if (std::fabs(dt) < CROSSING_TOLERANCE_DAYS) {
@@ -273,7 +274,7 @@ TrailParticle follow_meteoroid(const PerihelionPassage& ejection, double delta_a
                     c.r_au = r;
                     double e[3];
                     rotate(ecliptic_j2000(), c.state.r_au, e);
-                    c.longitude_deg = std::atan2(e[1], e[0]) / DEG;
+                    c.longitude_deg = portable_math::atan2(e[1], e[0]) / DEG;
                     if (c.longitude_deg < 0.0) c.longitude_deg += 360.0;
                     c.earth = earth_passage_of_longitude(c.longitude_deg, c.time);
                     if (!c.earth.ok) return out;
@@ -387,10 +388,10 @@ void refine_candidate(const PerihelionPassage& ejection, const TrailSettings& se
     for (int k = 0; k < 3; ++k) vrel[k] = c.state.v_au_day[k] - c.earth.velocity_au_day[k];
     const double speed = std::sqrt(erfa_views::dot(vrel, vrel));
     e.vg_kms = speed * modern_const::AU_KM / modern_const::DAY_S;
-    double ra = std::atan2(-vrel[1], -vrel[0]) / DEG;
+    double ra = portable_math::atan2(-vrel[1], -vrel[0]) / DEG;
     if (ra < 0.0) ra += 360.0;
     e.radiant_ra_deg = ra;
-    e.radiant_dec_deg = std::asin(-vrel[2] / speed) / DEG;
+    e.radiant_dec_deg = portable_math::asin(-vrel[2] / speed) / DEG;
     e.converged = std::fabs(c.g_days) < ENCOUNTER_TOLERANCE_DAYS;
     cand.found = std::fabs(e.miss_au) <= settings.max_distance_au;
 }
@@ -472,6 +473,7 @@ TrailEncounters trail_encounters(const PerihelionPassage& ejection, const TrailS
         const double da = settings.delta_a0_min_au +
                           (settings.delta_a0_max_au - settings.delta_a0_min_au) * double(k) / double(n - 1);
         particles[k] = follow_meteoroid(ejection, da, settings);
+        if (settings.meteoroid_done) settings.meteoroid_done();
     });
 
     std::vector<Candidate> candidates;

@@ -10,6 +10,7 @@
 #include "elementary.h"
 #include "erfa_views.h"
 #include "modern.h"
+#include "portable_math.h"
 
 namespace kat {
 
@@ -62,7 +63,7 @@ double barker(double q, double c) {
 // lose its digits): the share of Kepler's equation that survives for an
 // orbit near e = 1 close to perihelion.
 double x_minus_sin(double x) {
-    if (std::fabs(x) >= 0.5) return x - std::sin(x);
+    if (std::fabs(x) >= 0.5) return x - portable_math::sin(x);
     const double x2 = x * x;
     double term = x * x2 / 6.0, sum = 0.0;
     for (int k = 4; term != 0.0 && std::fabs(term) > 1e-18 * std::fabs(sum); k += 2) {
@@ -86,8 +87,9 @@ double sinh_minus_x(double x) {
 // 90 degrees on in the sense of motion (the Gaussian vectors P and Q).
 void perifocal_axes(const Orbit& o, double P[3], double Q[3]) {
     const double w = o.peri_deg * RAD, n = o.node_deg * RAD, i = o.incl_deg * RAD;
-    const double cw = std::cos(w), sw = std::sin(w), cn = std::cos(n), sn = std::sin(n);
-    const double ci = std::cos(i), si = std::sin(i);
+    const auto [sw, cw] = portable_math::sin_cos(w);
+    const auto [sn, cn] = portable_math::sin_cos(n);
+    const auto [si, ci] = portable_math::sin_cos(i);
     P[0] = cw * cn - sw * sn * ci;
     P[1] = cw * sn + sw * cn * ci;
     P[2] = sw * si;
@@ -106,7 +108,7 @@ double kepler_elliptic(double M, double e) {
     return safeguarded_newton(
         [&](double E, double& f, double& df) {
             f = (1.0 - e) * E + e * x_minus_sin(E) - M;
-            df = 1.0 - e * std::cos(E);
+            df = 1.0 - e * portable_math::cos(E);
         },
         -angles::PI, angles::PI, start);
 }
@@ -143,9 +145,9 @@ bool state_on_ecliptic(const Orbit& orbit, double days, double mu, double r[3], 
         // The mean anomaly reduced to [-pi, pi]: whole revolutions dropped.
         double M = std::remainder(n * days, angles::TWO_PI);
         const double E = kepler_elliptic(M, e);
-        const double cE = std::cos(E), sE = std::sin(E);
+        const auto [sE, cE] = portable_math::sin_cos(E);
         const double b = std::sqrt(a * q * (1.0 + e));  // a sqrt(1 - e^2)
-        const double s2 = std::sin(E / 2.0);
+        const double s2 = portable_math::sin(E / 2.0);
         const double rr = q + 2.0 * a * e * s2 * s2;
         x = q - 2.0 * a * s2 * s2;
         y = b * sE;
@@ -199,7 +201,7 @@ double days_from_perihelion(const double r[3], const double v[3], const Orbit& o
     }
     if (o.a_au > 0.0) {
         const double a = o.a_au;
-        const double E = std::atan2(rv / std::sqrt(mu * a), 1.0 - rn / a);
+        const double E = portable_math::atan2(rv / std::sqrt(mu * a), 1.0 - rn / a);
         const double M = (q / a) * E + e * x_minus_sin(E);
         return M / std::sqrt(mu / (a * a * a));
     }

@@ -47,6 +47,8 @@ public:
     // The file has been recognised as UTF-8 (from the first line that
     // told).
     bool utf8() const { return encoding_.kind() == InputEncoding::Kind::Utf8; }
+    // The share of the file's bytes read (LineReader::fraction_read).
+    double fraction_read() const { return lines_->fraction_read(); }
 
 private:
     std::unique_ptr<LineReader> lines_;

@@ -22,6 +22,7 @@
 // field that cannot be read keeps, unchanged, every record that the lines
 // before the fault gave.
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -176,6 +177,12 @@ void forward_line_scenario(std::string_view bytes, bool apparent) {
                  line);
 }
 
+// The semi-major axis of a prediction, 0 for a parabola's +infinity (the one
+// value of a that is not finite by design), for the finiteness checks.
+double checked_a(const kat::RadiantPrediction& s) {
+    return s.orbit.e == 1.0 && s.orbit.a_au == std::numeric_limits<double>::infinity() ? 0.0 : s.orbit.a_au;
+}
+
 void inverse_line_scenario(std::string_view bytes, bool fix) {
     std::string line = forced_line(bytes, {51, 57, 65, 71, 77});
     try {
@@ -185,10 +192,10 @@ void inverse_line_scenario(std::string_view bytes, bool fix) {
         if (!kat::orbit_refusal(line, kat::LineOrbit{E, Q, W, AN, AI})) {
             const kat::NodeCrossingPrediction nc = kat::node_crossing_solutions(E, Q, W, AN, AI);
             for (const kat::RadiantPrediction& s : kat::testing::solutions(nc))
-                for (double x : {s.radiant.ra_deg, s.radiant.dec_deg, s.vg_kms, s.solar_longitude_deg, s.orbit.a_au, s.orbit.q_au, s.orbit.peri_deg, s.orbit.node_deg, s.orbit.incl_deg})
+                for (double x : {s.radiant.ra_deg, s.radiant.dec_deg, s.vg_kms, s.solar_longitude_deg, checked_a(s), s.orbit.q_au, s.orbit.peri_deg, s.orbit.node_deg, s.orbit.incl_deg})
                     if (!std::isfinite(x)) fault("WADJ value not finite");
             const kat::RadiantPrediction s = kat::solution_at_solar_longitude(E, Q, W, AN, AI, nc.after.solar_longitude_deg);
-            for (double x : {s.radiant.ra_deg, s.radiant.dec_deg, s.vg_kms, s.orbit.a_au, s.orbit.q_au, s.orbit.peri_deg, s.orbit.node_deg, s.orbit.incl_deg})
+            for (double x : {s.radiant.ra_deg, s.radiant.dec_deg, s.vg_kms, checked_a(s), s.orbit.q_au, s.orbit.peri_deg, s.orbit.node_deg, s.orbit.incl_deg})
                 if (!std::isfinite(x)) fault("QADJ value not finite");
         }
     } catch (const kat::layout::ConversionError&) {

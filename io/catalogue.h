@@ -64,11 +64,24 @@ enum class Msg {
     summary_first,            // after a count: {1} the first line
     summary_bad_keywords,     // {1} keyword lines refused
     bad_utf8_line,            // a line of a UTF-8 file that cannot be read
+    // The progress line of a long pass at a terminal, and the elapsed time
+    // its summary ends with there.
+    progress_lines,           // {1} lines done, {2} progress_share or
+                              // nothing, {3} lines per second
+    progress_share,           // {1} percent of the file read
+    progress_left,            // after a progress line: {1} the time left
+    progress_trail,           // {1} trail, {2} trails, {3} meteoroid,
+                              // {4} meteoroids a trail, {5} per second
+    summary_elapsed,          // after the summary: {1} the elapsed time
+    duration_seconds,         // {1} seconds
+    duration_minutes,         // {1} minutes, {2} seconds (two digits)
+    duration_hours,           // {1} hours, {2} minutes (two digits)
     // The shower association of result files (--showers).
     shower_list_missing,      // {1} the places looked at, each after a blank
     shower_list_unreadable,   // {1} the list's file, {2} the system's reason
     shower_list_long_line,    // {1} the list's file, {2} line, {3} the limit in bytes
     shower_list_field,        // {1} the list's file, {2} line, {3} field, {4} its text
+    shower_list_empty,        // {1} the list's file: no solution with all five elements
     shower_equinox_1950,      // a line of elements of 1950.0
     shower_not_a_number,      // {1} columns, {2} the field
     shower_bad_orbit,         // an orbit the D-criteria cannot take
@@ -142,7 +155,7 @@ enum class Msg {
     field_peri,
     field_node,
     field_i,
-    // The eight help pages of the answer "?", their lines separated by "\n"
+    // The nine help pages of the answer "?", their lines separated by "\n"
     // (an empty line is an empty console line).
     help_page_1,
     help_page_2,
@@ -152,6 +165,7 @@ enum class Msg {
     help_page_6,
     help_page_7,
     help_page_8,
+    help_page_9,
     // The usage text of -h and of a usage error, with its line ends; a
     // Japanese run shows the English one above the Japanese.
     usage,

@@ -41,10 +41,19 @@ std::string_view english_text(Msg id) {
         case Msg::summary_first: return " (the first: line {1})";
         case Msg::summary_bad_keywords: return ", keyword lines with a wrong value {1}";
         case Msg::bad_utf8_line: return "A character cannot be read as UTF-8. -> the rest of the file is not processed.";
+        case Msg::progress_lines: return "lines done {1}{2}, {3} lines/s";
+        case Msg::progress_share: return " ({1}%)";
+        case Msg::progress_left: return ", about {1} left";
+        case Msg::progress_trail: return "trail {1}/{2}, meteoroid {3}/{4}, {5}/s";
+        case Msg::summary_elapsed: return ", elapsed {1}";
+        case Msg::duration_seconds: return "{1} s";
+        case Msg::duration_minutes: return "{1} min {2} s";
+        case Msg::duration_hours: return "{1} h {2} min";
         case Msg::shower_list_missing: return "The IAU MDC shower list is not found:{1}; name one with --shower-list=FILE.";
         case Msg::shower_list_unreadable: return "Cannot read the shower list: {1} ({2})";
         case Msg::shower_list_long_line: return "Shower list {1}, line {2}: too long (at most {3} bytes).";
         case Msg::shower_list_field: return "Shower list {1}, line {2}: field {3} is not of the IAU MDC layout: \"{4}\"";
+        case Msg::shower_list_empty: return "Shower list {1}: no solution has its five elements (q, e, i, omega, node).";
         case Msg::shower_equinox_1950: return "elements of equinox 1950.0, not compared with the J2000.0 shower list.";
         case Msg::shower_not_a_number: return "not a number: columns {1} \"{2}\" -> the line is not compared.";
         case Msg::shower_bad_orbit: return "not an orbit the D-criteria take (q 0 or less, or e negative).";
@@ -322,6 +331,41 @@ std::string_view english_text(Msg id) {
                    "01 19830103.72 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6\n"
                    "01 19830103.72 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6\n"
                    "NQAP01  283.00 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6\n"
+                   "";
+        case Msg::help_page_9:
+            return "------------------------------------------------------------------------------\n"
+                   "\n"
+                   "          [Dust trails of a parent comet's returns and their showers: TRAIL]\n"
+                   "\n"
+                   "1)The first line of the input file must begin with \"TRAIL\". The output file\n"
+                   "  name gets the extension .TRL.\n"
+                   "2)The meteoroids ejected at each of the parent's perihelion passages (a trail)\n"
+                   "  are integrated to the years asked, and the Earth's nearest passage is found.\n"
+                   "3)Give these keywords on lines before the data line (free format):\n"
+                   "  EJECT= range of ejection years, YEARS= years searched (both always needed),\n"
+                   "  DA0= range of delta-a0, the change of a at ejection (AU), PARTICLES= count,\n"
+                   "  MAXDIST= largest rE-rD (AU), A1= A2= A3= non-gravitational (1E-8 AU/day^2)\n"
+                   "4)The data line is the parent's osculating orbit: perihelion time and epoch in\n"
+                   "  TDB, ω Ω i on the ecliptic of J2000.0. An example of an input file:\n"
+                   "\n"
+                   "TRAIL 55P/Tempel-Tuttle\n"
+                   "EJECT= 1898 1900\n"
+                   "YEARS= 1999 1999\n"
+                   "DA0= 0.13 0.15\n"
+                   "PARTICLES= 15\n"
+                   "A1= 0.1580981463194\n"
+                   "A2= 0.0091864159331\n"
+                   "55P    19980228.097734 19980815 0.9764279 0.9055527 172.5003 235.2710 162.4866\n"
+                   "       perihelion time epoch    q         e         ω       Ω       i\n"
+                   "               ^                 ^         ^           ^        ^        ^\n"
+                   "(point col.)  16                34        44          56       65       74\n"
+                   "\n"
+                   "5)An example of an output file: after the data line, a line per encounter with\n"
+                   "  a trail: ejection year, revolutions, date and time of the passage (UT),\n"
+                   "  solar longitude, rE-rD (AU), delta-a0, fM, radiant and VG.\n"
+                   "\n"
+                   "TRAIL REV DATE(UT) hhmmss SOL.LONG    rE-rD     DA0     FM     RA    DEC    VG\n"
+                   " 1899   3 19991118 020911 235.2918 -0.00067  0.1418  0.399 153.61  21.70 70.63\n"
                    "";
         case Msg::usage:
             return "usage: kat [--console-encoding=sjis|utf-8] [--lang ja|en] [--jobs N] [FILE...]\n"

@@ -41,10 +41,19 @@ std::string_view japanese_text(Msg id) {
         case Msg::summary_first: return "（最初は {1} 行目）";
         case Msg::summary_bad_keywords: return "、値の誤ったキーワード行 {1}";
         case Msg::bad_utf8_line: return "UTF-8 のファイルとして読めない文字があります。→このファイルの処理を中止します。";
+        case Msg::progress_lines: return "処理した行 {1}{2}、毎秒 {3} 行";
+        case Msg::progress_share: return " ({1}%)";
+        case Msg::progress_left: return "、残り約 {1}";
+        case Msg::progress_trail: return "トレイル {1}/{2}、流星体 {3}/{4}、毎秒 {5} 個";
+        case Msg::summary_elapsed: return "、経過時間 {1}";
+        case Msg::duration_seconds: return "{1} 秒";
+        case Msg::duration_minutes: return "{1} 分 {2} 秒";
+        case Msg::duration_hours: return "{1} 時間 {2} 分";
         case Msg::shower_list_missing: return "IAU MDC 流星群リストが見つかりません:{1}（--shower-list=ファイル で指定）";
         case Msg::shower_list_unreadable: return "流星群リストを読めません: {1} ({2})";
         case Msg::shower_list_long_line: return "流星群リスト {1} {2} 行目が長すぎます（{3} バイトまで）。";
         case Msg::shower_list_field: return "流星群リスト {1} {2} 行目のフィールド {3} が IAU MDC の書式ではありません: \"{4}\"";
+        case Msg::shower_list_empty: return "流星群リスト {1} には、軌道要素（q, e, i, ω, Ω）のそろった解がありません。";
         case Msg::shower_equinox_1950: return "軌道要素が 1950.0 分点のため、J2000.0 の流星群リストとは比べません。";
         case Msg::shower_not_a_number: return "数値として読めません: {1} カラム \"{2}\" →この行は比べません。";
         case Msg::shower_bad_orbit: return "軌道として使えません（q が 0 以下か e が負）。";
@@ -301,6 +310,41 @@ std::string_view japanese_text(Msg id) {
                    "01 19830103.72 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6\n"
                    "01 19830103.72 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6\n"
                    "NQAP01  283.00 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6\n"
+                   "";
+        case Msg::help_page_9:
+            return "------------------------------------------------------------------------------\n"
+                   "\n"
+                   "      ［母彗星の回帰ごとのダストトレイルと流星群の出現：ＴＲＡＩＬ］\n"
+                   "\n"
+                   "1)入力ファイルの１行目に必ず「TRAIL」の文字を入れてください。出力ファイル名\n"
+                   "　には拡張子として .TRL が付きます。\n"
+                   "2)母彗星の近日点通過ごとに放出された流星体の帯（ダストトレイル）を、惑星の摂動\n"
+                   "　のもとで目的の年まで積分し、地球がトレイルに最も近づく時刻を求めます。\n"
+                   "3)データ行より前の行で、次のキーワードを指定します（ﾌﾘｰﾌｫｰﾏｯﾄです）。\n"
+                   "　EJECT= 放出の年の範囲、YEARS= 出現を調べる年の範囲（この２つは必ず必要）、\n"
+                   "　DA0= 放出時の軌道長半径の変化 delta-a0 の範囲(AU)、PARTICLES= 流星体の数、\n"
+                   "　MAXDIST= 出力する rE-rD の最大(AU)、A1= A2= A3= 非重力効果(1E-8 AU/日^2)\n"
+                   "4)データ行は母彗星の接触軌道です。近日点通過時刻と元期は TDB、ω Ω i は\n"
+                   "　J2000.0 黄道座標です。以下が入力ファイルの例です。\n"
+                   "\n"
+                   "TRAIL 55P/Tempel-Tuttle\n"
+                   "EJECT= 1898 1900\n"
+                   "YEARS= 1999 1999\n"
+                   "DA0= 0.13 0.15\n"
+                   "PARTICLES= 15\n"
+                   "A1= 0.1580981463194\n"
+                   "A2= 0.0091864159331\n"
+                   "55P    19980228.097734 19980815 0.9764279 0.9055527 172.5003 235.2710 162.4866\n"
+                   "       近日点通過時刻  元期     q         e         ω       Ω       i\n"
+                   "               ^                 ^         ^           ^        ^        ^\n"
+                   "(点のｶﾗﾑ)     16                34        44          56       65       74\n"
+                   "\n"
+                   "5)以下が出力ファイルの例です。データ行の次に、トレイルとの遭遇ごとに、放出年、\n"
+                   "　公転数、最接近の日時(UT)、太陽黄経、rE-rD(AU)、delta-a0、fM、輻射点、VG が\n"
+                   "　出力されます。\n"
+                   "\n"
+                   "TRAIL REV DATE(UT) hhmmss SOL.LONG    rE-rD     DA0     FM     RA    DEC    VG\n"
+                   " 1899   3 19991118 020911 235.2918 -0.00067  0.1418  0.399 153.61  21.70 70.63\n"
                    "";
         case Msg::usage:
             return "使い方: kat [--console-encoding=sjis|utf-8] [--lang ja|en] [--jobs N]\n"

@@ -50,6 +50,9 @@ public:
         kept = line.text;
         return true;
     }
+    // The share of the file's bytes taken so far (0 to 1), for a progress
+    // display; negative when the size is not known (a pipe, a terminal).
+    virtual double fraction_read() const { return -1.0; }
 };
 
 /* LineWriter: writes a text file record by record, CR LF after each. The

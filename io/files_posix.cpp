@@ -46,6 +46,12 @@ public:
         }
     }
 
+    std::uint64_t size() const override {
+        struct stat st{};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
+        return static_cast<std::uint64_t>(st.st_size);
+    }
+
 private:
     std::string name_;
     int fd_;

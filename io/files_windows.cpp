@@ -72,6 +72,12 @@ public:
         return got;
     }
 
+    std::uint64_t size() const override {
+        LARGE_INTEGER n;
+        if (::GetFileType(h_) != FILE_TYPE_DISK || !::GetFileSizeEx(h_, &n) || n.QuadPart < 0) return 0;
+        return static_cast<std::uint64_t>(n.QuadPart);
+    }
+
 private:
     std::string name_;
     HANDLE h_;

@@ -43,6 +43,13 @@ class ChunkedLineReader final : public LineReader {
 public:
     ChunkedLineReader(std::unique_ptr<InputFile> file, size_t keep) : file_(std::move(file)), keep_(keep) {
         buf_.resize(1 << 16);
+        size_ = file_->size();
+    }
+
+    // The bytes filled into the buffer so far, less those not yet split.
+    double fraction_read() const override {
+        if (size_ == 0) return -1.0;
+        return double(filled_ - (end_ - pos_)) / double(size_);
     }
 
     bool next(InputLine& line) override {
@@ -127,6 +134,7 @@ private:
     bool fill() {
         pos_ = 0;
         end_ = file_->read(buf_.data(), buf_.size());
+        filled_ += end_;
         return end_ > 0;
     }
 
@@ -135,6 +143,8 @@ private:
     std::vector<char> buf_;
     size_t pos_ = 0, end_ = 0;
     bool pending_cr_ = false;
+    std::uint64_t size_ = 0;    // the file's size, 0 when not known
+    std::uint64_t filled_ = 0;  // bytes read from the file
 };
 
 /* random_suffix: six letters or digits for a temporary name, from the

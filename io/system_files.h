@@ -23,6 +23,9 @@ public:
     // Reads up to n bytes into buf; 0 at the end of the file. Throws IoError
     // when the file cannot be read.
     virtual std::size_t read(char* buf, std::size_t n) = 0;
+    // The file's size in bytes when it is a regular file; 0 otherwise (a
+    // pipe, a terminal, a device), or when the system does not tell.
+    virtual std::uint64_t size() const { return 0; }
 };
 
 /* TemporaryFile: the new file beside an output name that receives the

@@ -2,6 +2,7 @@
 #include "trail_mode.h"
 
 #include <cmath>
+#include <utility>
 
 #include "catalogue.h"
 #include "kat/trails.hpp"
@@ -26,7 +27,7 @@ int calendar_year_of(JulianDate t) {
 
 }  // namespace
 
-TrailLines trail_line(std::string_view LINE, const TrailKeywords& k, int jobs) {
+TrailLines trail_line(std::string_view LINE, const TrailKeywords& k, int jobs, const TrailWatch& watch) {
     TrailLines out;
     TrailDataRead read = read_trail_data_line(LINE);
     if (!read.line) {
@@ -55,12 +56,15 @@ TrailLines trail_line(std::string_view LINE, const TrailKeywords& k, int jobs) {
     s.window_to = *julian_date(k.year_to + 1, 1, 1.0);
     s.gravity = gravity;
     s.jobs = jobs < 1 ? 1 : jobs;
-    int taken = 0;
+    s.meteoroid_done = watch.meteoroid_done;
+    std::vector<std::pair<int, const PerihelionPassage*>> taken;  // (calendar year, return)
     for (const PerihelionPassage& p : returns.passages) {
         const int year = calendar_year_of(p.time);
-        if (year < k.eject_from || year > k.eject_to) continue;
-        ++taken;
-        const TrailEncounters e = trail_encounters(p, s);
+        if (year >= k.eject_from && year <= k.eject_to) taken.emplace_back(year, &p);
+    }
+    if (watch.trails_begin && !taken.empty()) watch.trails_begin(static_cast<int>(taken.size()), s.particles);
+    for (const auto& [year, p] : taken) {
+        const TrailEncounters e = trail_encounters(*p, s);
         out.fewer_threads |= e.fewer_threads;
         if (e.status != TrailStatus::Ok) {
             out.results.clear();
@@ -70,7 +74,7 @@ TrailLines trail_line(std::string_view LINE, const TrailKeywords& k, int jobs) {
         }
         for (const TrailEncounter& x : e.encounters) out.results.push_back(trail_result_line(year, x));
     }
-    if (taken == 0) {
+    if (taken.empty()) {
         out.problem = tr(Msg::trail_no_return);
         return out;
     }

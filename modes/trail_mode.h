@@ -4,6 +4,7 @@
 // the target years, the result lines written.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,21 @@ struct TrailLines {
     bool fewer_threads = false;  // a trail ran on fewer threads than `jobs` (TrailEncounters)
 };
 
+/* TrailWatch: what trail_line tells while it works, for a progress
+   display (either may be empty): trails_begin(trails, per_trail) once the
+   returns to follow are known, meteoroid_done as TrailSettings has it. */
+struct TrailWatch {
+    std::function<void(int trails, int per_trail)> trails_begin;
+    std::function<void()> meteoroid_done;
+};
+
 /* trail_line: the encounters of one TRAIL data line.
    Given:     LINE  the data line, 78 columns (trail_columns)
               k     the study set by the keyword lines above it
               jobs  threads over which each trail's meteoroids are shared
                     (TrailSettings.jobs); the lines do not depend on it
+              watch  told of the trails and meteoroids as they are
+                     followed; the lines do not depend on it
    Returned:  TrailLines
    Notes:     1. The parent's returns: perihelion_passages of the orbit with
                  A1-A3 from k, under the planets and the Sun's relativistic
@@ -43,6 +54,6 @@ struct TrailLines {
                  radiation pressure, the node sought between 0.9 and 1.1 AU.
               3. Throws layout::ConversionError for a field that is not a
                  number. */
-TrailLines trail_line(std::string_view LINE, const TrailKeywords& k, int jobs);
+TrailLines trail_line(std::string_view LINE, const TrailKeywords& k, int jobs, const TrailWatch& watch = {});
 
 }  // namespace kat

@@ -27,6 +27,12 @@
 # 5000000). The load average of the machine is printed beside the figures:
 # on a machine busy with other jobs the speed-up is smaller than on a quiet one.
 #
+# Then the core's correctly rounded sin, cos... against the C library's: the
+# same tree built a second time with -DKAT_LIBC_MATH=ON (in $BUILD-libc), the
+# whole runs of both programs with --jobs 1 interleaved, KAT_BENCH_RUNS
+# rounds; per mode the CPU time of each and their ratio per round, median
+# [min-max].  `scripts/bench.sh math` runs this comparison alone.
+#
 # Needs cmake, g++, libbenchmark-dev and, for the peak memory, /usr/bin/time
 # (Debian package "time"; without it the times come from bash and the peak
 # memory is "n/a").
@@ -38,11 +44,16 @@ SEED=${KAT_BENCH_SEED:-1}
 RUNS=${KAT_BENCH_RUNS:-3}
 BUILD=${KAT_BENCH_BUILD:-build-bench}
 
-echo "== build (Release, $BUILD)"
-cmake -S . -B "$BUILD" -DKAT_BENCHMARKS=ON -DKAT_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+ONLY=${1:-all}
+
+echo "== build (Release, $BUILD; $BUILD-libc with the C library's sin, cos...)"
+cmake -S . -B "$BUILD" -DKAT_BENCHMARKS=ON -DKAT_TESTS=OFF -DKAT_PYTHON=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j2 --target kat kat_generate kat_bench >/dev/null
+cmake -S . -B "$BUILD-libc" -DKAT_LIBC_MATH=ON -DKAT_TESTS=OFF -DKAT_PYTHON=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD-libc" -j2 --target kat >/dev/null
 
 KAT=$(cd "$BUILD" && pwd)/kat
+KAT_LIBC=$(cd "$BUILD-libc" && pwd)/kat
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -88,6 +99,40 @@ micro() {
         awk -F, '/^"BM_/ { gsub(/"/, "", $1); u = $5; t = $4; if (u == "ms") t *= 1e6; else if (u == "us") t *= 1e3; print $1 "," t }'
 }
 
+# median [min-max] of a list of numbers
+stats() { sort -g | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s %s %s\n", m, v[1], v[NR] }'; }
+
+# The program against the same tree with the C library's functions: CPU time
+# of whole runs, --jobs 1, the two programs back to back in each round.
+math_comparison() {
+    echo "== the core's functions against the C library's: $RUNS interleaved rounds, --jobs 1"
+    : >"$tmp/math"
+    local keep=$KAT
+    for run in $(seq 1 "$RUNS"); do
+        for mode in forward inverse lb; do
+            KAT=$keep; read -r _ cpu_ours _ < <(whole_run "$tmp/$mode.txt")
+            KAT=$KAT_LIBC; read -r _ cpu_libc _ < <(whole_run "$tmp/$mode.txt")
+            echo "$mode $cpu_ours $cpu_libc" >>"$tmp/math"
+        done
+    done
+    KAT=$keep
+    printf '%-8s %22s %22s %22s\n' mode "ours s [min-max]" "C library s [min-max]" "ratio [min-max]"
+    for mode in forward inverse lb; do
+        read -r o omin omax < <(awk -v m="$mode" '$1 == m { print $2 }' "$tmp/math" | stats)
+        read -r l lmin lmax < <(awk -v m="$mode" '$1 == m { print $3 }' "$tmp/math" | stats)
+        read -r r rmin rmax < <(awk -v m="$mode" '$1 == m && $3 > 0 { print $2 / $3 }' "$tmp/math" | stats)
+        printf '%-8s %22s %22s %22s\n' "$mode" "$(printf '%.2f [%.2f-%.2f]' "$o" "$omin" "$omax")" \
+            "$(printf '%.2f [%.2f-%.2f]' "$l" "$lmin" "$lmax")" "$(printf '%.3f [%.3f-%.3f]' "$r" "$rmin" "$rmax")"
+    done
+    echo "(CPU time, user + system, of whole runs on $LINES lines; ratio per round = ours / C library's;"
+    echo " load: $(uptime | sed 's/.*load average: //'))"
+    echo
+}
+if [ "$ONLY" = math ]; then
+    math_comparison
+    exit 0
+fi
+
 echo "== $RUNS interleaved runs"
 : >"$tmp/results"
 for run in $(seq 1 "$RUNS"); do
@@ -106,9 +151,6 @@ for run in $(seq 1 "$RUNS"); do
     done
     echo "   run $run done"
 done
-
-# median [min-max] of a list of numbers
-stats() { sort -g | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s %s %s\n", m, v[1], v[NR] }'; }
 
 echo
 printf '%-8s %10s %12s %14s %14s %8s %16s %10s\n' mode lines "lines/s" "pass us/line" "comp us/line" ratio "ratio [min-max]" "peak MB"
@@ -194,3 +236,6 @@ echo
 echo "== micro-benchmarks"
 KAT_BENCH_LINES=$LINES KAT_BENCH_SEED=$SEED "$BUILD"/kat_bench --benchmark_filter='-BM_pass_|BM_predict_inverse_line' 2>/dev/null |
     grep -E '^(BM_|-|Benchmark)' || true
+
+echo
+math_comparison

@@ -5,9 +5,10 @@
 #
 #   scripts/setup.sh PURPOSE...
 #
-#   build    the program: cmake, make, g++ (iconv's Shift-JIS tables come with libc6),
-#            ERFA (liberfa-dev: the modern model's IAU routines) and Boost.Odeint
-#            (libboost-dev, header-only: the orbit integrator's steppers)
+#   build    the program: cmake, make, g++ (and gcc, which it brings, for ERFA's C: the
+#            modern model's IAU routines, compiled from third_party/erfa; iconv's
+#            Shift-JIS tables come with libc6) and Boost.Odeint (libboost-dev,
+#            header-only: the orbit integrator's steppers)
 #   tests    the program and its GoogleTest suites
 #   bench    scripts/bench.sh: Google Benchmark, and `time` for the peak memory
 #   fuzz     the libFuzzer targets run by .ci/run: clang with its fuzzer runtime
@@ -24,7 +25,7 @@
 # optional part never stops the rest.
 set -euo pipefail
 
-build_packages="cmake make g++ liberfa-dev libboost-dev"
+build_packages="cmake make g++ libboost-dev"
 declare -A packages=(
     [build]="$build_packages"
     [tests]="$build_packages libgtest-dev"

@@ -8,10 +8,12 @@
 #      MinGW's own libraries, and holds no fused multiply-add;
 #   2. runs the suites under Wine (headless, a private prefix in build-win),
 #      among them tests/modern_platform_test.cpp, whose digests of the
-#      modern model were recorded on Linux over Debian's liberfa.a;
+#      modern model were recorded on Linux;
 #   3. runs kat.exe under Wine and the Linux program side by side on the
 #      examples, on generated files of every mode, on generated files in the
-#      modern model (MODEL=MODERN) and on dialogues (a typed file name,
+#      modern model (MODEL=MODERN), on a dust-trail study (TRAIL: two trails
+#      of 55P/Tempel-Tuttle followed for a century, about 10 s) and on
+#      dialogues (a typed file name,
 #      manual entry in both modes), and compares every byte of the result
 #      files, the exit statuses and the console text (line ends apart: the
 #      Windows console's lines end in CR LF);
@@ -91,26 +93,28 @@ for dll in $dlls; do
         *) fail "kat.exe needs $dll, which Windows does not have: link it statically" ;;
     esac
 done
-# Those the --wrap replaces, and the other transcendental functions, which
-# msvcrt.dll (cosh, sinh...) computes as differently.
+# Those of core/portable_math.cpp, and the other transcendental functions,
+# which msvcrt.dll (cosh, sinh...) computes as differently.
 math=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n '/DLL Name:/,/^$/p' | awk 'NF >= 3 {print $NF}' |
     grep -xE '(sin|cos|tan|sincos|asin|acos|atan|atan2|hypot|exp|exp2|expm1|log|log10|log2|log1p|pow|cbrt|sinh|cosh|tanh|asinh|acosh|atanh|erf|erfc|lgamma|tgamma)[fl]?' || true)
 [ -z "$math" ] || fail "kat.exe takes $(echo $math) from a DLL: the results would depend on the Windows version"
 # Nor from MinGW's static libraries (libmingwex has sin, cos, sincos and
-# atan2 of its own, on the x87): the link's --wrap sends every call, ERFA's
-# included, to core/portable_math.cpp, so no instruction of a program built
-# here refers to a function of those names or to an import of one. (One may
-# be linked in unused, beside a long double function of the same object file
-# that a test calls: libmingwex's sincos with sincosl.)
-for f in "$win"/*.exe; do
-    calls=$(x86_64-w64-mingw32-objdump -d "$f" |
-        grep -oE '[[:space:]]<(__imp_)?(sin|cos|tan|sincos|asin|acos|atan|atan2|hypot)>$' | sort | uniq -c || true)
-    [ -z "$calls" ] || fail "${f##*/} calls the C libraries' $(echo $calls): a call escaped the --wrap of CMakeLists.txt"
-done
+# atan2 of its own, on the x87): the core calls core/portable_math.cpp by
+# name and ERFA is compiled to call it too (core/erfa_math.h), so no
+# instruction of kat.exe refers to a function of those names or to an import
+# of one. (The test programs may: some compare with the C library's
+# functions on purpose.)
+calls=$(x86_64-w64-mingw32-objdump -d "$exe" |
+    grep -oE '[[:space:]]<(__imp_)?(sin|cos|tan|sincos|asin|acos|atan|atan2|hypot)>$' | sort | uniq -c || true)
+[ -z "$calls" ] || fail "kat.exe calls the C libraries' $(echo $calls): a call of the core or of ERFA escaped core/portable_math.cpp"
 # No fused multiply-add (-ffp-contract=off for C and C++, no -march that
 # has it): a fused product rounds once where the Linux program rounds twice.
-fma=$(x86_64-w64-mingw32-objdump -d "$exe" | grep -cE '\bv?f(n)?m(add|sub)[0-9]{3}|vfmaddsub|vfmsubadd' || true)
-[ "$fma" = 0 ] || fail "kat.exe holds $fma fused multiply-add instructions"
+# Only the fused kernels of core/portable_math_fused.cpp (namespace
+# kat::portable_math::fused) hold some: their fused operations give the exact
+# error of a product, the same number as the plain kernels compute.
+fma=$(x86_64-w64-mingw32-objdump -d "$exe" |
+    awk '/^[0-9a-f]+ <.*>:$/ { fn = $2 } /[[:space:]]v?fn?m(add|sub)[0-9][0-9][0-9]|vfmaddsub|vfmsubadd/ && fn !~ /portable_math5fused/ { n++ } END { print n + 0 }')
+[ "$fma" = 0 ] || fail "kat.exe holds $fma fused multiply-add instructions outside the fused kernels"
 
 step "test suites under Wine"
 # Not here: consumer_of_the_installed_package builds a program against the
@@ -147,6 +151,13 @@ modern_input() {  # modern_input MODE LINES KEYWORDS...
 }
 modern_input forward "$modern_lines" MODEL=MODERN
 modern_input inverse "$((modern_lines / 50))" MODEL=MODERN METHOD=MOID
+# A dust-trail study: 55P/Tempel-Tuttle's 1998 orbit (JPL, with A1 and A2)
+# integrated back to its returns of 1866 and 1899, and 16 meteoroids of each
+# trail followed to 2002 among the planets (the dynamics' exp, log, pow and
+# their kin from core/elementary.h, the same bits on both systems).
+printf '%s\r\n' "TRAIL 55P/Tempel-Tuttle, the trails of 1866 and 1899 in 1999-2002" "EJECT= 1865 1900" \
+    "YEARS= 1999 2002" "DA0= -0.05 0.35" "PARTICLES= 16" "A1= 0.1580981463194" "A2= 0.0091864159331" \
+    "55P    19980228.097734 19980815 0.9764279 0.9055527 172.5003 235.2710 162.4866" >"$cmp_dir/inputs/trail.txt"
 
 files=0 result_lines=0 bytes=0 differing=0 failures=0
 
@@ -229,6 +240,7 @@ for seed in 1 2; do
 done
 modern=(forward-modern.txt inverse-modern.txt)
 run "the modern model, $modern_lines forward and $((modern_lines / 50)) METHOD=MOID lines, --jobs 2" "" "${modern[@]}" -- --jobs 2 --console-encoding=utf-8 "${modern[@]}"
+run "a dust-trail study, --jobs 2" "" trail.txt -- --jobs 2 --console-encoding=utf-8 trail.txt
 run "a typed file name" "forward.txt\n" forward.txt -- --jobs 1 --console-encoding=sjis
 run "manual entry, forward" "0\n1\n139.7 36.8 100\n1\n1983 1 3 17 21 35\n227.8 48.2 46.5\n" -- --jobs 1 --console-encoding=sjis
 run "manual entry, inverse" "0\n2\n1989\n0.971 0.589 98.9 45.4 164.2\n" -- --jobs 1 --console-encoding=utf-8

@@ -228,6 +228,36 @@ TEST(ApiChecks, PredictionFlags) {
     EXPECT_TRUE(std::isnan(kat::earth_orbit_distance_au({0, 0.5, 0.0, 170, 45, 160}, 45)));
 }
 
+// Angles more than a turn below zero are angles like any other: the solar
+// longitudes of the solutions lie in [0, 360) and the Sun reaches them (they
+// came out negative, and the search of a negative longitude gave a minute of
+// hundreds of thousands).
+TEST(ApiChecks, SolarLongitudesOfAnglesBelowATurn) {
+    struct Case {
+        kat::Orbit given, turned;
+    } cases[] = {
+        {{0, 0.5, 0.9, 170, -400, 160}, {0, 0.5, 0.9, 170, 320, 160}},
+        {{0, 0.3, 1.5, 100, -7533.5, 60}, {0, 0.3, 1.5, 100, 26.5, 60}},
+        {{0, 0.2, 0.3, -1000, -800, -700}, {0, 0.2, 0.3, 80, 280, 20}},
+    };
+    kat::SolarLongitudeSearch search;
+    for (const Case& c : cases) {
+        const kat::NodeCrossingPrediction g = kat::radiants_at_node_crossing(c.given);
+        const kat::NodeCrossingPrediction t = kat::radiants_at_node_crossing(c.turned);
+        ASSERT_EQ(g.crossing, t.crossing) << c.given.node_deg;
+        const kat::RadiantPrediction* gs[] = {&g.after, &g.before, &g.third};
+        const kat::RadiantPrediction* ts[] = {&t.after, &t.before, &t.third};
+        const int n = g.crossing == kat::EarthOrbitCrossing::Crosses ? 2 : 3;
+        for (int k = 0; k < n; ++k) {
+            const double sl = gs[k]->solar_longitude_deg;
+            EXPECT_TRUE(sl >= 0 && sl < 360) << c.given.node_deg << " solution " << k << ": " << sl;
+            EXPECT_NEAR(sl, ts[k]->solar_longitude_deg, 1e-6) << c.given.node_deg << " solution " << k;
+            EXPECT_NEAR(gs[k]->vg_kms, ts[k]->vg_kms, 1e-6) << c.given.node_deg << " solution " << k;
+            EXPECT_LT(search.find(1990, sl).minute, 60) << c.given.node_deg << " solution " << k;
+        }
+    }
+}
+
 // The MOID: an epoch the Earth's orbit cannot be formed at, and an orbit that
 // never comes within the search's reach, flagged instead of a bare NaN.
 TEST(ApiChecks, CloseApproachStatus) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "catalogue.h"
+#include "help_pages.h"
 #include "kat.h"
 #include "memory_io.h"
 #include "sjis.h"
@@ -199,7 +200,7 @@ namespace {
 // rulers, keyword lines) are the same lines in both languages, so that an
 // English page points at the same columns.
 TEST(Catalogue, HelpExamplesTheSameInBothLanguages) {
-    for (int p = 0; p < 8; ++p) {
+    for (int p = 0; p < kat::help::kPageCount; ++p) {
         const Msg page = static_cast<Msg>(static_cast<int>(Msg::help_page_1) + p);
         const std::string en(kat::catalogue_text(Language::English, page));
         for (const std::string& line : kat::testing::split_fields(std::string(kat::catalogue_text(Language::Japanese, page)), '\n')) {
@@ -213,14 +214,15 @@ TEST(Catalogue, HelpExamplesTheSameInBothLanguages) {
 
 TEST(Catalogue, HelpPagesAndPauseInEnglish) {
     InLanguage en(Language::English);
-    kat::testing::MemoryConsole console({"?", "", "", "", "", "", "", "", ""});
+    kat::testing::MemoryConsole console({"?", "", "", "", "", "", "", "", "", ""});
     kat::testing::MemoryFiles files;
     EXPECT_EQ(kat::run_dialogue(console, files), kat::RunStatus::Ok);
     EXPECT_TRUE(console.shown.starts_with(" File name  0:manual data entry  ?:help  :")) << console.shown;
     EXPECT_NE(console.shown.find(" [Cautions for TKA]\n"), std::string::npos);
     std::size_t pauses = 0;
     for (std::size_t at = 0; (at = console.shown.find(" Enter to continue :", at)) != std::string::npos; ++at) ++pauses;
-    EXPECT_EQ(pauses, 7u);
+    EXPECT_EQ(pauses, 8u);
+    EXPECT_NE(console.shown.find(" 1)The first line of the input file must begin with \"TRAIL\"."), std::string::npos);
     // Nothing of the Japanese pages.
     EXPECT_EQ(console.shown.find(kat::sjis::from_utf8("輻射点")), std::string::npos);
 }

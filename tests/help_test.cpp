@@ -20,7 +20,7 @@ using kat::testing::MemoryFiles;
 // Marks where the pause " Enterで続き :" stands in the expected screen.
 constexpr std::string_view kPauseMark = "<pause>";
 
-// The screen of the eight pages as the user sees it (UTF-8 here): each text
+// The screen of the nine pages as the user sees it (UTF-8 here): each text
 // line behind its leading blank, empty lines empty, the pauses without a line
 // end. Copied from the page texts the program must show, independently of the
 // program's own table.
@@ -220,6 +220,42 @@ const std::vector<std::string_view> kScreen = {
     " 01 19830103.72 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6",
     " NQAP01  283.00 229.1  48.1 44.8 6.58 0.851 0.978 171.2 283.0  76.5 100.9   8.6",
     "",
+    kPauseMark,
+    // page 9
+    " ------------------------------------------------------------------------------",
+    "",
+    "       ［母彗星の回帰ごとのダストトレイルと流星群の出現：ＴＲＡＩＬ］",
+    "",
+    " 1)入力ファイルの１行目に必ず「TRAIL」の文字を入れてください。出力ファイル名",
+    " 　には拡張子として .TRL が付きます。",
+    " 2)母彗星の近日点通過ごとに放出された流星体の帯（ダストトレイル）を、惑星の摂動",
+    " 　のもとで目的の年まで積分し、地球がトレイルに最も近づく時刻を求めます。",
+    " 3)データ行より前の行で、次のキーワードを指定します（ﾌﾘｰﾌｫｰﾏｯﾄです）。",
+    " 　EJECT= 放出の年の範囲、YEARS= 出現を調べる年の範囲（この２つは必ず必要）、",
+    " 　DA0= 放出時の軌道長半径の変化 delta-a0 の範囲(AU)、PARTICLES= 流星体の数、",
+    " 　MAXDIST= 出力する rE-rD の最大(AU)、A1= A2= A3= 非重力効果(1E-8 AU/日^2)",
+    " 4)データ行は母彗星の接触軌道です。近日点通過時刻と元期は TDB、ω Ω i は",
+    " 　J2000.0 黄道座標です。以下が入力ファイルの例です。",
+    "",
+    " TRAIL 55P/Tempel-Tuttle",
+    " EJECT= 1898 1900",
+    " YEARS= 1999 1999",
+    " DA0= 0.13 0.15",
+    " PARTICLES= 15",
+    " A1= 0.1580981463194",
+    " A2= 0.0091864159331",
+    " 55P    19980228.097734 19980815 0.9764279 0.9055527 172.5003 235.2710 162.4866",
+    "        近日点通過時刻  元期     q         e         ω       Ω       i",
+    "                ^                 ^         ^           ^        ^        ^",
+    " (点のｶﾗﾑ)     16                34        44          56       65       74",
+    "",
+    " 5)以下が出力ファイルの例です。データ行の次に、トレイルとの遭遇ごとに、放出年、",
+    " 　公転数、最接近の日時(UT)、太陽黄経、rE-rD(AU)、delta-a0、fM、輻射点、VG が",
+    " 　出力されます。",
+    "",
+    " TRAIL REV DATE(UT) hhmmss SOL.LONG    rE-rD     DA0     FM     RA    DEC    VG",
+    "  1899   3 19991118 020911 235.2918 -0.00067  0.1418  0.399 153.61  21.70 70.63",
+    "",
 };
 
 // The expected console output of the pages, in Shift-JIS.
@@ -267,10 +303,10 @@ void expect_same_screen(const std::string& shown, const std::string& expected) {
     ADD_FAILURE() << "screens differ in bytes that do not show in UTF-8";
 }
 
-// "?" then seven empty answers shows the banner and all eight pages and
+// "?" then eight empty answers shows the banner and all nine pages and
 // comes back to the prompt; the final empty answer ends the run.
 TEST(Help, QuestionMarkShowsAllPagesAndReturnsToThePrompt) {
-    MemoryConsole console({"?", "", "", "", "", "", "", "", ""});
+    MemoryConsole console({"?", "", "", "", "", "", "", "", "", ""});
     MemoryFiles files;
     EXPECT_EQ(kat::run_dialogue(console, files), kat::RunStatus::Ok);
     std::string expected = prompt() + "\n" + " " + std::string(56, '-') + "----- 2013.02.02 TOVIK\n" +
@@ -286,7 +322,7 @@ TEST(Help, QuestionMarkShowsAllPagesAndReturnsToThePrompt) {
 // manual entry, "?" does not restart the help, and exactly one line is read
 // per pause.
 TEST(Help, TextTypedAtAPauseIsIgnored) {
-    MemoryConsole console({"0", "?", "abc def", "   ", "ZKAT", "1 2 3", "", "left for the prompt"});
+    MemoryConsole console({"0", "?", "abc def", "   ", "ZKAT", "1 2 3", "", "TRAIL", "left for the prompt"});
     EXPECT_TRUE(kat::show_help_pages(console));
     expect_same_screen(console.shown, expected_pages());
     ASSERT_EQ(console.input.size(), 1u);
@@ -298,7 +334,7 @@ TEST(Help, TextTypedAtAPauseIsIgnored) {
 TEST(Help, EndOfInputAtAPauseEndsTheHelp) {
     const std::string all = expected_pages();
     const std::string pause = SJ(" Enterで続き :");
-    for (int answered = 0; answered < 7; ++answered) {
+    for (int answered = 0; answered < 8; ++answered) {
         SCOPED_TRACE("pauses answered before the input ends: " + std::to_string(answered));
         MemoryConsole console(std::vector<std::string>(static_cast<size_t>(answered), ""));
         EXPECT_FALSE(kat::show_help_pages(console));
@@ -325,17 +361,17 @@ TEST(Help, EndOfInputAtAPauseEndsTheRunQuietly) {
     EXPECT_EQ(console.shown.substr(console.shown.size() - tail.size()), tail);
 }
 
-// The table: eight pages, pauses after pages 1 to 7; every text converts to
+// The table: nine pages, pauses after pages 1 to 8; every text converts to
 // Shift-JIS without loss (Shift-JIS back to UTF-8 gives the source text, so
 // no character such as the wave dash "～" is changed on the way) and fits in
 // 78 columns of Shift-JIS, so that no console line exceeds 79 columns.
 TEST(Help, PageTextsConvertWithoutLossAndFitInSeventyEightColumns) {
     namespace help = kat::help;
     const auto& sjis_pages = help::help_pages_sjis();
-    ASSERT_EQ(std::size(help::kPages), 8u);
-    ASSERT_EQ(sjis_pages.size(), 8u);
-    for (size_t p = 0; p < 8; ++p) {
-        EXPECT_EQ(help::kPages[p].pause, p < 7) << "page " << p + 1;
+    ASSERT_EQ(std::size(help::kPages), 9u);
+    ASSERT_EQ(sjis_pages.size(), 9u);
+    for (size_t p = 0; p < 9; ++p) {
+        EXPECT_EQ(help::kPages[p].pause, p < 8) << "page " << p + 1;
         ASSERT_EQ(sjis_pages[p].size(), help::kPages[p].lines.size());
         std::string page_utf8, page_sjis;
         for (size_t k = 0; k < sjis_pages[p].size(); ++k) {
@@ -393,7 +429,7 @@ std::vector<RulerNumber> ruler_numbers(const std::string& line) {
     return out;
 }
 
-// Each ruler of pages 2 and 4 names exactly the columns the passes test; the example lines
+// Each ruler of pages 2, 4 and 9 names exactly the columns the passes test; the example lines
 // above it have their points in those columns.
 TEST(Help, ColumnRulersPointAtTheColumnsThePassesTest) {
     struct Case {
@@ -408,6 +444,9 @@ TEST(Help, ColumnRulersPointAtTheColumnsThePassesTest) {
         // Inverse input: day-fraction point 16, solar-longitude point 20,
         // points of e, q, omega, node, i.
         {4, 24, {16, 20, 51, 57, 65, 71, 77}, {18, 19, 20, 21, 22, 23}, {51, 57, 65, 71, 77}},
+        // TRAIL data line: the day-fraction point 16, the points of q, e,
+        // omega, node and i.
+        {9, 26, {16, 34, 44, 56, 65, 74}, {23}, {16, 34, 44, 56, 65, 74}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("page " + std::to_string(c.page));
@@ -466,6 +505,18 @@ TEST(Help, ExampleColumnsAgreeWithTheFileLayouts) {
         {8, 14, 17, "283.00"},
         {8, 15, 20, "^ 20ｶﾗﾑ"},
         {8, 12, 65, ".2 283.0  76.5"},
+        // Page 9: the labels of the TRAIL data line over their fields (the
+        // perihelion time from 8, the epoch from 24, q, e, omega, node, i
+        // over their first columns) and the carets over the points.
+        {9, 24, 8, "近日点通過時刻"},
+        {9, 24, 24, "元期"},
+        {9, 24, 33, "q"},
+        {9, 24, 43, "e"},
+        {9, 24, 53, "ω"},
+        {9, 24, 62, "Ω"},
+        {9, 24, 71, "i"},
+        {9, 25, 16, "^"},
+        {9, 25, 74, "^"},
     };
     for (const Mark& m : marks) {
         const std::string& line = page_line(m.page, m.line);
@@ -473,6 +524,23 @@ TEST(Help, ExampleColumnsAgreeWithTheFileLayouts) {
         EXPECT_EQ(line.substr(std::min(line.size(), static_cast<size_t>(m.col - 1)), want.size()), want)
             << "page " << m.page << " line " << m.line << " column " << m.col << ": " << kat::sjis::to_utf8(line);
     }
+}
+
+// The TRAIL example of page 9 is a study the pass takes as it stands: its
+// output is the example's lines copied, then the header and the result line
+// the page shows.
+TEST(Help, TrailExampleIsWhatThePassWrites) {
+    MemoryFiles files;
+    std::string input;
+    for (int n = 16; n <= 23; ++n) input += page_line(9, n) + "\r\n";
+    files.files["leo.txt"] = input;
+    MemoryConsole console;
+    kat::PassOptions options;
+    options.jobs = 2;
+    ASSERT_EQ(kat::run_pass(console, files, "leo.txt", false, nullptr, options), kat::RunStatus::Ok)
+        << kat::sjis::to_utf8(console.errors);
+    std::string want = input + page_line(9, 32) + "\r\n" + page_line(9, 33) + "\r\n";
+    expect_same_screen(files.files.at("leo.trl"), want);
 }
 
 }  // namespace

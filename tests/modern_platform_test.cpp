@@ -1,12 +1,11 @@
 // The modern model gives the same bits on every platform: 200 generated
 // meteors reduced with Model::Modern, the time scales and the Earth's state
 // of their instants, and MOIDs against the Earth's osculating orbit, all
-// digested bit for bit and compared with digests recorded on Linux. On Linux
-// ERFA is Debian's liberfa.a; on Windows (scripts/windows.sh runs this suite
-// under Wine) it is the release in third_party/erfa compiled into kat.exe's
-// build: the same digests mean the two builds of ERFA, with the link's
-// --wrap sending their sin, cos, atan2... to core/portable_math.cpp, compute
-// the same numbers.
+// digested bit for bit and compared with digests recorded on Linux. ERFA is
+// the release in third_party/erfa compiled with its sin, cos, atan2... mapped
+// to core/portable_math.cpp (cmake/erfa.cmake); scripts/windows.sh runs this
+// suite under Wine: the same digests mean the Linux and Windows builds
+// compute the same numbers.
 //
 // When a digest differs, KAT_MODERN_DUMP=FILE writes every value digested
 // (one per line, in hexadecimal floating point) to FILE: the dumps of the two
@@ -24,6 +23,7 @@
 #include "kat/model.hpp"
 #include "kat/moid.hpp"
 #include "kat/reduction.hpp"
+#include "portable_math.h"
 #include "test_support.h"
 
 namespace {
@@ -97,7 +97,9 @@ std::vector<Meteor> meteors() {
                              static_cast<double>(rng.integer(0, 23)),
                              static_cast<double>(rng.integer(0, 59)),
                              60 * rng.uniform()};
-        x.radiant = kat::Radiant{360 * rng.uniform(), std::asin(2 * rng.uniform() - 1) * 57.29577951308232};
+        // The core's own asin: the meteors themselves the same bits everywhere.
+        x.radiant =
+            kat::Radiant{360 * rng.uniform(), kat::portable_math::asin(2 * rng.uniform() - 1) * 57.29577951308232};
         x.v_kms = 10.5 + 62 * rng.uniform();
         x.kind = i % 3 == 2 ? kat::RadiantKind::Geocentric : kat::RadiantKind::Apparent;
         x.equinox = i % 4 == 3 ? kat::Equinox::B1950 : kat::Equinox::J2000;
@@ -113,19 +115,18 @@ std::vector<Meteor> meteors() {
     return m;
 }
 
-// Digests and counts recorded on Linux (Debian 12, liberfa-dev 2.0.0-1+b1,
-// g++ 12, the Release build of CMakeLists.txt); the same from ERFA built from
-// third_party/erfa (-DKAT_ERFA_FROM_SOURCE=ON) and from the Windows build
-// under Wine. They are sensitive to the last bit of ERFA's elementary
-// functions: with glibc's own sin and cos in ERFA (liberfa.so, which the
-// --wrap does not reach) 14 of the 4200 Earth states and one reduction
-// differ, with MinGW's 142 Earth states. A change of the modern model made on
+// Digests and counts recorded on Linux (Debian 12, g++ 12, the Release build
+// of CMakeLists.txt, first over Debian's liberfa.a 2.0.0-1+b1 and now over
+// ERFA compiled from third_party/erfa: the same values); the same from the
+// Windows build under Wine. They are sensitive to the last bit of ERFA's
+// elementary functions: with glibc's own sin and cos in ERFA 14 of the 4200
+// Earth states and one reduction differ, with MinGW's 142 Earth states. A change of the modern model made on
 // purpose changes them: record the new values on Linux (the failure messages
 // print them in hexadecimal) and see them pass under Wine (scripts/windows.sh).
 constexpr std::uint64_t kTimeScalesDigest = 0x438755be40d58dd0ull;
 constexpr std::uint64_t kEarthStateDigest = 0x3f91a6c78777f4e1ull;
 constexpr std::uint64_t kReductionDigest = 0xc61a762bc2a73cf6ull;
-constexpr std::uint64_t kMoidDigest = 0x59d2d375deae52c1ull;
+constexpr std::uint64_t kMoidDigest = 0x052ff31cf79ce7d1ull;
 
 TEST(ModernModelOnEveryPlatform, TimeScalesAndEarthState) {
     Digest scales("time"), earth("earth");

@@ -1,18 +1,26 @@
 // The elementary functions of core/portable_math: correctly rounded on hard
 // arguments, accurate against the long double functions where those are
 // exact enough, the C library's rules for zeros, infinities and NaN, the same
-// bits on every platform, and in use: std::sin and its kin of the programs
-// built here are these functions (the link's --wrap).
+// bits on every platform, and in use by ERFA.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "portable_math.h"
 #include "test_support.h"
+
+// Two routines of ERFA (linked into the core), declared here as erfa.h does.
+extern "C" {
+void eraS2c(double theta, double phi, double c[3]);
+void eraC2s(double p[3], double* theta, double* phi);
+}
 
 namespace {
 
@@ -241,22 +249,79 @@ TEST(PortableMath, SameBitsOnEveryPlatform) {
     EXPECT_EQ(h, 0xc5c35611a965cb08ull) << std::hex << h;
 }
 
-// The programs of the project call these functions through std::sin and its
-// kin: the C library's would differ from them in a good share of the last
-// bits (Linux in about 1 of 700, Windows in up to half of the results).
-TEST(PortableMath, TheProgramsUseThem) {
-    kat::testing::Rng rng{7};
+// The kernels with the fused multiply-add (taken where the processor has
+// it) against the plain ones: the same bits, over arguments of every range
+// the reductions and scalings treat apart (within pi/4, a few turns, Cody and
+// Waite's range, the bits of 2/pi up to 2^1000, near multiples of pi/2, tiny
+// and huge pairs for atan2 and hypot, near +-1 for asin and acos).
+TEST(PortableMath, FusedKernelsGiveTheSameBits) {
+    if (!pm::fused_kernels_in_use()) GTEST_SKIP() << "the processor has no fused multiply-add";
+    namespace d = pm::dekker::correctly_rounded;
+    namespace f = pm::fused::correctly_rounded;
+    kat::testing::Rng rng{11};
+    struct Range {
+        double lo, hi;  // a = (lo + (hi - lo) u) 2^e, e uniform in [-emax, emax]
+        int emax;
+    };
+    const Range ranges[] = {{-0.8, 0.8, 0}, {-20, 20, 0}, {-1, 1, 22}, {1, 2, 1000}, {-1, 1, 1000}};
     int differing = 0;
-    for (int i = 0; i < 20000; ++i) {
-        const double x = 2.2e4 * rng.uniform() - 1.1e4, u = 2 * rng.uniform() - 1;
-        double s, c;
-        sincos(x, &s, &c);
-        differing += bits_of(std::sin(x)) != bits_of(pm::sin(x)) || bits_of(std::cos(x)) != bits_of(pm::cos(x)) ||
-                     bits_of(s) != bits_of(pm::sin(x)) || bits_of(c) != bits_of(pm::cos(x)) ||
-                     bits_of(std::tan(x)) != bits_of(pm::tan(x)) || bits_of(std::asin(u)) != bits_of(pm::asin(u)) ||
-                     bits_of(std::acos(u)) != bits_of(pm::acos(u)) || bits_of(std::atan(x)) != bits_of(pm::atan(x)) ||
-                     bits_of(std::atan2(u, x)) != bits_of(pm::atan2(u, x)) ||
-                     bits_of(std::hypot(u, x)) != bits_of(pm::hypot(u, x));
+    double first = 0;
+    auto check = [&](double a, double b) {
+        double ds, dc, fs, fc;
+        d::sincos(a, &ds, &dc), f::sincos(a, &fs, &fc);
+        const double u = std::ldexp(a, -std::ilogb(a) - 1);  // |u| in [1/2, 1)
+        const bool same = bits_of(d::sin(a)) == bits_of(f::sin(a)) && bits_of(d::cos(a)) == bits_of(f::cos(a)) &&
+                          bits_of(d::tan(a)) == bits_of(f::tan(a)) && bits_of(ds) == bits_of(fs) &&
+                          bits_of(dc) == bits_of(fc) && bits_of(d::atan(a)) == bits_of(f::atan(a)) &&
+                          bits_of(d::asin(u)) == bits_of(f::asin(u)) && bits_of(d::acos(u)) == bits_of(f::acos(u)) &&
+                          bits_of(d::atan2(a, b)) == bits_of(f::atan2(a, b)) &&
+                          bits_of(d::hypot(a, b)) == bits_of(f::hypot(a, b));
+        if (!same && differing++ == 0) first = a;
+    };
+    for (const Range& r : ranges)
+        for (int i = 0; i < 40000; ++i) {
+            const int e = static_cast<int>(std::lround((2 * rng.uniform() - 1) * r.emax));
+            const double a = std::ldexp(r.lo + (r.hi - r.lo) * rng.uniform(), e);
+            check(a, std::ldexp(2 * rng.uniform() - 1, static_cast<int>(std::lround(60 * rng.uniform() - 30))));
+        }
+    // Near multiples of pi/2 and near +-1.
+    for (int k = 1; k < 2000; ++k) {
+        const double m = k * 0x1.921fb54442d18p+0;
+        check(std::nextafter(m, 0.0), 1.0), check(m, -1.0), check(std::nextafter(m, 1e300), 1e-300);
+        const double near_one = 1.0 - k * 0x1p-40;
+        check(near_one, near_one), check(-near_one, 1e300);
+    }
+    EXPECT_EQ(differing, 0) << "first at " << std::hexfloat << first;
+}
+
+// ERFA's C sources are compiled with their sin, cos and atan2 mapped to these
+// functions (core/erfa_math.h): eraS2c and eraC2s, whose results are plain
+// products of those functions' values, give the bits of the same products
+// computed here, on random directions and on arguments where glibc 2.36 gives
+// another last bit (its sin of the first theta, cos of the second phi, atan2
+// of the first vector's y and x).
+TEST(PortableMath, ErfaComputesWithThem) {
+    kat::testing::Rng rng{7};
+    std::vector<std::pair<double, double>> angles{{0x1.813f0b894ea18p-1, 0.25}, {0.5, -0x1.3fea3b3cf9ad4p+2}};
+    std::vector<std::array<double, 3>> vectors{{0x1.046432ece3a8cp+1, 0x1.089b01314271p-2, 0.75}};
+    for (int i = 0; i < 2000; ++i) {
+        angles.emplace_back(14 * rng.uniform() - 7, 3.2 * rng.uniform() - 1.6);
+        vectors.push_back({2 * rng.uniform() - 1, 2 * rng.uniform() - 1, 2 * rng.uniform() - 1});
+    }
+    int differing = 0;
+    for (const auto& [theta, phi] : angles) {
+        double c[3];
+        eraS2c(theta, phi, c);
+        const double cp = pm::cos(phi);
+        differing += bits_of(c[0]) != bits_of(pm::cos(theta) * cp) || bits_of(c[1]) != bits_of(pm::sin(theta) * cp) ||
+                     bits_of(c[2]) != bits_of(pm::sin(phi));
+    }
+    for (std::array<double, 3> v : vectors) {
+        double theta, phi;
+        eraC2s(v.data(), &theta, &phi);
+        const double d2 = v[0] * v[0] + v[1] * v[1];
+        differing += bits_of(theta) != bits_of(pm::atan2(v[1], v[0])) ||
+                     bits_of(phi) != bits_of(pm::atan2(v[2], std::sqrt(d2)));
     }
     EXPECT_EQ(differing, 0);
 }

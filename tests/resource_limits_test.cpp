@@ -30,7 +30,6 @@
 using kat::testing::Exec;
 using kat::testing::run_kat;
 using kat::testing::TempDir;
-using kat::testing::Unprivileged;
 using kat::testing::without_summary;
 
 namespace {
@@ -87,26 +86,35 @@ int tasks_of(uid_t uid) {
 // one job. Where
 // not one worker could be created the pass computes alone.
 TEST(ResourceLimits, ThreadsTheSystemWillNotCreate) {
+    // The limit counts every task of the user: the run is made as a user of
+    // its own (a uid made of this process's id, which nothing else runs as),
+    // so the count does not change with the processes beside it.
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and /usr/bin/setpriv to run the program as a user of its own";
     TempDir dir;
-    const Unprivileged user(dir);
-    if (!user.available) GTEST_SKIP() << "running as root without /usr/bin/setpriv: the limit does not bind root";
-    const uid_t uid = user.other_user ? 65534 : ::geteuid();
+    const uid_t kLimitedUser = 100000 + static_cast<uid_t>(::getpid());
+    const std::string as_user = "/usr/bin/setpriv --reuid=" + std::to_string(kLimitedUser) +
+                                " --regid=" + std::to_string(kLimitedUser) + " --clear-groups";
+    const std::string binary = dir / "kat";
+    std::filesystem::copy_file(KAT_BINARY, binary);
+    ::chmod(binary.c_str(), 0755);
+    ::chmod(dir.path().c_str(), 0777);
+    ASSERT_EQ(tasks_of(kLimitedUser), 0) << "another process runs as uid " << kLimitedUser;
     struct Case {
         const char* what;
         std::string input;
         const char* output;
-        int extra_tasks;  // tasks the limit leaves to the run beyond its own (others of the
-                          // user that start or end meanwhile change it: the notice's count is not checked)
+        int extra_tasks;  // threads the limit leaves to the run beyond its own
         const char* notice;  // a text the error stream must hold
     } cases[] = {
         {"inverse, three workers", generated(kat::gen::Mode::Inverse, 3000), "t.tka", 3,
-         "指定された 8 ジョブのところ、"},
+         "指定された 8 ジョブのところ、4 ジョブで計算します。"},
         {"forward, three workers", generated(kat::gen::Mode::Forward, 3000), "t.kat", 3,
-         "指定された 8 ジョブのところ、"},
-        {"LB, one worker", generated(kat::gen::Mode::Lb, 3000), "t.lb", 1, "指定された 8 ジョブのところ、"},
+         "指定された 8 ジョブのところ、4 ジョブで計算します。"},
+        {"LB, one worker", generated(kat::gen::Mode::Lb, 3000), "t.lb", 1, "指定された 8 ジョブのところ、2 ジョブで計算します。"},
 #if !defined(__SANITIZE_ADDRESS__)
         // (LeakSanitizer's check at the exit needs a thread of its own.)
-        {"LB, no worker", generated(kat::gen::Mode::Lb, 3000), "t.lb", 0, "指定された 8 ジョブのところ、"},
+        {"LB, no worker", generated(kat::gen::Mode::Lb, 3000), "t.lb", 0, "指定された 8 ジョブのところ、1 ジョブで計算します。"},
 #endif
         {"TRAIL, three workers", trail_file(), "t.trl", 3, "ダストトレイルは\n 指定された 8 ジョブより少ないスレッドで計算します。"},
     };
@@ -115,16 +123,15 @@ TEST(ResourceLimits, ThreadsTheSystemWillNotCreate) {
         dir.write("t.txt", c.input);
         ::chmod((dir / "t.txt").c_str(), 0644);
         ::chmod(dir.path().c_str(), 0777);
-        const Exec one = run_kat(dir, "--jobs 1 t.txt", "< /dev/null", "", user.as_user, user.binary);
+        const Exec one = run_kat(dir, "--jobs 1 t.txt", "< /dev/null", "", as_user, binary);
         ASSERT_TRUE(dir.exists(c.output)) << one.err;
         const std::string expected = dir.read(c.output);
         std::filesystem::remove(dir / c.output);
-        // The run's own processes: as root, the program alone runs as the
-        // other user; otherwise the shell, timeout and the program.
-        const int own = user.other_user ? 1 : 3;
-        const std::string limit = std::to_string(tasks_of(uid) + own + c.extra_tasks);
+        // The program is the user's one process; the limit leaves it
+        // extra_tasks threads beside its own.
+        const std::string limit = std::to_string(1 + c.extra_tasks);
         const Exec e = run_kat(dir, "--jobs 8 t.txt", "< /dev/null", "",
-                               "bash -c 'ulimit -u " + limit + " && exec \"$0\" \"$@\"' " + user.as_user, user.binary);
+                               "bash -c 'ulimit -u " + limit + " && exec \"$0\" \"$@\"' " + as_user, binary);
         ASSERT_NE(e.status, 124) << "the run did not end";
         EXPECT_EQ(e.status, one.status) << e.err;
         EXPECT_NE(e.err.find(" 注意: スレッドを作れ"), std::string::npos) << e.err;

@@ -217,6 +217,43 @@ TEST(ShowerPass, ATableOfTwoOrbits) {
               "     3 GEM001   0  ---\r\n");
 }
 
+// The threads of --jobs share the orbits of a block: the table is the same
+// for any number of them (blocks of a few and of many orbits, one shower or
+// none per line).
+TEST(ShowerPass, TheSameTableForAnyNumberOfJobs) {
+    std::vector<std::string> lines = {"  ID     DATE     UT   Co.Rad(2000) SD  VG"};
+    for (int k = 0; k < 1500; ++k) {
+        // Orbits from the list's Perseids outwards in q and Ω.
+        const double q = 0.95 - 0.0004 * k, node = 140.0 + 0.05 * k;
+        std::string line = "M";
+        line += layout::I(k, 6);
+        line += "20230813 021500  48.2  58.1  .3 59.1 20.1 0.953";
+        line += layout::F(q, 6, 3);
+        line += " 149.8";
+        line += layout::F(std::fmod(node, 360.0), 6, 1);
+        line += " 113.0";
+        lines.push_back(line);
+    }
+    std::string first;
+    for (const unsigned jobs : {1u, 2u, 3u, 7u}) {
+        AssociationRun r;
+        r.files.files["list.psv"] = small_list();
+        r.files.files["m.kat"] = sjis_file(lines);
+        ShowerOptions options;
+        options.jobs = jobs;
+        r.go({"m.kat"}, options);
+        ASSERT_EQ(r.status, RunStatus::Ok) << jobs << ": " << r.console.errors;
+        const std::string& table = r.files.files["m.shw"];
+        if (first.empty()) {
+            first = table;
+            // Some orbits near the Perseids, most not: both kinds of line.
+            EXPECT_NE(table.find("PER"), std::string::npos);
+            EXPECT_NE(table.find("---"), std::string::npos);
+        }
+        EXPECT_EQ(table, first) << jobs << " jobs";
+    }
+}
+
 TEST(ShowerPass, FilesThatCannotBeUsed) {
     struct Case {
         const char* what;
@@ -229,6 +266,8 @@ TEST(ShowerPass, FilesThatCannotBeUsed) {
         {"a list with a letter in a number", {"m.kat"}, small_list().replace(small_list().find("|140|"), 5, "|14O|"),
          "list.psv 1 行目のフィールド 8 が IAU MDC の書式ではありません: \"14O\"", {}},
         {"a list line of too few fields", {"m.kat"}, "1|7|0|PER\n", "list.psv 1 行目のフィールド 0", {}},
+        {"a list without a complete orbit", {"m.kat"}, "1|7|0|PER|Perseids|annual |1|140|48|58|0|0|59||||||||10|0|0|||ref\n",
+         "流星群リスト list.psv には、軌道要素（q, e, i, ω, Ω）のそろった解がありません。", {}},
         {"the output would be the input", {"m.shw"}, small_list(), "出力ファイル名が入力ファイル名と同じ", {}},
         {"two results of one name", {"m.kat", "m.lb"}, small_list(), "の結果を書いたばかりです", {"m.shw"}},
         {"an input missing", {"none.kat"}, small_list(), "入力ファイルを開けません: none.kat", {}},

@@ -17,6 +17,7 @@
 // Earth in km/s.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "kat/dynamics.hpp"
@@ -55,7 +56,13 @@ namespace kat {
                                  difference is below 1e-5 day)
               jobs               threads over which the meteoroids are
                                  shared (>= 1); the result does not depend
-                                 on it */
+                                 on it
+              meteoroid_done     none, or called once each meteoroid of
+                                 the spread has been followed to the end
+                                 of the window (from the thread that
+                                 followed it, so from several threads at
+                                 once when jobs > 1): a progress count
+                                 that does not change the result */
 struct TrailSettings {
     double delta_a0_min_au = 0.0;
     double delta_a0_max_au = 0.0;
@@ -70,6 +77,7 @@ struct TrailSettings {
     IntegratorSettings integrator;
     int refinements = 8;
     int jobs = 1;
+    std::function<void()> meteoroid_done;
 };
 
 /* TrailEncounter: the Earth's passage through one trail at one node.

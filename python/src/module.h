@@ -27,7 +27,8 @@ std::string shipped_shower_list();
 
 /* microseconds_of: an instant as microseconds since 1970-01-01T00:00 UT
    (proleptic Gregorian calendar), the unit of the module's datetime64
-   results; a time of day past 24 h lies in a later day. (sun.cpp) */
+   results; a time of day past 24 h lies in a later day; NaT for an instant
+   with a field that is not finite (a search the library refused). (sun.cpp) */
 std::int64_t microseconds_of(const kat::UtInstant& t);
 
 /* datetime_array: int64 microseconds viewed as numpy datetime64[us]. */

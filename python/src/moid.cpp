@@ -103,12 +103,13 @@ py::dict moid(py::object e, py::object q, py::object peri, py::object node, py::
     std::int8_t* defect = res.add_int8("defect");
     std::int8_t* status = res.add_int8("status");
     BadValue bad;
+    bool all_threads = true;
     {
         py::gil_scoped_release unlocked;
         for (py::ssize_t i = 0; i < args.size() && bad.index < 0; ++i) orbit_at(args, k, i, bad);
         if (bad.index < 0) {
             const std::size_t n = static_cast<std::size_t>(args.size());
-            parallel_for(n, threads_for(jobs, n), [&](std::size_t j) {
+            all_threads = parallel_for(n, threads_for(jobs, n), [&](std::size_t j) {
                 const py::ssize_t i = static_cast<py::ssize_t>(j);
                 BadValue none;  // every element was checked above
                 // A threshold below any distance: the MOID alone.
@@ -121,6 +122,7 @@ py::dict moid(py::object e, py::object q, py::object peri, py::object node, py::
         }
     }
     raise_bad_value(args, bad);
+    if (!all_threads) warn_fewer_threads("moid");
     return res.dict();
 }
 
@@ -138,6 +140,7 @@ py::dict radiants_at_moid(py::object e, py::object q, py::object peri, py::objec
     std::vector<double> ra, dec, vg, sl, dist, lon, lat;
     std::vector<bool> asc;
     BadValue bad;
+    bool all_threads = true;
     {
         py::gil_scoped_release unlocked;
         for (py::ssize_t i = 0; i < args.size() && bad.index < 0; ++i) orbit_at(args, k, i, bad);
@@ -146,7 +149,7 @@ py::dict radiants_at_moid(py::object e, py::object q, py::object peri, py::objec
             // the order of the orbits.
             const std::size_t n = static_cast<std::size_t>(args.size());
             std::vector<std::vector<kat::CloseApproachRadiant>> of(n);
-            parallel_for(n, threads_for(jobs, n), [&](std::size_t j) {
+            all_threads = parallel_for(n, threads_for(jobs, n), [&](std::size_t j) {
                 BadValue none;  // every element was checked above
                 of[j] = kat::radiants_at_close_approach(*orbit_at(args, k, static_cast<py::ssize_t>(j), none),
                                                         max_moid, epoch_year, model)
@@ -169,6 +172,7 @@ py::dict radiants_at_moid(py::object e, py::object q, py::object peri, py::objec
         }
     }
     raise_bad_value(args, bad);
+    if (!all_threads) warn_fewer_threads("radiants_at_moid");
     const py::ssize_t n = static_cast<py::ssize_t>(index.size());
     Results res({n});
     auto put = [&](const char* name, const std::vector<double>& v) { std::copy(v.begin(), v.end(), res.add_real(name)); };
@@ -312,6 +316,12 @@ py::dict nearest_showers(py::object e, py::object q, py::object peri, py::object
 }
 
 }  // namespace
+
+void warn_fewer_threads(const char* function) {
+    const std::string text = std::string(function) +
+                             ": the system would not create the threads of jobs=; computed on fewer (same results)";
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, text.c_str(), 1) != 0) throw py::error_already_set();
+}
 
 void bind_moid(py::module_& m) {
     using namespace pybind11::literals;

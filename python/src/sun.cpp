@@ -12,6 +12,8 @@ namespace katpy {
 
 /* ------------------------------------------------------------------------- */
 std::int64_t microseconds_of(const kat::UtInstant& t) {
+    // A search the library refused gives NaN fields: no instant.
+    if (!std::isfinite(t.year + t.month + t.day + t.hour + t.minute + t.second)) return kNaT;
     // Days from 1970-01-01 of a proleptic Gregorian date (the inverse of
     // civil_time's conversion), then the time of day, which may run past 24 h
     // (a search in the gap at a year's end gives minutes of 60 and more).

@@ -125,6 +125,17 @@ def test_orbit_inside_the_earths_is_not_converged():
     assert 10 < r["third_vg"][0] < 75
 
 
+def test_angles_below_a_turn_give_dates():
+    """A node of -7533.5 degrees is 26.5 degrees: the same solar longitudes
+    in [0, 360) and the same dates (a negative longitude once gave a date
+    months away from the year searched)."""
+    r = kat.radiants_at_node_crossing(0.3, 1.5, 100.0, [-7533.5, 26.5], 60.0, year=1990)
+    for p in ("after_", "before_"):
+        assert (r[p + "sl"] >= 0).all() and (r[p + "sl"] < 360).all()
+        assert abs(r[p + "time"][0] - r[p + "time"][1]) < np.timedelta64(1, "s")
+        assert str(r[p + "time"][0]).startswith("1990")
+
+
 # The prediction methods take e above 0.9999 as 0.9999 and below 1e-6 as 1e-6:
 # identical radiants for different orbits, flagged.
 @pytest.mark.parametrize("e, adjusted", [

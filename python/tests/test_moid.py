@@ -2,6 +2,8 @@
 of the module: published values, the console program's METHOD=MOID lines, the
 broadcasting, the shipped list and a list given by path, the errors."""
 import os
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -204,3 +206,44 @@ def test_shower_lists_read_by_other_threads_during_a_search(tmp_path):
     for r in got:
         for key in want:
             assert np.array_equal(r[key], want[key]), key
+
+
+FEWER_THREADS = """
+import sys, warnings
+import numpy as np
+import kat
+rng = np.random.default_rng(5)
+orbits = (rng.uniform(0.1, 0.9, 64), rng.uniform(0.3, 1.5, 64), rng.uniform(0, 360, 64), rng.uniform(0, 360, 64),
+          rng.uniform(0, 180, 64))
+one = kat.moid(*orbits, jobs=1)["moid"]
+with warnings.catch_warnings(record=True) as seen:
+    warnings.simplefilter("always")
+    many = kat.moid(*orbits, jobs=16)["moid"]
+    rad = kat.radiants_at_moid(*orbits, max_moid=0.5, jobs=16)
+told = [str(w.message) for w in seen if issubclass(w.category, RuntimeWarning)]
+print(np.array_equal(one, many, equal_nan=True), len(told), told[0] if told else "")
+"""
+
+
+def test_threads_the_system_will_not_create(tmp_path):
+    """jobs=16 where the user may start only a few more threads (a limit on
+    processes, as a container's): the results of jobs=1, and a RuntimeWarning
+    from each call instead of a RuntimeError."""
+    if os.geteuid() != 0 or not os.path.exists("/usr/bin/setpriv"):
+        pytest.skip("the limit is set for a user of its own, which needs root and setpriv")
+    # A uid that nothing else runs as (made of this process's id), so the
+    # limit on its tasks leaves exactly three threads beside the interpreter.
+    uid = str(100000 + os.getpid())
+    import kat as module
+    env = {**os.environ, "PYTHONPATH": os.pathsep.join([os.path.dirname(os.path.abspath(module.__file__)),
+                                                        os.environ.get("PYTHONPATH", "")]),
+           "OPENBLAS_NUM_THREADS": "1", "OMP_NUM_THREADS": "1"}
+    os.chmod(tmp_path, 0o777)
+    r = subprocess.run(["bash", "-c", 'ulimit -u 4 && exec "$0" "$@"', "/usr/bin/setpriv", f"--reuid={uid}",
+                        f"--regid={uid}", "--clear-groups", sys.executable, "-c", FEWER_THREADS],
+                       capture_output=True, text=True, env=env, cwd=tmp_path, timeout=120)
+    assert r.returncode == 0, r.stderr
+    same, told, text = r.stdout.split(" ", 2)
+    assert same == "True"
+    assert told == "2", r.stdout
+    assert "would not create the threads" in text

@@ -1,0 +1,34 @@
+// The kernels of portable_math_kernels.inc with the fused multiply-add for
+// the exact products (two_prod): compiled for x86-64 processors that have it
+// (-mfma, CMakeLists.txt), and called only on those (portable_math.cpp asks
+// the processor). Contraction stays off (-ffp-contract=off): the only fused
+// operations are the explicit ones of two_prod, whose result is exact.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "portable_math.h"
+#include "portable_math_tables.h"
+
+#ifdef KAT_PORTABLE_MATH_HAS_FUSED
+#define KAT_PORTABLE_MATH_FUSED
+namespace kat::portable_math::fused {
+#include "portable_math_kernels.inc"
+}  // namespace kat::portable_math::fused
+#else
+// Elsewhere the names stand for the plain kernels (fused_kernels_in_use() is
+// false, and the tests that compare the two find them equal by definition).
+namespace kat::portable_math::fused::correctly_rounded {
+namespace d = dekker::correctly_rounded;
+double sin(double x) { return d::sin(x); }
+double cos(double x) { return d::cos(x); }
+double tan(double x) { return d::tan(x); }
+void sincos(double x, double* s, double* c) { d::sincos(x, s, c); }
+double asin(double x) { return d::asin(x); }
+double acos(double x) { return d::acos(x); }
+double atan(double x) { return d::atan(x); }
+double atan2(double y, double x) { return d::atan2(y, x); }
+double hypot(double x, double y) { return d::hypot(x, y); }
+}  // namespace kat::portable_math::fused::correctly_rounded
+#endif
