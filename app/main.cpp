@@ -52,6 +52,19 @@ CommandLine parse(const std::vector<std::string>& args) {
     c.pass.jobs = std::max(1u, std::thread::hardware_concurrency());
     bool options_done = false;
     const std::size_t argc = args.size();
+    // An option given as NAME or as NAME=VALUE.
+    auto is_option = [](std::string_view a, std::string_view name) {
+        return a == name || (a.starts_with(name) && a.size() > name.size() && a[name.size()] == '=');
+    };
+    // The value of an option: after its "=", or the next argument (i moves on
+    // to it); a usage error when there is none.
+    auto value = [&](std::string_view a, std::size_t& i, const char* missing) -> std::optional<std::string_view> {
+        const std::size_t eq = a.find('=');
+        if (eq != std::string_view::npos) return a.substr(eq + 1);
+        if (i + 1 < argc) return std::string_view(args[++i]);
+        usage_error(missing, false);
+        return std::nullopt;
+    };
     for (std::size_t i = 0; i < argc; ++i) {
         std::string_view a = args[i];
         if (options_done || a.size() < 2 || a[0] != '-') {
@@ -62,67 +75,41 @@ CommandLine parse(const std::vector<std::string>& args) {
             c.help = true;
         } else if (a == "--version") {
             c.version = true;
-        } else if (a == "--console-encoding" || a.starts_with("--console-encoding=")) {
-            std::string_view v;
-            if (a.size() > 18) {
-                v = a.substr(19);
-            } else if (i + 1 < argc) {
-                v = args[++i];
-            } else {
-                usage_error("kat: --console-encoding needs a value (sjis or utf-8)\n", false);
-                continue;
-            }
-            if (std::optional<kat::ConsoleEncoding> e = kat::console_encoding_named(v)) {
+        } else if (is_option(a, "--console-encoding")) {
+            const std::optional<std::string_view> v = value(a, i, "kat: --console-encoding needs a value (sjis or utf-8)\n");
+            if (!v) continue;
+            if (std::optional<kat::ConsoleEncoding> e = kat::console_encoding_named(*v)) {
                 c.encoding = *e;
             } else {
-                usage_error("kat: unknown console encoding '" + std::string(v) + "' (use sjis or utf-8)\n", false);
+                usage_error("kat: unknown console encoding '" + std::string(*v) + "' (use sjis or utf-8)\n", false);
             }
-        } else if (a == "--showers" || a.starts_with("--showers=")) {
+        } else if (is_option(a, "--showers")) {
             const std::string_view v = a.size() > 9 ? a.substr(10) : std::string_view();
             c.showers = kat::shower_options_named(v);
             if (!c.showers)
                 usage_error("kat: --showers takes sh, d or h, and a threshold after ':' (sh:0.2), not '" +
                                 std::string(v) + "'\n", false);
-        } else if (a == "--shower-list" || a.starts_with("--shower-list=")) {
-            if (a.size() > 13) {
-                c.shower_list = a.substr(14);
-            } else if (i + 1 < argc) {
-                c.shower_list = args[++i];
-            } else {
-                usage_error("kat: --shower-list needs the file of a shower list\n", false);
-            }
-        } else if (a == "--lang" || a.starts_with("--lang=")) {
-            std::string_view v;
-            if (a.size() > 6) {
-                v = a.substr(7);
-            } else if (i + 1 < argc) {
-                v = args[++i];
-            } else {
-                usage_error("kat: --lang needs a value (ja or en)\n", false);
-                continue;
-            }
-            if (std::optional<kat::Language> l = kat::language_named(v)) {
+        } else if (is_option(a, "--shower-list")) {
+            const std::optional<std::string_view> v = value(a, i, "kat: --shower-list needs the file of a shower list\n");
+            if (v) c.shower_list = *v;
+        } else if (is_option(a, "--lang")) {
+            const std::optional<std::string_view> v = value(a, i, "kat: --lang needs a value (ja or en)\n");
+            if (!v) continue;
+            if (std::optional<kat::Language> l = kat::language_named(*v)) {
                 c.language = *l;
             } else {
-                usage_error("kat: unknown language '" + std::string(v) + "' (use ja or en)\n", false);
+                usage_error("kat: unknown language '" + std::string(*v) + "' (use ja or en)\n", false);
             }
-        } else if (a == "--jobs" || a.starts_with("--jobs=")) {
-            std::string_view v;
-            if (a.size() > 6) {
-                v = a.substr(7);
-            } else if (i + 1 < argc) {
-                v = args[++i];
-            } else {
-                usage_error("kat: --jobs needs a number of threads (1 to 256)\n", false);
-                continue;
-            }
+        } else if (is_option(a, "--jobs")) {
+            const std::optional<std::string_view> v = value(a, i, "kat: --jobs needs a number of threads (1 to 256)\n");
+            if (!v) continue;
             // A whole number from 1 to 256, digits only.
             unsigned n = 0;
-            const bool digits = !v.empty() && v.size() <= 3 &&
-                                std::all_of(v.begin(), v.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-            if (digits) n = static_cast<unsigned>(std::stoul(std::string(v)));
+            const bool digits = !v->empty() && v->size() <= 3 &&
+                                std::all_of(v->begin(), v->end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+            if (digits) n = static_cast<unsigned>(std::stoul(std::string(*v)));
             if (n < 1 || n > 256) {
-                usage_error("kat: --jobs takes a number of threads from 1 to 256, not '" + std::string(v) + "'\n", false);
+                usage_error("kat: --jobs takes a number of threads from 1 to 256, not '" + std::string(*v) + "'\n", false);
             } else {
                 c.pass.jobs = n;
             }

@@ -76,9 +76,11 @@ enum class ConsoleEncoding { Auto, ShiftJis, Utf8 };
    "cp932", "utf-8", "UTF8", in any case); nothing for a name not known. */
 std::optional<ConsoleEncoding> console_encoding_named(std::string_view name);
 
-/* System console on standard input, output and error. Auto picks UTF-8 when
-   the locale's character set is UTF-8 (LC_ALL, LC_CTYPE, LANG), Shift-JIS
-   otherwise. SIGPIPE is ignored from then on: a console that went away is a
+/* System console on standard input, output and error. Auto picks, for each
+   stream, UTF-8 when the locale's character set is UTF-8 (LC_ALL, LC_CTYPE,
+   LANG) or when the stream is a terminal under a C, POSIX or unset locale,
+   Shift-JIS otherwise (pipes and files keep the classic bytes); on Windows a
+   console window gets UTF-16 (WriteConsoleW) whatever its code page. SIGPIPE is ignored from then on: a console that went away is a
    failed write (Console::failed), not a silent death of the run. */
 std::unique_ptr<Console> make_system_console(ConsoleEncoding encoding);
 

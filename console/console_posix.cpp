@@ -20,17 +20,14 @@ namespace kat {
 
 namespace {
 
-bool locale_is_utf8() {
-    const char* vars[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    for (const char* v : vars) {
+// The locale of the character set: the first of LC_ALL, LC_CTYPE, LANG that
+// is set; null when none is.
+const char* ctype_locale() {
+    for (const char* v : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* s = std::getenv(v);
-        if (s && *s) {
-            std::string t(s);
-            for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return t.find("utf-8") != std::string::npos || t.find("utf8") != std::string::npos;
-        }
+        if (s && *s) return s;
     }
-    return false;
+    return nullptr;
 }
 
 /* PosixConsole: the shared console of standard input, output and error, with
@@ -59,13 +56,20 @@ void keep_standard_descriptors() {
 
 }  // namespace
 
-/* make_system_console: SIGPIPE is ignored from here on, so that a console
-   that went away is a failed write, not a silent death of the run. */
+/* make_system_console: each stream's encoding by stream_is_utf8 (a
+   terminal under a C or unset locale gets UTF-8, a pipe or file Shift-JIS);
+   typed text is taken in the encoding of standard input's terminal, or of
+   standard output when the answers come from a file. SIGPIPE is ignored
+   from here on, so that a console that went away is a failed write, not a
+   silent death of the run. */
 std::unique_ptr<Console> make_system_console(ConsoleEncoding encoding) {
     keep_standard_descriptors();
     std::signal(SIGPIPE, SIG_IGN);
-    bool utf8 = encoding == ConsoleEncoding::Utf8 || (encoding == ConsoleEncoding::Auto && locale_is_utf8());
-    return std::make_unique<PosixConsole>(utf8);
+    const char* ctype = ctype_locale();
+    const bool out = system::stream_is_utf8(encoding, ctype, ::isatty(1) == 1);
+    const bool err = system::stream_is_utf8(encoding, ctype, ::isatty(2) == 1);
+    const bool typed = ::isatty(0) == 1 ? system::stream_is_utf8(encoding, ctype, true) : out;
+    return std::make_unique<PosixConsole>(typed, out, err);
 }
 
 std::vector<std::string> command_line_arguments(int argc, char** argv) {

@@ -82,13 +82,54 @@ private:
     bool ended_ = false;
 };
 
+/* WideOutput: text for a console window, written in UTF-16 (WriteConsoleW):
+   the window shows every character whatever its code page. */
+class WideOutput {
+public:
+    explicit WideOutput(DWORD which) : handle_(::GetStdHandle(which)) {}
+    // Writes UTF-8 text; false when the console took not all of it.
+    void put(std::string_view utf8) {
+        if (error_ != 0 || utf8.empty()) return;
+        const std::wstring w = win::wide_of_utf8(utf8);
+        DWORD done = 0;
+        if (!::WriteConsoleW(handle_, w.data(), static_cast<DWORD>(w.size()), &done, nullptr) || done != w.size())
+            error_ = ::GetLastError() ? ::GetLastError() : ERROR_WRITE_FAULT;
+    }
+    DWORD error() const { return error_; }
+
+private:
+    HANDLE handle_;
+    DWORD error_ = 0;  // the first failed write's error; 0 while none failed
+};
+
 /* WindowsConsole: the shared console with typed text in UTF-8 (see the top of
    this file): read from a console window in UTF-16, or as bytes in the
-   console's encoding from a pipe or file; shown back in the console's
-   encoding. */
+   console's encoding from a pipe or file. Shown on a console window in
+   UTF-16 when no encoding is forced (`wide`), otherwise in the console's
+   encoding, as in a pipe or file. */
 class WindowsConsole final : public system::StdioConsole {
 public:
-    WindowsConsole(bool utf8, std::FILE* out, std::FILE* err) : StdioConsole(utf8, out, err) {}
+    WindowsConsole(bool utf8, bool wide, std::FILE* out, std::FILE* err)
+        : StdioConsole(utf8, out, err),
+          wide_out_(wide && is_console(STD_OUTPUT_HANDLE)),
+          wide_err_(wide && is_console(STD_ERROR_HANDLE)) {}
+
+    void write(std::string_view sjis) override {
+        if (!wide_out_) return StdioConsole::write(sjis);
+        clear_progress();
+        flush_output();
+        out_.put(sjis::to_utf8(sjis));
+    }
+    void put_error(std::string_view sjis) override {
+        if (!wide_err_) return StdioConsole::put_error(sjis);
+        err_.put(sjis::to_utf8(sjis));
+    }
+    bool failed() override { return StdioConsole::failed() || out_.error() != 0 || err_.error() != 0; }
+    std::string failure() const override {
+        if (out_.error() != 0) return "standard output: Windows error " + std::to_string(out_.error());
+        if (err_.error() != 0) return "standard error: Windows error " + std::to_string(err_.error());
+        return StdioConsole::failure();
+    }
 
     bool read_line(std::string& line) override {
         flush_output();
@@ -103,6 +144,12 @@ public:
         return any;
     }
     void write_native(std::string_view bytes) override {
+        if (wide_out_) {
+            clear_progress();
+            flush_output();
+            out_.put(bytes);  // typed text is UTF-8 here
+            return;
+        }
         StdioConsole::write_native(utf8() ? std::string(bytes) : sjis::utf8_to_sjis_lenient(bytes));
     }
     std::string typed_to_sjis(std::string_view typed) override { return sjis::utf8_to_sjis_lenient(typed); }
@@ -111,6 +158,8 @@ public:
 
 private:
     ConsoleInput input_;
+    bool wide_out_, wide_err_;
+    WideOutput out_{STD_OUTPUT_HANDLE}, err_{STD_ERROR_HANDLE};
 };
 
 /* output_stream: standard output or error, or when the caller closed it (no
@@ -127,12 +176,15 @@ std::FILE* output_stream(DWORD which, std::FILE* stream) {
 
 }  // namespace
 
-/* make_system_console: Auto is UTF-8 under code page 65001 and Shift-JIS
-   otherwise (code page 932, the Japanese Windows console's). */
+/* make_system_console: Auto shows a console window its text in UTF-16
+   whatever its code page; files and pipes get UTF-8 under code page 65001
+   and Shift-JIS otherwise (code page 932, the Japanese Windows console's). A
+   forced encoding is written as bytes everywhere. */
 std::unique_ptr<Console> make_system_console(ConsoleEncoding encoding) {
     const bool utf8 =
         encoding == ConsoleEncoding::Utf8 || (encoding == ConsoleEncoding::Auto && ::GetConsoleOutputCP() == CP_UTF8);
-    return std::make_unique<WindowsConsole>(utf8, output_stream(STD_OUTPUT_HANDLE, stdout),
+    return std::make_unique<WindowsConsole>(utf8, encoding == ConsoleEncoding::Auto,
+                                            output_stream(STD_OUTPUT_HANDLE, stdout),
                                             output_stream(STD_ERROR_HANDLE, stderr));
 }
 

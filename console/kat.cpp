@@ -39,7 +39,12 @@ void copy_line(PassContext& ctx, std::string_view line) {
 }
 
 std::string_view banner() {
-    static const std::string b = " " + std::string(56, '-') + "----- 2013.02.02 TOVIK";
+    static const std::string b = [] {
+        std::string s(1, ' ');
+        s.append(61, '-');
+        s += " 2013.02.02 TOVIK";
+        return s;
+    }();
     return b;
 }
 

@@ -1,6 +1,7 @@
 // The operating system's console behind the console interface: the parts
 // every platform shares. The platform's own side is in console_posix.cpp or
 // console_windows.cpp (see stdio_console.h).
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -14,22 +15,32 @@ StdioConsole::~StdioConsole() { std::fflush(out_.f); }
 
 void StdioConsole::write(std::string_view sjis) {
     clear_progress();
-    if (utf8_) {
+    if (out_.utf8) {
         put(out_, sjis::to_utf8(sjis));
     } else {
         put(out_, sjis);
     }
 }
 
+// Typed bytes go out as they came, converted when standard output takes the
+// other encoding (answers typed at a terminal, the dialogue piped on).
 void StdioConsole::write_native(std::string_view bytes) {
     clear_progress();
-    put(out_, bytes);
+    if (utf8_ == out_.utf8) {
+        put(out_, bytes);
+    } else {
+        put(out_, utf8_ ? sjis::utf8_to_sjis_lenient(bytes) : sjis::to_utf8(bytes));
+    }
 }
 
 void StdioConsole::error(std::string_view text) {
     clear_progress();
     flush(out_);
-    put(err_, utf8_ ? sjis::to_utf8(text) : std::string(text));
+    put_error(text);
+}
+
+void StdioConsole::put_error(std::string_view sjis) {
+    put(err_, err_.utf8 ? sjis::to_utf8(sjis) : std::string(sjis));
     flush(err_);
 }
 
@@ -63,14 +74,13 @@ void StdioConsole::progress(std::string_view sjis) {
     if (!errors_at_terminal()) return;
     flush(out_);
     std::string line = "\r";
-    line += utf8_ ? sjis::to_utf8(sjis) : std::string(sjis);
+    line += sjis;
     if (sjis.size() < progress_columns_) {
         const std::size_t pad = progress_columns_ - sjis.size();
         line.append(pad, ' ');
     }
     if (sjis.empty()) line += '\r';
-    put(err_, line);
-    flush(err_);
+    put_error(line);
     progress_columns_ = sjis.size();
 }
 
@@ -105,6 +115,15 @@ bool read_answer(const std::function<int()>& next_byte, std::string& line) {
         throw AnswerTooLong();
     }
     return any;
+}
+
+bool stream_is_utf8(ConsoleEncoding requested, const char* ctype, bool terminal) {
+    if (requested != ConsoleEncoding::Auto) return requested == ConsoleEncoding::Utf8;
+    std::string t = ctype ? ctype : "";
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t.find("utf-8") != std::string::npos || t.find("utf8") != std::string::npos) return true;
+    const bool c_locale = t.empty() || t == "c" || t == "posix" || t.starts_with("c.") || t.starts_with("c@");
+    return c_locale && terminal;
 }
 
 }  // namespace kat::system

@@ -24,7 +24,11 @@ namespace kat::system {
 class StdioConsole : public Console {
 public:
     explicit StdioConsole(bool utf8, std::FILE* out = stdout, std::FILE* err = stderr)
-        : utf8_(utf8), out_{out}, err_{err} {}
+        : utf8_(utf8), out_{out, utf8}, err_{err, utf8} {}
+    // The encodings of each stream: UTF-8 for typed text (`typed_utf8`), for
+    // standard output and for standard error (Shift-JIS where false).
+    StdioConsole(bool typed_utf8, bool out_utf8, bool err_utf8, std::FILE* out = stdout, std::FILE* err = stderr)
+        : utf8_(typed_utf8), out_{out, out_utf8}, err_{err, err_utf8} {}
     ~StdioConsole() override;
     void write(std::string_view sjis) override;
     void write_native(std::string_view bytes) override;
@@ -39,16 +43,20 @@ protected:
     bool utf8() const { return utf8_; }
     // Flushes standard output before a question waits for its answer.
     void flush_output();
+    // Writes Shift-JIS text to the error stream in its encoding, flushed
+    // (the Windows console writes a console window's in UTF-16).
+    virtual void put_error(std::string_view sjis);
+    // Blanks out the progress line, if one is shown.
+    void clear_progress();
 
 private:
     struct Stream {
         std::FILE* f;
+        bool utf8;    // text goes out in UTF-8, else in Shift-JIS
         int err = 0;  // errno of the first failed write; 0 while none failed
     };
     static void put(Stream& s, std::string_view bytes);
     static void flush(Stream& s);
-    // Blanks out the progress line, if one is shown.
-    void clear_progress();
     bool utf8_;
     Stream out_;
     Stream err_;
@@ -62,5 +70,18 @@ private:
    LF); the rest of a longer line is read and dropped before AnswerTooLong is
    thrown. False when the input ended before any byte. */
 bool read_answer(const std::function<int()>& next_byte, std::string& line);
+
+/* stream_is_utf8: whether a console stream takes UTF-8, chosen as modern
+   tools choose it.
+   Given:     requested  the --console-encoding (Auto when not given)
+              ctype      the locale of the character set: the first of
+                         LC_ALL, LC_CTYPE, LANG that is set (null: none)
+              terminal   the stream is a terminal
+   Returned:  Utf8 or ShiftJis as requested; under Auto, true for a UTF-8
+              locale, and for a C, POSIX or unset locale at a terminal
+              (whose bytes are then taken as UTF-8: the coercion of the C
+              locale); false otherwise, so that pipes and files keep the
+              classic Shift-JIS bytes. */
+bool stream_is_utf8(ConsoleEncoding requested, const char* ctype, bool terminal);
 
 }  // namespace kat::system

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "portable_math.h"
 #include "sun.h"
 
 namespace kat {
@@ -35,7 +36,7 @@ inline double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
 struct Obliquity2000 {
     double c, s;
     Obliquity2000()
-        : c(std::cos(astro::OBLIQUITY_2000_DEG * RAD)), s(std::sin(astro::OBLIQUITY_2000_DEG * RAD)) {}
+        : c(portable_math::cos(astro::OBLIQUITY_2000_DEG * RAD)), s(portable_math::sin(astro::OBLIQUITY_2000_DEG * RAD)) {}
     Vec3 equator_of(const Vec3& v) const { return {v.x, c * v.y - s * v.z, s * v.y + c * v.z}; }
     Vec3 ecliptic_of(const Vec3& v) const { return {v.x, c * v.y + s * v.z, -s * v.y + c * v.z}; }
 };
@@ -54,8 +55,8 @@ struct Conic {
 
     explicit Conic(const Orbit& o, double reach_au = moid_const::OPEN_ORBIT_MAX_R_AU) {
         const double w = o.peri_deg * RAD, n = o.node_deg * RAD, i = o.incl_deg * RAD;
-        const double cw = std::cos(w), sw = std::sin(w), cn = std::cos(n), sn = std::sin(n);
-        const double ci = std::cos(i), si = std::sin(i);
+        const double cw = portable_math::cos(w), sw = portable_math::sin(w), cn = portable_math::cos(n), sn = portable_math::sin(n);
+        const double ci = portable_math::cos(i), si = portable_math::sin(i);
         P = {cw * cn - sw * sn * ci, cw * sn + sw * cn * ci, sw * si};
         Q = {-sw * cn - cw * sn * ci, -sw * sn + cw * cn * ci, cw * si};
         e = o.e;
@@ -63,19 +64,19 @@ struct Conic {
         closed = o.e < 1.0;
         if (!closed) {
             // r(vmax) = reach: cos vmax = (p/reach - 1)/e, inside the asymptote.
-            vmax = std::acos(std::clamp((p / reach_au - 1.0) / e, -1.0, 1.0));
+            vmax = portable_math::acos(std::clamp((p / reach_au - 1.0) / e, -1.0, 1.0));
         }
     }
 
-    double radius(double v) const { return p / (1.0 + e * std::cos(v)); }
+    double radius(double v) const { return p / (1.0 + e * portable_math::cos(v)); }
 
     Vec3 position(double v) const {
         const double r = radius(v);
-        return add(scale(r * std::cos(v), P), scale(r * std::sin(v), Q));
+        return add(scale(r * portable_math::cos(v), P), scale(r * portable_math::sin(v), Q));
     }
 
     // W(v) = -P sin v + Q (e + cos v): the direction of motion, unnormalised.
-    Vec3 motion(double v) const { return add(scale(-std::sin(v), P), scale(e + std::cos(v), Q)); }
+    Vec3 motion(double v) const { return add(scale(-portable_math::sin(v), P), scale(e + portable_math::cos(v), Q)); }
 
     // Heliocentric velocity, AU/day: k sqrt(1/p) W(v).
     Vec3 velocity(double v) const { return scale(GAUSS_K / std::sqrt(p), motion(v)); }
@@ -83,7 +84,7 @@ struct Conic {
     // dX/dv = (r^2/p) W and d2X/dv2 = (2 r^3 e sin v / p^2) W - (r^2/p) U,
     // U = P cos v + Q sin v the radial unit vector.
     void derivatives(double v, Vec3& X, Vec3& dX, Vec3& d2X) const {
-        const double c = std::cos(v), s = std::sin(v);
+        const double c = portable_math::cos(v), s = portable_math::sin(v);
         const double r = p / (1.0 + e * c);
         const Vec3 U = add(scale(c, P), scale(s, Q));
         const Vec3 W = add(scale(-s, P), scale(e + c, Q));
@@ -174,10 +175,10 @@ void refine(const Conic& a, const Conic& b, double& u, double& w, double max_ste
         const Local L = local_of(a, b, u, w);
         // Eigen-decomposition of [[huu, huw], [huw, hww]].
         const double mean = 0.5 * (L.huu + L.hww);
-        const double half_gap = std::hypot(0.5 * (L.huu - L.hww), L.huw);
+        const double half_gap = portable_math::hypot(0.5 * (L.huu - L.hww), L.huw);
         const double lam[2] = {mean - half_gap, mean + half_gap};
-        const double theta = 0.5 * std::atan2(2.0 * L.huw, L.huu - L.hww);  // angle of the larger one
-        const double ev[2][2] = {{-std::sin(theta), std::cos(theta)}, {std::cos(theta), std::sin(theta)}};
+        const double theta = 0.5 * portable_math::atan2(2.0 * L.huw, L.huu - L.hww);  // angle of the larger one
+        const double ev[2][2] = {{-portable_math::sin(theta), portable_math::cos(theta)}, {portable_math::cos(theta), portable_math::sin(theta)}};
         const double scale = std::max({std::fabs(lam[0]), std::fabs(lam[1]), 1e-300});
         double su = 0, sw = 0;
         for (int k = 0; k < 2; ++k) {
@@ -188,7 +189,7 @@ void refine(const Conic& a, const Conic& b, double& u, double& w, double max_ste
             su += sk * ev[k][0];
             sw += sk * ev[k][1];
         }
-        const double len = std::hypot(su, sw);
+        const double len = portable_math::hypot(su, sw);
         if (!(len > 0)) return;
         bool limited = false;
         if (len > radius) {
@@ -238,20 +239,20 @@ void settle(const Conic& a, const Conic& b, double& u, double& w, double max_ste
         // Eigenvalues of [[huu, huw], [huw, hww]]: clearly positive definite
         // when the smaller is not below 1e-6 of the larger.
         const double mean = 0.5 * (L.huu + L.hww);
-        const double rad = std::hypot(0.5 * (L.huu - L.hww), L.huw);
+        const double rad = portable_math::hypot(0.5 * (L.huu - L.hww), L.huw);
         const double lmin = mean - rad, lmax = mean + rad;
         if (lmax > 0 && lmin > 1e-6 * lmax) return;
         // Eigenvector of the smaller eigenvalue.
         double nu = L.huw, nw = lmin - L.huu;
-        if (std::hypot(nu, nw) < 1e-300) {
+        if (portable_math::hypot(nu, nw) < 1e-300) {
             nu = lmin - L.hww;
             nw = L.huw;
         }
-        if (std::hypot(nu, nw) < 1e-300) {
+        if (portable_math::hypot(nu, nw) < 1e-300) {
             nu = 1.0;
             nw = 0.0;
         }
-        const double n = std::hypot(nu, nw);
+        const double n = portable_math::hypot(nu, nw);
         nu /= n;
         nw /= n;
         double best_f = L.f, best_u = u, best_w = w;
@@ -315,11 +316,11 @@ EarthOrbit earth_orbit_from_ephemeris(double epoch_year) {
     Vec3 h{0, 0, 0};
     for (int k = 0; k + 1 < N; ++k) h = add(h, cross(r[k], r[k + 1]));
     h = scale(1.0 / norm(h), h);
-    const double incl = std::acos(std::clamp(h.z, -1.0, 1.0));
+    const double incl = portable_math::acos(std::clamp(h.z, -1.0, 1.0));
     // Ascending node direction n = z x h (toward +x when the plane is the ecliptic).
-    const double hxy = std::hypot(h.x, h.y);
-    const double node = hxy > 0 ? std::atan2(h.x, -h.y) : 0.0;
-    const Vec3 nhat{std::cos(node), std::sin(node), 0.0};
+    const double hxy = portable_math::hypot(h.x, h.y);
+    const double node = hxy > 0 ? portable_math::atan2(h.x, -h.y) : 0.0;
+    const Vec3 nhat{portable_math::cos(node), portable_math::sin(node), 0.0};
     const Vec3 mhat = cross(h, nhat);  // 90 degrees further in the plane
 
     // The conic 1/r = c0 + c1 cos theta + c2 sin theta by least squares
@@ -327,9 +328,9 @@ EarthOrbit earth_orbit_from_ephemeris(double epoch_year) {
     std::vector<double> theta(N), rad(N);
     double A[3][3] = {{0}}, B[3] = {0};
     for (int k = 0; k < N; ++k) {
-        theta[k] = std::atan2(dot(r[k], mhat), dot(r[k], nhat));
+        theta[k] = portable_math::atan2(dot(r[k], mhat), dot(r[k], nhat));
         rad[k] = norm(r[k]);
-        const double f[3] = {1.0, std::cos(theta[k]), std::sin(theta[k])};
+        const double f[3] = {1.0, portable_math::cos(theta[k]), portable_math::sin(theta[k])};
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) A[i][j] += f[i] * f[j];
             B[i] += f[i] / rad[k];
@@ -349,8 +350,8 @@ EarthOrbit earth_orbit_from_ephemeris(double epoch_year) {
         c[col] = det3(M) / D;
     }
     const double p = 1.0 / c[0];
-    const double e = p * std::hypot(c[1], c[2]);
-    const double theta_p = std::atan2(c[2], c[1]);
+    const double e = p * portable_math::hypot(c[1], c[2]);
+    const double theta_p = portable_math::atan2(c[2], c[1]);
 
     out.orbit.q_au = p / (1.0 + e);
     out.orbit.e = e;
@@ -559,8 +560,8 @@ struct ScanGeometry {
         br = ar * std::sqrt(1.0 - er * er);
         C = ar * ar - br * br;
         step = grid_step(swept, n);
-        cstep = std::cos(step);
-        sstep = std::sin(step);
+        cstep = portable_math::cos(step);
+        sstep = portable_math::sin(step);
     }
 
     /* sample: the sample at the anomaly of cosine c and sine s; false where
@@ -652,7 +653,7 @@ struct ScanGeometry {
     // The round orbit's true anomaly of a sample's eccentric anomaly, radians.
     double true_anomaly(const ScanSample& m) const {
         const double den = 1.0 - er * m.cE;
-        return std::atan2(std::sqrt(1.0 - er * er) * m.sE / den, (m.cE - er) / den);
+        return portable_math::atan2(std::sqrt(1.0 - er * er) * m.sE / den, (m.cE - er) / den);
     }
 };
 
@@ -690,7 +691,7 @@ int hermite_minima(double f0, double f1, double d0, double d1, double t[2]) {
 bool scan_starts(const Conic& swept, const Conic& round, int n, std::vector<Start>& starts) {
     const ScanGeometry g(swept, round, n);
     const double u0 = swept.closed ? 0.0 : -swept.vmax;
-    double c = std::cos(u0), s = std::sin(u0);
+    double c = portable_math::cos(u0), s = portable_math::sin(u0);
     ScanSample first, prev, cur;
     if (!g.sample(c, s, first)) return false;
     prev = first;
@@ -792,15 +793,15 @@ MoidRadiants radiants_at_moid(const Orbit& comet, const Orbit& earth, double max
         const Vec3 vg = sub(mm.a.velocity_au_day, mm.b.velocity_au_day);
         rad.vg_kms = norm(vg) * moid_const::KMS_PER_AU_DAY;
         const Vec3 from = scale(-1.0, vg);  // the direction the meteors come from
-        rad.ecliptic_lon_deg = wrap_360(std::atan2(from.y, from.x) / RAD);
-        rad.ecliptic_lat_deg = std::atan2(from.z, std::hypot(from.x, from.y)) / RAD;
+        rad.ecliptic_lon_deg = wrap_360(portable_math::atan2(from.y, from.x) / RAD);
+        rad.ecliptic_lat_deg = portable_math::atan2(from.z, portable_math::hypot(from.x, from.y)) / RAD;
         radec_of_vector(obl.equator_of(from), rad.radiant.ra_deg, rad.radiant.dec_deg);
         rad.radiant.ra_deg = wrap_360(rad.radiant.ra_deg);
         const Vec3& pe = mm.b.position_au;
-        rad.solar_longitude_deg = wrap_360(std::atan2(pe.y, pe.x) / RAD + 180.0);
+        rad.solar_longitude_deg = wrap_360(portable_math::atan2(pe.y, pe.x) / RAD + 180.0);
         // The half of the comet's orbit of the ascending node: cos u > 0, u = omega + v.
         const double u = (comet.peri_deg + mm.a.true_anomaly_deg) * RAD;
-        rad.ascending = std::cos(u) >= 0;
+        rad.ascending = portable_math::cos(u) >= 0;
         out.radiants.push_back(rad);
     }
     return out;

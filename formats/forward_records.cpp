@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kat/angles.hpp"
+#include "catalogue.h"
 #include "columns.h"
 #include "layout.h"
 #include "record.h"
@@ -86,7 +87,9 @@ std::string result_line(std::string_view LINE, const ForwardReduction& v) {
 
 namespace {
 
-// The layouts of the 31 trace records (UTF-8 here, Shift-JIS when built).
+// The layouts of the 31 trace records; "{1}" stands for the mark of values
+// of the equator of the date, "{2}" for that of ecliptic values, filled from
+// the catalogues (four columns in both languages).
 // Record 2 has two forms; index 0 holds the day-fraction form of record 2.
 const layout::Layout& trace_layout(int n) {
     static const std::array<const char*, 32> trace_layouts = {
@@ -94,7 +97,7 @@ const layout::Layout& trace_layout(int n) {
         "(' BB,RAP=',2F9.2)",
         "(' GN,GT,GH,GJ,GF,GB,RPAIN,RPDIN,VIN=',F5.0,5F4.0,3F7.2)",
         "(' TAIYO,TR,XQ,YQ,ZQ=',F10.5,4F10.6)",
-        "(F7.1,'->瞬時 RPAIN,RPDIN=',2F7.2)",
+        "(F7.1,'->{1} RPAIN,RPDIN=',2F7.2)",
         "(' LRP,MRP,NRP=',3F10.6)",
         "(' ETUT,MJD,ET,T2000=',F5.1,F8.1,F8.4,F13.9)",
         "(' SKOSEJ =',F12.4)",
@@ -107,29 +110,40 @@ const layout::Layout& trace_layout(int n) {
         "(' AAA,ZZ1,ZZZ,FF=',4F8.2)",
         "(' U2,V2,W2=',3F10.6)",
         "(' LG,MG,NG=',3F10.6)",
-        "(' 瞬時 RPAOUT,RPDOUT=',2F8.2)",
+        "(' {1} RPAOUT,RPDOUT=',2F8.2)",
         "(' VGX,VGY,VGZ=',3F8.2)",
         "(' 1950 RPAOUT,RPDOUT=',2F8.2)",
         "(' AP,AL=',2F8.3)",
         "(' DEPS,EPS1,EPS=',3F8.4)",
         "(' LE,ME,NE,RE=',4F10.6)",
         "(' VELE,VEME,VENE,VE=',4F9.4)",
-        "(' 瞬時 VHX,VHY,VHZ,VH=',4F8.2)",
+        "(' {1} VHX,VHY,VHZ,VH=',4F8.2)",
         "(' 1950 VHX,VHY,VHZ,VH=',4F8.2)",
-        "(' 黄道 VX,VY,VZ=',3F8.2)",
+        "(' {2} VX,VY,VZ=',3F8.2)",
         "(' XM,YM,ZM=',3F10.6)",
         "(' RX,RY,RZ=',3F10.6)",
         "(' VX,VY,VZ=',3F8.4)",
         "(' A,B,C,D,H,R,VH=',5F9.5,F10.6,F8.4)",
         "(' OBA,OBE,OBQ,OBI,OBG,F,OBO=',3F7.3,4F8.2)",
     };
-    static const std::vector<layout::Layout> layouts = [] {
-        std::vector<layout::Layout> l;
-        l.reserve(trace_layouts.size());
-        for (const char* s : trace_layouts) l.emplace_back(sjis::from_utf8(s));
-        return l;
+    // The layouts of each language, made once.
+    static const std::array<std::vector<layout::Layout>, 2> layouts = [] {
+        std::array<std::vector<layout::Layout>, 2> all;
+        for (Language language : {Language::Japanese, Language::English}) {
+            std::vector<layout::Layout>& l = all[language == Language::English];
+            l.reserve(trace_layouts.size());
+            const std::string of_date = sjis::from_utf8(catalogue_text(language, Msg::trace_of_date));
+            const std::string ecliptic = sjis::from_utf8(catalogue_text(language, Msg::trace_ecliptic));
+            for (const char* s : trace_layouts) {
+                std::string text(s);
+                for (auto [place, word] : {std::pair{"{1}", &of_date}, std::pair{"{2}", &ecliptic}})
+                    if (const std::size_t at = text.find(place); at != std::string::npos) text.replace(at, 3, *word);
+                l.emplace_back(text);
+            }
+        }
+        return all;
     }();
-    return layouts[static_cast<size_t>(n)];
+    return layouts[language() == Language::English][static_cast<size_t>(n)];
 }
 
 std::string rec(int n, std::initializer_list<double> values) {

@@ -169,6 +169,9 @@ enum class Msg {
     // The usage text of -h and of a usage error, with its line ends; a
     // Japanese run shows the English one above the Japanese.
     usage,
+    // The labels of the trace of a reduction (DEBUG=1).
+    trace_of_date,            // the trace's mark of values of the date's equator (4 columns)
+    trace_ecliptic,           // the trace's mark of ecliptic values (4 columns)
     range_whole_year,
     range_keyword_year,       // a DATE= year with a fraction, for a line without a year
     range_velocity,

@@ -389,6 +389,8 @@ std::string_view english_text(Msg id) {
                    "result files (.kat, .tka, .lb), nearest first (result: NAME.shw).\n"
                    "Japanese text garbled? Give the terminal's encoding: --console-encoding=utf-8\n"
                    "(or --console-encoding=sjis).\n";
+        case Msg::trace_of_date: return "date";
+        case Msg::trace_ecliptic: return "ecl.";
         case Msg::range_whole_year: return "year not a whole number";
         case Msg::range_keyword_year: return "DATE= year not a whole number (the year of this line, which has none)";
         case Msg::range_velocity: return "velocity out of range (0 or more)";

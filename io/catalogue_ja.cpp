@@ -362,6 +362,8 @@ std::string_view japanese_text(Msg id) {
                    "終了ステータス: 0 全て処理、1 処理できないファイルがあった、2 使い方の誤り。\n"
                    "日本語が文字化けするときは、端末の文字コードを指定してください:\n"
                    "--console-encoding=utf-8（または --console-encoding=sjis）。\n";
+        case Msg::trace_of_date: return "瞬時";
+        case Msg::trace_ecliptic: return "黄道";
         case Msg::range_whole_year: return "年の値が整数ではありません";
         case Msg::range_keyword_year: return "DATE= の年の値が整数ではありません（年のないこの行の年になるはずの値）";
         case Msg::range_velocity: return "速度の値が範囲外です（0 以上）";

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -76,19 +77,23 @@ TEST(Catalogue, LanguageNamedByTheOption) {
 // The places {1}..{9} of a text, in the set of their numbers.
 std::set<char> places(std::string_view text) {
     std::set<char> out;
-    static const std::regex place(R"(\{([1-9])\})");
-    const std::string s(text);
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), place); it != std::sregex_iterator(); ++it)
-        out.insert((*it)[1].str()[0]);
+    for (std::size_t k = 0; k + 2 < text.size(); ++k)
+        if (text[k] == '{' && text[k + 1] >= '1' && text[k + 1] <= '9' && text[k + 2] == '}') out.insert(text[k + 1]);
     return out;
+}
+
+// `text` without each occurrence of the `pieces`.
+std::string without(std::string text, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view p : pieces)
+        for (std::size_t at; (at = text.find(p)) != std::string::npos;) text.erase(at, p.size());
+    return text;
 }
 
 // The width of a console line of Shift-JIS bytes, places left out: one
 // column per byte (a kanji takes two bytes and two columns, a half-width
 // katakana one and one).
 std::size_t columns(std::string_view sjis_line) {
-    static const std::regex place(R"(\{[1-9]\})");
-    return std::regex_replace(std::string(sjis_line), place, "").size();
+    return without(std::string(sjis_line), {"{1}", "{2}", "{3}", "{4}", "{5}", "{6}", "{7}", "{8}", "{9}"}).size();
 }
 
 // The help pages keep every line within 78 columns behind the blank of a
@@ -106,8 +111,7 @@ TEST(Catalogue, EveryTextInBothLanguagesWithTheSamePlaces) {
         EXPECT_NO_THROW(kat::sjis::from_utf8(ja)) << "text " << k;
         // English texts are ASCII, so that every console shows them, but for
         // the Greek letters of the table headers (as the files have them).
-        static const std::regex greek("ω|Ω|λ|β");
-        for (unsigned char c : std::regex_replace(std::string(en), greek, ""))
+        for (unsigned char c : without(std::string(en), {"ω", "Ω", "λ", "β"}))
             EXPECT_LT(c, 0x80) << "text " << k << ": " << en;
     }
 }
@@ -221,6 +225,84 @@ TEST(Catalogue, HelpPagesAndPauseInEnglish) {
     EXPECT_NE(console.shown.find(" 1)The first line of the input file must begin with \"TRAIL\"."), std::string::npos);
     // Nothing of the Japanese pages.
     EXPECT_EQ(console.shown.find(kat::sjis::from_utf8("輻射点")), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The string literals of a C++ source that hold a byte beyond ASCII, with
+// their line numbers; comments are left out.
+std::vector<std::pair<int, std::string>> non_ascii_literals(const std::string& src) {
+    std::vector<std::pair<int, std::string>> out;
+    int line = 1;
+    for (std::size_t k = 0; k < src.size(); ++k) {
+        const char c = src[k];
+        if (c == '\n') ++line;
+        if (c == '/' && k + 1 < src.size() && src[k + 1] == '/') {
+            k = src.find('\n', k) - 1;  // the line end is counted next
+        } else if (c == '/' && k + 1 < src.size() && src[k + 1] == '*') {
+            const std::size_t end = src.find("*/", k + 2);
+            if (end == std::string::npos) break;  // an unclosed comment: nothing more to read
+            line += static_cast<int>(std::count(src.begin() + static_cast<long>(k), src.begin() + static_cast<long>(end), '\n'));
+            k = end + 1;
+        } else if (c == '\'') {
+            k = src.find('\'', k + (src[k + 1] == '\\' ? 3 : 2));  // a character literal
+        } else if (c == '"') {
+            std::string text;
+            for (++k; k < src.size() && src[k] != '"'; ++k) {
+                if (src[k] == '\\') text += src[k++];
+                text += src[k];
+            }
+            if (std::any_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+                out.emplace_back(line, text);
+        }
+    }
+    return out;
+}
+
+TEST(Catalogue, FindsTheLiteralsItLooksFor) {
+    const auto found = non_ascii_literals("// \"コメント\"\n/* \"コメント\" */ x = '\"';\ny = \"文字\\\"列\"; z = \"ascii\";\n");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].first, 3);
+    EXPECT_EQ(found[0].second, "文字\\\"列");
+}
+
+// Japanese text of the layers above the core lives in the catalogues only,
+// but for the texts of the output files (their table headers and the result
+// records of the classic inverse pass), which stay what they are in every
+// language.
+TEST(Catalogue, NoJapaneseConsoleTextOutsideTheCatalogues) {
+    const std::set<std::pair<std::string, std::string>> file_texts = {
+        // The table headers of apparent values (ZKAT), of corrected values
+        // and of the LB table.
+        {"console/manual_entry.cpp", "  ID     DATE     UT   AppRad(2000) SD  Vo    a    e     q     ω    Ω     i"},
+        {"formats/orbit_table.cpp", "  ID     DATE     UT   Co.Rad(2000) SD  VG    a    e     q     ω    Ω     i"},
+        {"formats/perihelion_records.cpp", "ID   DATE(UT)  Co.Rad(2000) VG    a    e     q     ω    Ω     i    λ    β"},
+        // The records the inverse pass writes in place of results.
+        {"formats/inverse_records.cpp", "近日点距離 q が 0 以下のため計算できません。"},
+        {"formats/inverse_records.cpp", "離心率 e が負のため計算できません。"},
+        {"formats/inverse_records.cpp", "ω Ω i の絶対値が 10000 を超えているため計算できません。"},
+        {"formats/inverse_records.cpp", "  以下の結果は正しくない可能性があります。"},
+        {"formats/inverse_records.cpp", "彗星の近日点が地球軌道より外側です。"},
+        {"formats/inverse_records.cpp", "彗星の遠日点が地球軌道より内側です。"},
+        {"formats/inverse_records.cpp", "３行目に彗星軌道近日点での輻射点を出力します。"},
+        {"formats/inverse_records.cpp", "３行目に彗星軌道遠日点での輻射点を出力します。"},
+        {"formats/inverse_records.cpp", " AU  0.2 AU 以内の極小がありません。"},
+    };
+    namespace fs = std::filesystem;
+    for (const char* layer : {"app", "console", "formats", "modes", "io"}) {
+        for (const auto& entry : fs::directory_iterator(fs::path(KAT_SOURCE_DIR) / layer)) {
+            const std::string name = std::string(layer) + "/" + entry.path().filename().string();
+            const std::string ext = entry.path().extension().string();
+            if ((ext != ".cpp" && ext != ".h") || name.starts_with("io/catalogue_")) continue;
+            std::ifstream f(entry.path(), std::ios::binary);
+            const std::string src((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+            for (const auto& [line, text] : non_ascii_literals(src))
+                if (!file_texts.count({name, text}))
+                    ADD_FAILURE() << name << ":" << line << ": \"" << text << "\" belongs in the catalogues (io/catalogue_*.cpp)";
+        }
+    }
 }
 
 }  // namespace

@@ -49,12 +49,7 @@ namespace {
 
 // An input file of `lines` records made by the generator (CR LF after each).
 std::string generated(kat::gen::Mode mode, std::uint64_t lines) {
-    std::string s;
-    kat::gen::generate(mode, lines, 7, [&](std::string_view rec) {
-        s += rec;
-        s += "\r\n";
-    });
-    return s;
+    return kat::gen::generated_file(mode, lines, 7);
 }
 
 // The names in a folder that are temporary files of an output (".NAME.XXXXXX").

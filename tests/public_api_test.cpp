@@ -40,12 +40,7 @@ std::string read_file(const std::string& path) {
 }
 
 std::string generated(kat::gen::Mode mode, std::uint64_t lines, std::uint64_t seed) {
-    std::string s;
-    kat::gen::generate(mode, lines, seed, [&](std::string_view rec) {
-        s += rec;
-        s += "\r\n";
-    });
-    return s;
+    return kat::gen::generated_file(mode, lines, seed);
 }
 
 // The lines of a file (CR LF, LF or CR), each padded to the 78 columns read.

@@ -36,12 +36,7 @@ namespace {
 
 // A generated input of `lines` records (CR LF after each).
 std::string generated(kat::gen::Mode mode, std::uint64_t lines) {
-    std::string s;
-    kat::gen::generate(mode, lines, 7, [&](std::string_view rec) {
-        s += rec;
-        s += "\r\n";
-    });
-    return s;
+    return kat::gen::generated_file(mode, lines, 7);
 }
 
 // A TRAIL file: 55P's 1899 trail in 1999 with six meteoroids (a few seconds).

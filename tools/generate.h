@@ -324,4 +324,15 @@ void generate(Mode mode, std::uint64_t lines, std::uint64_t seed, Emit&& emit) {
     }
 }
 
+/* generated_file: the whole file of `lines` records of a mode, as the
+   program reads it (CR LF after each record). */
+inline std::string generated_file(Mode mode, std::uint64_t lines, std::uint64_t seed) {
+    std::string s;
+    generate(mode, lines, seed, [&](std::string_view rec) {
+        s += rec;
+        s += "\r\n";
+    });
+    return s;
+}
+
 }  // namespace kat::gen
