@@ -17,6 +17,9 @@ set(KAT_ERFA_TARBALL ${CMAKE_SOURCE_DIR}/third_party/erfa/erfa_2.0.0.orig.tar.gz
 set(KAT_ERFA_TARBALL_SHA256 e40f5175604c50c46fded7f9f76565dd5879a7f4ee27fa4484c2af217b7dfeb4)
 
 enable_language(C)
+if(KAT_FUZZ AND NOT CMAKE_C_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "KAT_FUZZ needs clang for ERFA's C too (CC=clang), not ${CMAKE_C_COMPILER_ID}")
+endif()
 file(SHA256 ${KAT_ERFA_TARBALL} kat_erfa_sha)
 if(NOT kat_erfa_sha STREQUAL KAT_ERFA_TARBALL_SHA256)
   message(FATAL_ERROR "${KAT_ERFA_TARBALL} is not the ERFA 2.0.0 release (SHA-256 ${kat_erfa_sha})")

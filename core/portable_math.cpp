@@ -26,6 +26,7 @@ namespace dekker {
 
 namespace {
 
+#if defined(KAT_LIBC_MATH)
 // The C library's functions, for the comparison builds (KAT_LIBC_MATH) only.
 namespace libc {
 inline double sin(double x) { return std::sin(x); }
@@ -38,6 +39,7 @@ inline double atan(double x) { return std::atan(x); }
 inline double atan2(double y, double x) { return std::atan2(y, x); }
 inline double hypot(double x, double y) { return std::hypot(x, y); }
 }  // namespace libc
+#endif
 
 #ifdef KAT_PORTABLE_MATH_HAS_FUSED
 // The processor's fused multiply-add, asked once; until then (a static
