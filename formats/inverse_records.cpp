@@ -312,21 +312,14 @@ std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime&
     const UtInstant& d = t.date;
     if (t.form == InputForm::SolarLongitude) {
         if (t.solar_longitude >= 0 && t.solar_longitude <= 360) return std::nullopt;
-        OutOfRange bad;
-        bad.what = LineValue::SolarLongitude;
-        bad.first_col = inverse_columns::SOLAR_LONGITUDE.first;
-        bad.last_col = inverse_columns::SOLAR_LONGITUDE.last();
-        bad.text = field_text(LINE, inverse_columns::SOLAR_LONGITUDE);
-        return bad;
+        return out_of_range_at(LINE, LineValue::SolarLongitude, inverse_columns::SOLAR_LONGITUDE);
     }
     if (t.form == InputForm::DayFraction) return check_date(LINE, d.year, d.month, d.day, false);
     if (t.form != InputForm::Year && t.form != InputForm::DateAndTime) return std::nullopt;
     // "DATE= 1989.7": no calendar year; the dates would be those of 1989.
     if (t.year_of_keyword && std::trunc(d.year) != d.year) {
-        OutOfRange bad;
-        bad.what = LineValue::KeywordYear;
-        bad.first_col = date_columns::YEAR.first;
-        bad.last_col = date_columns::YEAR.last();
+        // The text is the DATE= line's year, not these blank columns.
+        OutOfRange bad = out_of_range_at(LINE, LineValue::KeywordYear, date_columns::YEAR);
         bad.text = shown_value(d.year);
         return bad;
     }
@@ -336,12 +329,7 @@ std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime&
     // columns 12-18, so a time of day of its own would be left half in place
     // (its minute and second beside the predicted hour).
     if (d.hour != 0 || d.minute != 0 || d.second != 0) {
-        OutOfRange bad;
-        bad.what = LineValue::ClockWithoutDate;
-        bad.first_col = date_columns::CLOCK.first;
-        bad.last_col = date_columns::CLOCK.last();
-        bad.text = field_text(LINE, date_columns::CLOCK);
-        return bad;
+        return out_of_range_at(LINE, LineValue::ClockWithoutDate, date_columns::CLOCK);
     }
     return std::nullopt;
 }

@@ -73,12 +73,7 @@ std::optional<OutOfRange> append_date_form(std::string_view LINE, std::string& o
         if (year != 0 && month != 0 && day != 0) {
             const std::optional<std::string> next = next_day_columns(year, month, day);
             if (!next) {
-                OutOfRange bad;
-                bad.what = LineValue::Year;
-                bad.first_col = YEAR.first;
-                bad.last_col = YEAR.last();
-                bad.text = layout::read_A(LINE, YEAR.first, YEAR.width);
-                return bad;
+                return out_of_range_at(LINE, LineValue::Year, YEAR);
             }
             put_columns(out, RESULT_DATE.first, *next);
         }

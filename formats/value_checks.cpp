@@ -12,10 +12,7 @@
 
 namespace kat {
 
-namespace {
-
-// The value of a field as a finding.
-OutOfRange at(std::string_view LINE, LineValue what, FieldColumns f) {
+OutOfRange out_of_range_at(std::string_view LINE, LineValue what, FieldColumns f) {
     OutOfRange p;
     p.what = what;
     p.first_col = f.first;
@@ -24,6 +21,8 @@ OutOfRange at(std::string_view LINE, LineValue what, FieldColumns f) {
     return p;
 }
 
+namespace {
+
 bool whole(double x) { return std::trunc(x) == x; }
 
 }  // namespace
@@ -31,15 +30,15 @@ bool whole(double x) { return std::trunc(x) == x; }
 std::optional<OutOfRange> check_date(std::string_view LINE, double year, double month, double day,
                                      bool zero_is_absent) {
     using namespace date_columns;
-    if (!whole(year)) return at(LINE, LineValue::WholeYear, YEAR);
+    if (!whole(year)) return out_of_range_at(LINE, LineValue::WholeYear, YEAR);
     const bool month_given = !(zero_is_absent && month == 0);
-    if (month_given && !(whole(month) && month >= 1 && month <= 12)) return at(LINE, LineValue::Month, MONTH);
+    if (month_given && !(whole(month) && month >= 1 && month <= 12)) return out_of_range_at(LINE, LineValue::Month, MONTH);
     if (zero_is_absent && day == 0) return std::nullopt;
     // The year only matters for February; a year beyond any int is no calendar year.
     const int y = std::fabs(year) < 1e9 ? static_cast<int>(std::floor(year)) : 0;
     const int max_day = month_given ? days_in_month(y, static_cast<int>(month)) : 31;
     if (!(whole(day) && day >= 1 && day <= max_day)) {
-        OutOfRange p = at(LINE, LineValue::Day, DAY);
+        OutOfRange p = out_of_range_at(LINE, LineValue::Day, DAY);
         p.max_day = max_day;
         return p;
     }
@@ -48,11 +47,11 @@ std::optional<OutOfRange> check_date(std::string_view LINE, double year, double 
 
 std::optional<OutOfRange> check_clock(std::string_view LINE, double hour, double minute, double second) {
     using namespace date_columns;
-    if (!(hour >= 0 && hour <= 24)) return at(LINE, LineValue::Hour, HOUR);
-    if (!(minute >= 0 && minute < 60)) return at(LINE, LineValue::Minute, MINUTE);
-    if (!(second >= 0 && second < 60)) return at(LINE, LineValue::Second, SECOND);
+    if (!(hour >= 0 && hour <= 24)) return out_of_range_at(LINE, LineValue::Hour, HOUR);
+    if (!(minute >= 0 && minute < 60)) return out_of_range_at(LINE, LineValue::Minute, MINUTE);
+    if (!(second >= 0 && second < 60)) return out_of_range_at(LINE, LineValue::Second, SECOND);
     // Hour 24 is the end of the day only: 24:00:00.
-    if (hour == 24 && (minute != 0 || second != 0)) return at(LINE, LineValue::Hour, HOUR);
+    if (hour == 24 && (minute != 0 || second != 0)) return out_of_range_at(LINE, LineValue::Hour, HOUR);
     return std::nullopt;
 }
 
@@ -61,21 +60,21 @@ bool declination_in_range(double dec_deg) { return dec_deg >= -90 && dec_deg <= 
 
 std::optional<OutOfRange> check_radiant(std::string_view LINE, double ra_deg, FieldColumns ra_cols,
                                         double dec_deg, FieldColumns dec_cols) {
-    if (!right_ascension_in_range(ra_deg)) return at(LINE, LineValue::RightAscension, ra_cols);
-    if (!declination_in_range(dec_deg)) return at(LINE, LineValue::Declination, dec_cols);
+    if (!right_ascension_in_range(ra_deg)) return out_of_range_at(LINE, LineValue::RightAscension, ra_cols);
+    if (!declination_in_range(dec_deg)) return out_of_range_at(LINE, LineValue::Declination, dec_cols);
     return std::nullopt;
 }
 
 std::optional<OutOfRange> check_velocity(std::string_view LINE, double v_kms, FieldColumns cols) {
-    if (!(v_kms >= 0)) return at(LINE, LineValue::Velocity, cols);
+    if (!(v_kms >= 0)) return out_of_range_at(LINE, LineValue::Velocity, cols);
     return std::nullopt;
 }
 
 std::optional<OutOfRange> check_angles(std::string_view LINE, double omega_deg, double node_deg, double incl_deg) {
     using namespace element_columns;
-    if (!(omega_deg >= 0 && omega_deg <= 360)) return at(LINE, LineValue::Perihelion, OMEGA);
-    if (!(node_deg >= 0 && node_deg <= 360)) return at(LINE, LineValue::Node, NODE);
-    if (!(incl_deg >= 0 && incl_deg <= 180)) return at(LINE, LineValue::Inclination, I);
+    if (!(omega_deg >= 0 && omega_deg <= 360)) return out_of_range_at(LINE, LineValue::Perihelion, OMEGA);
+    if (!(node_deg >= 0 && node_deg <= 360)) return out_of_range_at(LINE, LineValue::Node, NODE);
+    if (!(incl_deg >= 0 && incl_deg <= 180)) return out_of_range_at(LINE, LineValue::Inclination, I);
     return std::nullopt;
 }
 

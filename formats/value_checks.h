@@ -46,6 +46,10 @@ struct OutOfRange {
     int max_day = 0;                  // Day only: the days of its month
 };
 
+/* out_of_range_at: the finding of a field of LINE (its columns and its text
+   as it stands) that holds a value of kind `what` out of its range. */
+OutOfRange out_of_range_at(std::string_view LINE, LineValue what, FieldColumns f);
+
 /* check_date: the month and the day of a calendar date.
    Given:     LINE   the data line (for the columns and the text of a value)
               year, month, day  as read from columns 8-11, 12-13, 14-15
