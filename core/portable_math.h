@@ -73,6 +73,14 @@ double acos_second_step(double x);
 // for 2^-30 <= |x| < 1 (asin of |x|): the error of the first step.
 void asin_steps(double x, double first[2], double second[2]);
 void acos_steps(double x, double first[2], double second[2]);
+// The same for atan and atan2 (2^-30 <= |x| <= 2^30; for atan2 the smaller
+// of |x| and |y| at least 2^-30 of the larger, both in 2^-500..2^500; atan2
+// of |y|); atan x is atan2(x, 1).
+bool atan_first_step(double x, double* r);
+bool atan2_first_step(double y, double x, double* r);
+double atan_second_step(double x);
+double atan2_second_step(double y, double x);
+void atan2_steps(double y, double x, double first[2], double second[2]);
 double sin(double x);
 double cos(double x);
 double tan(double x);
@@ -95,6 +103,14 @@ double acos_second_step(double x);
 // for 2^-30 <= |x| < 1 (asin of |x|): the error of the first step.
 void asin_steps(double x, double first[2], double second[2]);
 void acos_steps(double x, double first[2], double second[2]);
+// The same for atan and atan2 (2^-30 <= |x| <= 2^30; for atan2 the smaller
+// of |x| and |y| at least 2^-30 of the larger, both in 2^-500..2^500; atan2
+// of |y|); atan x is atan2(x, 1).
+bool atan_first_step(double x, double* r);
+bool atan2_first_step(double y, double x, double* r);
+double atan_second_step(double x);
+double atan2_second_step(double y, double x);
+void atan2_steps(double y, double x, double first[2], double second[2]);
 double sin(double x);
 double cos(double x);
 double tan(double x);
