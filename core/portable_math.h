@@ -8,8 +8,13 @@
 // The results are correctly rounded except where the exact value lies within
 // about 2^-20 of a unit in the last place of a rounding boundary: each
 // function is evaluated in double-double arithmetic (a sum of two doubles,
-// about 100 bits) and rounded once at the end. The arguments of sin, cos and
-// tan are reduced exactly, with 2/pi to 1280 bits for the largest ones.
+// about 80 bits and more) and rounded once at the end. The arguments of sin,
+// cos and tan are reduced exactly, with 2/pi to 1280 bits for the largest
+// ones. asin, acos, atan and atan2 first try a faster evaluation with a proven
+// error bound (2^-63 of the value) and Ziv's rounding test: where it shows
+// that the rounding is certain, its result is the correctly rounded value and
+// so the double-double one's bits; elsewhere (about 3 calls in 1000) the
+// double-double evaluation answers.
 // Only the operations of IEEE 754 double precision are used (no fused
 // multiply-add, no extended precision), so the bits do not depend on the
 // processor or the compiler's choices either.
