@@ -128,8 +128,15 @@ void report_data_line_problem(PassContext& ctx, std::string_view sjis_text) {
 void report_unfit_result(PassContext& ctx, std::string_view result, std::span<const FieldColumns> fields) {
     const std::optional<FieldColumns> f = unfit_field(result, fields);
     if (!f) return;
-    report_data_line_problem(ctx, unfit_message(result, *f));
     if (ctx.tally.unfit++ == 0) ctx.tally.first_unfit = ctx.line_no;
+    if (ctx.unfit_told_line != ctx.line_no) {
+        ctx.unfit_told_line = ctx.line_no;
+        ctx.unfit_told.clear();
+    }
+    std::string message = unfit_message(result, *f);
+    if (std::find(ctx.unfit_told.begin(), ctx.unfit_told.end(), message) != ctx.unfit_told.end()) return;
+    report_data_line_problem(ctx, message);
+    ctx.unfit_told.push_back(std::move(message));
 }
 
 void report_misplaced_numbers(PassContext& ctx, std::string_view LINE, std::span<const int> data_points,

@@ -105,6 +105,13 @@ struct PassContext {
 
     PassTally tally;
 
+    // The unfit-result messages told for the line `unfit_told_line`
+    // (report_unfit_result): result lines of one data line that repeat the
+    // same overflow (the two nodes of a circular orbit give the same line)
+    // are told of it once.
+    std::uint64_t unfit_told_line = 0;
+    std::vector<std::string> unfit_told;
+
     // Appends one record (CR LF added) to the output file.
     void record(std::string_view text) { out->record(text); }
     // Appends a result line of a data line and counts it.
@@ -170,7 +177,9 @@ void report_data_line_problem(PassContext& ctx, std::string_view sjis_text);
    field (`fields`) holding asterisks (unfit_field) is reported with its
    columns and text and counted (unfit of the tally: the summary names it and
    the exit status is 1). The line stays in the output as written, so that
-   what a valid table gives is unchanged. */
+   what a valid table gives is unchanged. A message the data line has already
+   had (another of its result lines with the same field unfit) is not
+   repeated; the result line is counted all the same. */
 void report_unfit_result(PassContext& ctx, std::string_view result, std::span<const FieldColumns> fields);
 
 /* report_misplaced_numbers: the test of a line that is not a data line of

@@ -198,11 +198,11 @@ TEST(InputValues, ImpossibleValuesAndUnprintableResults) {
          Records({kTka, kTkaHeader})},
         // No node lies at the Earth's distance: the two radiants at the
         // nodes of the orbit moved out to 1 AU meet the Earth faster than
-        // the five columns of VG hold.
+        // the five columns of VG hold. The circular orbit's two result lines
+        // are the same, and so is their fault: one message, two lines counted.
         {"an aphelion inside the Earth's orbit: VG beyond its columns",
          sjis_file({kTka, "ID32   1989                                 20.3 0.000 0.589  98.9  45.4 164.2"}), kat::RunStatus::Failed,
-         at2 + "結果の値がカラムに入りません: 39-43 カラム \"*****\"（この結果の行は数値として使えません）\n" + at2 +
-             "結果の値がカラムに入りません: 39-43 カラム \"*****\"（この結果の行は数値として使えません）\n",
+         at2 + "結果の値がカラムに入りません: 39-43 カラム \"*****\"（この結果の行は数値として使えません）\n",
          Records({kTka, kTkaHeader, "GAB,I10,SP,R1,CV=  1  2   0.58900   1.01532**********", "彗星の遠日点が地球軌道より内側です。",
                   "GAB,I10,SP,R1,CV=  2  2   0.58900   1.01532**********", "彗星の遠日点が地球軌道より内側です。",
                   "３行目に彗星軌道遠日点での輻射点を出力します。",
