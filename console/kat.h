@@ -58,6 +58,11 @@ struct PassState {
     int fixed_orbit = 0;         // 1 after "ORBIT=FIX" (inverse mode)
     int MOID = 0;         // 1 after "METHOD=MOID" (inverse mode): the closest-approach method
     double date_year = 0.0;   // value of the last "DATE=" line (inverse mode)
+    // Where that value stands: the line, its columns and text, for the
+    // message of a year with a fraction refused at a line that takes it.
+    std::uint64_t date_line = 0;
+    int date_first_col = 0, date_last_col = 0;
+    std::string date_text;
     // Julian epoch of the Earth's osculating orbit for "METHOD=MOID" under
     // "MODEL=MODERN": the year of the last "DATE=" line, 2000.0 (J2000.0) when
     // there is none or it gives no year (blank or 0).
