@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -292,6 +293,97 @@ TEST(PortableMath, FusedKernelsGiveTheSameBits) {
         check(near_one, near_one), check(-near_one, 1e300);
     }
     EXPECT_EQ(differing, 0) << "first at " << std::hexfloat << first;
+}
+
+// asin and acos answer from a fast first step where its rounding is certain
+// and from the double-double second step otherwise: wherever the first step
+// answers, it must give the second step's bits (in both copies of the
+// kernels), and it must answer nearly always, or the speed is lost. Random
+// arguments over [-1, 1], over powers of two down to 2^-40 (the first step
+// stops at 2^-30), and next to the points where the evaluation changes form
+// (1/2, the table's intervals) and to +-1.
+TEST(PortableMath, FirstStepsOfAsinAndAcosGiveTheSecondStepsBits) {
+    struct Copy {
+        const char* name;
+        bool (*asin_first)(double, double*), (*acos_first)(double, double*);
+        double (*asin_second)(double), (*acos_second)(double);
+    };
+    namespace d = pm::dekker::correctly_rounded;
+    namespace f = pm::fused::correctly_rounded;
+    const Copy copies[] = {
+        {"plain", d::asin_first_step, d::acos_first_step, d::asin_second_step, d::acos_second_step},
+        {"fused", f::asin_first_step, f::acos_first_step, f::asin_second_step, f::acos_second_step},
+    };
+    for (const Copy& c : copies) {
+        kat::testing::Rng rng{23};
+        long calls = 0, declined = 0, differing = 0;  // calls and declines where the first step serves
+        double first = 0;
+        auto check = [&](double x) {
+            const std::pair<bool (*)(double, double*), double (*)(double)> fs[] = {{c.asin_first, c.asin_second},
+                                                                                  {c.acos_first, c.acos_second}};
+            const bool served = std::fabs(x) >= 0x1p-30 && std::fabs(x) < 1;
+            for (const auto& [first_step, second_step] : fs) {
+                double r;
+                calls += served;
+                if (!first_step(x, &r)) {
+                    declined += served;
+                } else if (bits_of(r) != bits_of(second_step(x)) && differing++ == 0) {
+                    first = x;
+                }
+            }
+        };
+        for (int i = 0; i < 200000; ++i) {
+            check(2 * rng.uniform() - 1);
+            const double sign = rng.uniform() < 0.5 ? -1 : 1;
+            check(sign * std::ldexp(0.5 + 0.5 * rng.uniform(), -rng.integer(0, 40)));
+        }
+        for (int j = 1; j <= 128; ++j)
+            for (int k = -64; k <= 64; ++k) {
+                const double x = j / 256.0 + k * 0x1p-52;
+                check(x), check(-x);
+            }
+        for (int k = 1; k < 4000; ++k) check(1.0 - k * 0x1p-53), check(-1.0 + k * 0x1p-53);
+        EXPECT_EQ(differing, 0) << c.name << ": first at " << std::hexfloat << first;
+        // The bound is 2^-62 of the value: about 2^-8 of the arguments lie
+        // within it of a rounding boundary; a first step that declines far
+        // more often than that has a fault even where it gives the right bits.
+        EXPECT_LT(declined, calls / 100) << c.name << ": " << declined << " of " << calls;
+        EXPECT_GT(calls, 700000) << c.name;
+    }
+}
+
+// The bound the first step's rounding test rests on: its value hi + lo lies
+// within 2^-63 of the exact one, relatively (kFirstStepBound is twice that),
+// measured against the double-double second step (about 2^-100) where the
+// terms of the first step matter most: at the ends of the table's intervals
+// (|d| = 1/256), near 1/2 and near 1 (through the square root, with its low
+// part), and at random.
+TEST(PortableMath, FirstStepOfAsinAndAcosWithinItsBound) {
+    namespace d = pm::dekker::correctly_rounded;
+    namespace f = pm::fused::correctly_rounded;
+    kat::testing::Rng rng{29};
+    double worst = 0, worst_at = 0;
+    auto check = [&](double x) {
+        if (!(std::fabs(x) >= 0x1p-30 && std::fabs(x) < 1)) return;  // where the first step serves
+        for (auto steps : {d::asin_steps, d::acos_steps, f::asin_steps, f::acos_steps}) {
+            double first[2], second[2];
+            steps(x, first, second);
+            const double error = std::fabs((first[0] - second[0]) + (first[1] - second[1])) / std::fabs(second[0]);
+            if (error > worst) worst = error, worst_at = x;
+        }
+    };
+    for (int j = 0; j <= 128; ++j)
+        for (int k = -8; k <= 8; ++k) {
+            const double x = (2 * j + 1) / 512.0 + k * 0x1p-50;  // the ends of the intervals (j/128 +- 1/256)
+            check(x), check(-x);
+        }
+    for (int i = 0; i < 100000; ++i) {
+        check(2 * rng.uniform() - 1);
+        check(1 - std::ldexp(rng.uniform(), -rng.integer(1, 52)));
+        check(0.5 + std::ldexp(rng.uniform() - 0.5, -rng.integer(1, 40)));
+    }
+    EXPECT_LT(worst, 0x1p-63) << "at " << std::hexfloat << worst_at << ": " << worst;
+    std::printf("first step of asin and acos: largest relative error 2^%.1f\n", std::log2(worst));
 }
 
 // ERFA's C sources are compiled with their sin, cos and atan2 mapped to these

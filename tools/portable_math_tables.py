@@ -10,7 +10,9 @@ high-precision decimal arithmetic (no floating-point library involved):
     for the reduction of large arguments;
   - sin(j/128) and cos(j/128) for j = 0..102 and atan(j/64) for j = 0..64 as
     double-double numbers (the double nearest the value, and the double
-    nearest the rest), the sines and cosines also split for exact products.
+    nearest the rest), the sines and cosines also split for exact products;
+  - the Taylor coefficients of asin at j/128 for j = 0..64, for the fast
+    evaluation of asin and acos, with the two bounds its error rests on.
 
     python3 tools/portable_math_tables.py > core/portable_math_tables.h
 
@@ -191,8 +193,80 @@ def main():
         out.append("    {%s, %s}," % (hexd(ah), hexd(al)))
     out.append("};")
     out.append("")
+    out.extend(asin_taylor_table())
     out.append("}  // namespace kat::portable_math::tables")
     print("\n".join(out))
+
+
+ASIN_DEGREE = 11  # the last power of d kept in the fast evaluation of asin
+ASIN_POINTS = 65  # a = j/128, j = 0..64 (arguments up to 1/2)
+
+
+def asin_taylor_coefficients(a, count):
+    """The Taylor coefficients A_0 .. A_{count-1} of asin at a (|a| < 1), in
+    Decimal: A_0 = asin a, and from g = asin' = (1 - x^2)^(-1/2), which obeys
+    (1 - x^2) g' = x g, the recurrence of g's coefficients
+        (1 - a^2)(k + 1) g_{k+1} = (2k + 1) a g_k + k g_{k-1},
+    with A_{k+1} = g_k / (k + 1)."""
+    a = Decimal(a)
+    one_minus = 1 - a * a
+    g = [1 / one_minus.sqrt()]
+    g.append(a * g[0] / one_minus)
+    for k in range(1, count):
+        g.append(((2 * k + 1) * a * g[k] + k * g[k - 1]) / ((k + 1) * one_minus))
+    A = [atan_decimal(a / one_minus.sqrt())]
+    A.extend(g[k] / (k + 1) for k in range(count - 1))
+    return A
+
+
+def asin_taylor_table():
+    """asin(a + d) = A_0 + A_1 d + ... + A_11 d^11 at a = j/128, j = 0..64,
+    |d| <= 1/256: A_0 and A_1 as double-double numbers, the others as doubles.
+    Also the two figures the error bound of the fast evaluation rests on
+    (portable_math_kernels.inc): the series left out beyond d^11, and the
+    largest ratio of the terms from d^2 on to the value, both over every
+    interval, checked here and written beside the table."""
+    lines = []
+    worst_truncation = Decimal(0)
+    worst_tail_ratio = Decimal(0)
+    dmax = Decimal(1) / 256
+    for j in range(ASIN_POINTS):
+        a = Decimal(j) / 128
+        A = asin_taylor_coefficients(a, 60)
+        # The series converges within 1 - a >= 1/2 of a, so beyond d^59 the
+        # terms are below 2^-400: the sum of |A_k| dmax^k from k = 12 bounds
+        # the truncation.
+        trunc = sum(abs(A[k]) * dmax ** k for k in range(ASIN_DEGREE + 1, 60))
+        lowest = A[0] if j == 0 else atan_decimal((a - dmax) / (1 - (a - dmax) ** 2).sqrt())
+        if j == 0:
+            # Near 0 the value is at least d itself: the terms over d, at
+            # the largest d (every ratio grows with d).
+            tail = sum(abs(A[k]) * dmax ** (k - 1) for k in range(2, ASIN_DEGREE + 1))
+            worst_tail_ratio = max(worst_tail_ratio, tail)
+            worst_truncation = max(worst_truncation, sum(abs(A[k]) * dmax ** (k - 1) for k in range(ASIN_DEGREE + 1, 60)))
+        else:
+            tail = sum(abs(A[k]) * dmax ** k for k in range(2, ASIN_DEGREE + 1))
+            worst_tail_ratio = max(worst_tail_ratio, tail / lowest)
+            worst_truncation = max(worst_truncation, trunc / lowest)
+        h0, l0 = double_double(frac(A[0]))
+        h1, l1 = double_double(frac(A[1]))
+        rest = [hexd(nearest_double(frac(A[k]))) for k in range(2, ASIN_DEGREE + 1)]
+        lines.append("    {%s, %s, %s, %s," % (hexd(h0), hexd(l0), hexd(h1), hexd(l1)))
+        lines.append("     " + ", ".join(rest) + "},")
+    log2 = lambda d: math.log2(float(d))
+    assert log2(worst_truncation) < -75, worst_truncation
+    assert log2(worst_tail_ratio) < -15, worst_tail_ratio
+    out = []
+    out.append("// asin(j/128 + d), j = 0..64, |d| <= 1/256: the Taylor coefficients")
+    out.append("// {A0 hi, A0 lo, A1 hi, A1 lo, A2, ..., A11} (A0 = asin a, A1 = 1/sqrt(1 - a^2)).")
+    out.append("// Over every interval, relative to the smallest value there (to d for j = 0):")
+    out.append("// the terms beyond d^11 sum to at most 2^%.1f, the terms d^2..d^11 to at" % log2(worst_truncation))
+    out.append("// most 2^%.1f." % log2(worst_tail_ratio))
+    out.append("inline constexpr double kAsinTaylor[%d][%d] = {" % (ASIN_POINTS, ASIN_DEGREE + 3))
+    out.extend(lines)
+    out.append("};")
+    out.append("")
+    return out
 
 
 def reduce_turn(x):
