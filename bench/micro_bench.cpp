@@ -411,14 +411,20 @@ void BM_append_F(benchmark::State& state) {
 // ---- The computation of whole passes: every data line once, in order.
 
 // In a build with KAT_MATH_COUNTS: the calls of each elementary function per
-// data line of the pass, as counters "<function>_per_line" (since `before`).
+// data line of the pass, as counters "<function>_per_line" (since `before`),
+// and for the functions with a fast first step the share of their calls that
+// it declined ("<function>_slow_share").
 void count_math_calls(benchmark::State& state, const portable_math::CallCounts& before, std::size_t lines) {
     const portable_math::CallCounts after = portable_math::call_counts();
     for (int f = 0; f < static_cast<int>(portable_math::Function::Count); ++f) {
         const std::uint64_t n = after.calls[f] - before.calls[f];
-        if (n > 0)
-            state.counters[std::string(portable_math::kFunctionNames[f]) + "_per_line"] =
-                double(n) / (double(lines) * double(state.iterations()));
+        if (n == 0) continue;
+        const std::string name = portable_math::kFunctionNames[f];
+        state.counters[name + "_per_line"] = double(n) / (double(lines) * double(state.iterations()));
+        const auto fn = static_cast<portable_math::Function>(f);
+        if (fn == portable_math::Function::Asin || fn == portable_math::Function::Acos ||
+            fn == portable_math::Function::Atan || fn == portable_math::Function::Atan2)
+            state.counters[name + "_slow_share"] = double(after.slow[f] - before.slow[f]) / double(n);
     }
 }
 

@@ -70,9 +70,17 @@ bool acos_first_step(double x, double* r);
 double asin_second_step(double x);
 double acos_second_step(double x);
 // Both steps' values before their rounding, hi + lo in first[] and second[],
-// for 2^-30 <= |x| < 1 (asin of |x|): the error of the first step.
+// for 2^-500 <= |x| < 1 (asin of |x|): the error of the first step.
 void asin_steps(double x, double first[2], double second[2]);
 void acos_steps(double x, double first[2], double second[2]);
+// The same for atan and atan2 (2^-500 <= |x| <= 2^500; for atan2 the
+// smaller of |x| and |y| at least 2^-500 of the larger, both in 2^-500..2^500; atan2
+// of |y|); atan x is atan2(x, 1).
+bool atan_first_step(double x, double* r);
+bool atan2_first_step(double y, double x, double* r);
+double atan_second_step(double x);
+double atan2_second_step(double y, double x);
+void atan2_steps(double y, double x, double first[2], double second[2]);
 double sin(double x);
 double cos(double x);
 double tan(double x);
@@ -92,9 +100,17 @@ bool acos_first_step(double x, double* r);
 double asin_second_step(double x);
 double acos_second_step(double x);
 // Both steps' values before their rounding, hi + lo in first[] and second[],
-// for 2^-30 <= |x| < 1 (asin of |x|): the error of the first step.
+// for 2^-500 <= |x| < 1 (asin of |x|): the error of the first step.
 void asin_steps(double x, double first[2], double second[2]);
 void acos_steps(double x, double first[2], double second[2]);
+// The same for atan and atan2 (2^-500 <= |x| <= 2^500; for atan2 the
+// smaller of |x| and |y| at least 2^-500 of the larger, both in 2^-500..2^500; atan2
+// of |y|); atan x is atan2(x, 1).
+bool atan_first_step(double x, double* r);
+bool atan2_first_step(double y, double x, double* r);
+double atan_second_step(double x);
+double atan2_second_step(double y, double x);
+void atan2_steps(double y, double x, double first[2], double second[2]);
 double sin(double x);
 double cos(double x);
 double tan(double x);
