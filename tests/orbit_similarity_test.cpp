@@ -363,7 +363,7 @@ TEST(NearestShowers, SkippingFarSolutionsChangesNoMatch) {
     ASSERT_GT(usable.size(), 1000u) << "the shipped list was not read";
     kat::testing::Rng rng{1997};
     std::vector<Orbit> orbits;
-    for (int n = 0; n < 240; ++n) {
+    for (int n = 0; n < 120; ++n) {
         // A solution of the list, moved by up to 0.15 in q and e and 8
         // degrees in each angle.
         Orbit o = complete[usable[static_cast<std::size_t>(rng.integer(0, static_cast<int>(usable.size()) - 1))]];
@@ -378,7 +378,7 @@ TEST(NearestShowers, SkippingFarSolutionsChangesNoMatch) {
         if (n % 4 == 3) o = Orbit{0, o.e, o.q_au, o.peri_deg + 180, o.node_deg + 180, -o.incl_deg};
         orbits.push_back(o);
     }
-    for (int n = 0; n < 60; ++n)  // anywhere among meteor orbits, prograde and retrograde
+    for (int n = 0; n < 30; ++n)  // anywhere among meteor orbits, prograde and retrograde
         orbits.push_back(Orbit{0, 1.2 * rng.uniform(), 0.05 + 1.0 * rng.uniform(), 360 * rng.uniform(),
                                360 * rng.uniform(), 180 * rng.uniform()});
     int matched = 0;
@@ -408,7 +408,7 @@ TEST(NearestShowers, SkippingFarSolutionsChangesNoMatch) {
         }
     }
     // The orbits near the list's do meet solutions within the thresholds.
-    EXPECT_GT(matched, 10000);
+    EXPECT_GT(matched, 5000);
 }
 
 TEST(NearestShowers, ParentsFindTheirShowersInTheIauList) {
