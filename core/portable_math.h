@@ -67,64 +67,10 @@ double hypot(double x, double y);
 // (fused::, only where the processor has it); the functions above take the
 // fused ones when fused_kernels_in_use().
 namespace dekker::correctly_rounded {
-// The fast first steps alone (for the tests): true, and the correctly
-// rounded value in *r, where the rounding is certain; false otherwise.
-bool asin_first_step(double x, double* r);
-bool acos_first_step(double x, double* r);
-// The double-double evaluations alone (the second steps), for every argument.
-double asin_second_step(double x);
-double acos_second_step(double x);
-// Both steps' values before their rounding, hi + lo in first[] and second[],
-// for 2^-500 <= |x| < 1 (asin of |x|): the error of the first step.
-void asin_steps(double x, double first[2], double second[2]);
-void acos_steps(double x, double first[2], double second[2]);
-// The same for atan and atan2 (2^-500 <= |x| <= 2^500; for atan2 the
-// smaller of |x| and |y| at least 2^-500 of the larger, both in 2^-500..2^500; atan2
-// of |y|); atan x is atan2(x, 1).
-bool atan_first_step(double x, double* r);
-bool atan2_first_step(double y, double x, double* r);
-double atan_second_step(double x);
-double atan2_second_step(double y, double x);
-void atan2_steps(double y, double x, double first[2], double second[2]);
-double sin(double x);
-double cos(double x);
-double tan(double x);
-void sincos(double x, double* s, double* c);
-double asin(double x);
-double acos(double x);
-double atan(double x);
-double atan2(double y, double x);
-double hypot(double x, double y);
+#include "portable_math_kernel_names.inc"
 }  // namespace dekker::correctly_rounded
 namespace fused::correctly_rounded {
-// The fast first steps alone (for the tests): true, and the correctly
-// rounded value in *r, where the rounding is certain; false otherwise.
-bool asin_first_step(double x, double* r);
-bool acos_first_step(double x, double* r);
-// The double-double evaluations alone (the second steps), for every argument.
-double asin_second_step(double x);
-double acos_second_step(double x);
-// Both steps' values before their rounding, hi + lo in first[] and second[],
-// for 2^-500 <= |x| < 1 (asin of |x|): the error of the first step.
-void asin_steps(double x, double first[2], double second[2]);
-void acos_steps(double x, double first[2], double second[2]);
-// The same for atan and atan2 (2^-500 <= |x| <= 2^500; for atan2 the
-// smaller of |x| and |y| at least 2^-500 of the larger, both in 2^-500..2^500; atan2
-// of |y|); atan x is atan2(x, 1).
-bool atan_first_step(double x, double* r);
-bool atan2_first_step(double y, double x, double* r);
-double atan_second_step(double x);
-double atan2_second_step(double y, double x);
-void atan2_steps(double y, double x, double first[2], double second[2]);
-double sin(double x);
-double cos(double x);
-double tan(double x);
-void sincos(double x, double* s, double* c);
-double asin(double x);
-double acos(double x);
-double atan(double x);
-double atan2(double y, double x);
-double hypot(double x, double y);
+#include "portable_math_kernel_names.inc"
 }  // namespace fused::correctly_rounded
 bool fused_kernels_in_use();
 
