@@ -407,17 +407,7 @@ double speed_limit_au_day(const TrailSettings& settings) {
 // One meteoroid of a family followed (see follow_state).
 TrailParticle follow_family(const Family& f, double delta_a0_au, const TrailSettings& settings) {
     const DirectedEjection d = directed_ejection(f.comet, f.direction, delta_a0_au, settings.beta);
-    if (!d.state) {
-        // At perihelion along the velocity, a failure of the state as today.
-        if (f.offset_days == 0.0 && f.direction_index == 0 && f.direction[0] == 0.0 && f.direction[1] == 1.0 &&
-            f.direction[2] == 0.0) {
-            TrailParticle p;
-            p.delta_a0_au = delta_a0_au;
-            return p;
-        }
-        return not_ejected(delta_a0_au);
-    }
-    if (std::fabs(d.speed_au_day) > speed_limit_au_day(settings)) return not_ejected(delta_a0_au);
+    if (!d.state || std::fabs(d.speed_au_day) > speed_limit_au_day(settings)) return not_ejected(delta_a0_au);
     return follow_state(f.time, *d.state, delta_a0_au, settings);
 }
 
@@ -686,7 +676,6 @@ TrailEncounters trail_encounters(const PerihelionPassage& ejection, const TrailS
 std::vector<double> ejection_offsets_within(const PerihelionPassage& ejection, double r_max_au, int count) {
     std::vector<double> out;
     if (count < 1 || !std::isfinite(r_max_au)) return out;
-    if (count == 1) return {0.0};
     const double mu = modern_const::GM_SUN_AU3_DAY2;
     const double* r = ejection.state.r_au;
     const double* v = ejection.state.v_au_day;
@@ -708,6 +697,7 @@ std::vector<double> ejection_offsets_within(const PerihelionPassage& ejection, d
         const double H = std::acosh((1.0 - r_max_au / a) / e);
         t_max = (e * std::sinh(H) - H) / std::sqrt(mu / (-a * -a * -a));
     }
+    if (count == 1) return {0.0};
     for (int k = 0; k < count; ++k) out.push_back(-t_max + 2.0 * t_max * double(k) / double(count - 1));
     return out;
 }

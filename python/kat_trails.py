@@ -122,7 +122,7 @@ def _directions(directions):
         for d in directions:
             x = tuple(_real(c, "directions") for c in d)
             if len(x) != 3 or not any(x):
-                raise ValueError(f"each direction must be three numbers, not all zero, not {d!r}")
+                raise ValueError(f"directions must each be three numbers, not all zero, not {d!r}")
             out.append(x)
     except TypeError:
         raise ValueError(f"directions must be a sequence of (out, along, normal), not {directions!r}") from None

@@ -12,6 +12,7 @@ from the observed maxima (data/trails/observed_leonids.csv).
 
 Usage: PYTHONPATH=build/python scripts/trails_spread.py [--points N]
        [--r-max AU] [--beta B] [--particles N] [--jobs N] [--max-speed M/S]
+       [--directions both|sunward] [--trails YEAR...]
 The run takes minutes to tens of minutes (about a million meteoroid-years
 at the defaults).
 """
@@ -40,7 +41,13 @@ TRAILS = [
 # Along the velocity, and tilted 45 degrees from it towards the Sun-facing
 # side of the orbital plane, away from it, and to either side of the plane
 # (each direction's speeds take both signs).
-DIRECTIONS = ((0.0, 1.0, 0.0), (1.0, 1.0, 0.0), (-1.0, 1.0, 0.0), (0.0, 1.0, 1.0), (0.0, 1.0, -1.0))
+# --sunward: the same tilts about the velocity, all towards the Sun (the
+# sunlit hemisphere of the nucleus, where the gas that drags the dust comes
+# from: Whipple 1951), for the meteoroids that leave forwards (delta-a0 > 0).
+DIRECTION_SETS = {
+    "both": ((0.0, 1.0, 0.0), (1.0, 1.0, 0.0), (-1.0, 1.0, 0.0), (0.0, 1.0, 1.0), (0.0, 1.0, -1.0)),
+    "sunward": ((-0.5, 1.0, 0.0), (-1.0, 1.0, 0.0), (-1.0, 1.0, 1.0), (-1.0, 1.0, -1.0), (-2.0, 1.0, 0.0)),
+}
 
 
 def minutes(a, b):
@@ -62,16 +69,22 @@ def main():
     ap.add_argument("--particles", type=int, default=40)
     ap.add_argument("--jobs", type=int, default=3)
     ap.add_argument("--max-speed", type=float, default=None)
+    ap.add_argument("--directions", choices=sorted(DIRECTION_SETS), default="both")
+    ap.add_argument("--trails", type=int, nargs="*", default=None, help="ejection years (default: all four)")
     args = ap.parse_args()
-    print(f"spread: {args.points} points within {args.r_max} AU, {len(DIRECTIONS)} directions, beta {args.beta}, "
+    directions = DIRECTION_SETS[args.directions]
+    print(f"spread: {args.points} points within {args.r_max} AU, directions {args.directions} {directions}, "
+          f"beta {args.beta}, "
           f"{args.particles} meteoroids per family, max speed {args.max_speed}")
     for trail, years, bracket, observed in TRAILS:
+        if args.trails and trail not in args.trails:
+            continue
         common = dict(ORBIT, ejection_years=(trail, trail), years=years, delta_a0=bracket,
                       particles=args.particles, jobs=args.jobs, beta=args.beta)
         t0 = time.time()
         central = kat.trail_encounters(**common)
         spread = kat.trail_encounters(**common, ejection_r_max=args.r_max, ejection_points=args.points,
-                                      directions=DIRECTIONS, max_ejection_speed=args.max_speed)
+                                      directions=directions, max_ejection_speed=args.max_speed)
         elapsed = time.time() - t0
         for year, obs in observed.items():
             c = november(central, year)

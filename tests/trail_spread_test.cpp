@@ -146,6 +146,7 @@ TEST(TrailEjection, OffsetsSpanTheArcWithinRmax) {
     EXPECT_TRUE(kat::ejection_offsets_within(p, 0.9, 3).empty()) << "inside q";
     EXPECT_TRUE(kat::ejection_offsets_within(p, 40.0, 3).empty()) << "beyond the aphelion (19.7 AU)";
     EXPECT_TRUE(kat::ejection_offsets_within(p, 3.0, 0).empty());
+    EXPECT_TRUE(kat::ejection_offsets_within(p, 0.9, 1).empty()) << "one point, inside q";
 }
 
 kat::TrailEncounter encounter(double day, int revolutions, double fm, double miss, double r_ej) {

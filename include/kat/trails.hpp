@@ -280,7 +280,18 @@ struct TrailEncounters {
                  |t_D - t_E| < 1e-5 day or `refinements` meteoroids.
               4. The meteoroids are shared over `jobs` threads; each is a
                  pure function of its delta-a0, so the result is the same
-                 for any number of jobs. */
+                 for any number of jobs.
+              5. With several ejection_offsets_days or
+                 ejection_directions, each pair of a point and a direction
+                 is one family of `particles` meteoroids spread over the
+                 same delta-a0 (the speed along the direction that gives it:
+                 directed_ejection of trails.h), searched as in note 3
+                 within the family; the comet is carried from its
+                 perihelion passage to each point by propagate with
+                 comet_nongrav. Every encounter carries its point, direction,
+                 ejection speed and the weighted time of its maximum
+                 (weigh_maxima). The family at perihelion along the velocity
+                 gives the encounters of the default settings, to the bit. */
 TrailEncounters trail_encounters(const PerihelionPassage& ejection, const TrailSettings& settings);
 
 /* ejection_offsets_within: ejection points over a comet's active arc.
