@@ -4,6 +4,8 @@
 #include "frames.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "portable_math.h"
 
@@ -188,7 +190,16 @@ PrecessionAngles newcomb_angles(double ep1, double ep2) {
 }
 
 /* ------------------------------------------------------------------------- */
-void precess_vector(double ep1, double ep2, Vec3& v) {
+namespace {
+
+// The rotation of precess_vector between two epochs: its nine elements, each
+// the product of sines and cosines that the rotation of a vector multiplies
+// by (so that rotating with them gives the bits of rotating from the angles).
+struct PrecessionRotation {
+    double m[3][3];
+};
+
+PrecessionRotation newcomb_rotation(double ep1, double ep2) {
     const PrecessionAngles a = newcomb_angles(ep1, ep2);
     const double zeta = a.zeta_arcsec / 3600.0 * RAD;
     const double z = a.z_arcsec / 3600.0 * RAD;
@@ -196,15 +207,44 @@ void precess_vector(double ep1, double ep2, Vec3& v) {
     const auto [sze, cze] = portable_math::sin_cos(zeta);
     const auto [sz, cz] = portable_math::sin_cos(z);
     const auto [sth, cth] = portable_math::sin_cos(theta);
+    return PrecessionRotation{{{cze * cz * cth - sze * sz, -sze * cz * cth - cze * sz, -cz * sth},
+                               {cze * cth * sz + sze * cz, cze * cz - sze * cth * sz, -sz * sth},
+                               {cze * sth, -sze * sth, cth}}};
+}
+
+/* The rotations of the last few pairs of epochs, per thread: a reduction
+   precesses between the same epochs more than once (the date's epoch to
+   1950.0 for the radiant and for the velocity, 1950.0 to 2000.0 on every
+   line), and the rotation costs three sines and cosines. The pairs are told
+   apart by their bits, so a kept rotation is the one that would be computed. */
+const PrecessionRotation& kept_rotation(double ep1, double ep2) {
+    constexpr int kKept = 4;
+    struct Kept {
+        std::uint64_t ep1, ep2;
+        PrecessionRotation rotation;
+    };
+    thread_local Kept kept[kKept];
+    thread_local int count = 0, next = 0;
+    std::uint64_t b1, b2;
+    std::memcpy(&b1, &ep1, sizeof b1);
+    std::memcpy(&b2, &ep2, sizeof b2);
+    for (int i = 0; i < count; ++i)
+        if (kept[i].ep1 == b1 && kept[i].ep2 == b2) return kept[i].rotation;
+    Kept& slot = kept[next];
+    slot = Kept{b1, b2, newcomb_rotation(ep1, ep2)};
+    next = (next + 1) % kKept;
+    if (count < kKept) ++count;
+    return slot.rotation;
+}
+
+}  // namespace
+
+void precess_vector(double ep1, double ep2, Vec3& v) {
+    const auto& m = kept_rotation(ep1, ep2).m;
     const double X = v.x, Y = v.y, Z = v.z;
-    const double Xn = (cze * cz * cth - sze * sz) * X + (-sze * cz * cth - cze * sz) * Y +
-                      (-cz * sth) * Z;
-    const double Yn = (cze * cth * sz + sze * cz) * X + (cze * cz - sze * cth * sz) * Y +
-                      (-sz * sth) * Z;
-    const double Zn = (cze * sth) * X + (-sze * sth) * Y + cth * Z;
-    v.x = Xn;
-    v.y = Yn;
-    v.z = Zn;
+    v.x = m[0][0] * X + m[0][1] * Y + m[0][2] * Z;
+    v.y = m[1][0] * X + m[1][1] * Y + m[1][2] * Z;
+    v.z = m[2][0] * X + m[2][1] * Y + m[2][2] * Z;
 }
 
 /* ------------------------------------------------------------------------- */

@@ -77,6 +77,7 @@ namespace impl = dekker::correctly_rounded;
 
 #ifdef KAT_MATH_COUNTS
 std::atomic<std::uint64_t> g_calls[static_cast<int>(Function::Count)];
+std::atomic<std::uint64_t> g_slow[static_cast<int>(Function::Count)];
 inline void counted(Function f) { g_calls[static_cast<int>(f)].fetch_add(1, std::memory_order_relaxed); }
 #else
 inline void counted(Function) {}
@@ -102,10 +103,19 @@ bool fused_kernels_in_use() {
 #endif
 }
 
+void note_slow_path([[maybe_unused]] Function f) {
+#ifdef KAT_MATH_COUNTS
+    g_slow[static_cast<int>(f)].fetch_add(1, std::memory_order_relaxed);
+#endif
+}
+
 CallCounts call_counts() {
     CallCounts c{};
 #ifdef KAT_MATH_COUNTS
-    for (int f = 0; f < static_cast<int>(Function::Count); ++f) c.calls[f] = g_calls[f].load(std::memory_order_relaxed);
+    for (int f = 0; f < static_cast<int>(Function::Count); ++f) {
+        c.calls[f] = g_calls[f].load(std::memory_order_relaxed);
+        c.slow[f] = g_slow[f].load(std::memory_order_relaxed);
+    }
 #endif
     return c;
 }

@@ -62,6 +62,25 @@ double hypot(double x, double y);
 // (fused::, only where the processor has it); the functions above take the
 // fused ones when fused_kernels_in_use().
 namespace dekker::correctly_rounded {
+// The fast first steps alone (for the tests): true, and the correctly
+// rounded value in *r, where the rounding is certain; false otherwise.
+bool asin_first_step(double x, double* r);
+bool acos_first_step(double x, double* r);
+// The double-double evaluations alone (the second steps), for every argument.
+double asin_second_step(double x);
+double acos_second_step(double x);
+// Both steps' values before their rounding, hi + lo in first[] and second[],
+// for 2^-30 <= |x| < 1 (asin of |x|): the error of the first step.
+void asin_steps(double x, double first[2], double second[2]);
+void acos_steps(double x, double first[2], double second[2]);
+// The same for atan and atan2 (2^-30 <= |x| <= 2^30; for atan2 the smaller
+// of |x| and |y| at least 2^-30 of the larger, both in 2^-500..2^500; atan2
+// of |y|); atan x is atan2(x, 1).
+bool atan_first_step(double x, double* r);
+bool atan2_first_step(double y, double x, double* r);
+double atan_second_step(double x);
+double atan2_second_step(double y, double x);
+void atan2_steps(double y, double x, double first[2], double second[2]);
 double sin(double x);
 double cos(double x);
 double tan(double x);
@@ -73,6 +92,25 @@ double atan2(double y, double x);
 double hypot(double x, double y);
 }  // namespace dekker::correctly_rounded
 namespace fused::correctly_rounded {
+// The fast first steps alone (for the tests): true, and the correctly
+// rounded value in *r, where the rounding is certain; false otherwise.
+bool asin_first_step(double x, double* r);
+bool acos_first_step(double x, double* r);
+// The double-double evaluations alone (the second steps), for every argument.
+double asin_second_step(double x);
+double acos_second_step(double x);
+// Both steps' values before their rounding, hi + lo in first[] and second[],
+// for 2^-30 <= |x| < 1 (asin of |x|): the error of the first step.
+void asin_steps(double x, double first[2], double second[2]);
+void acos_steps(double x, double first[2], double second[2]);
+// The same for atan and atan2 (2^-30 <= |x| <= 2^30; for atan2 the smaller
+// of |x| and |y| at least 2^-30 of the larger, both in 2^-500..2^500; atan2
+// of |y|); atan x is atan2(x, 1).
+bool atan_first_step(double x, double* r);
+bool atan2_first_step(double y, double x, double* r);
+double atan_second_step(double x);
+double atan2_second_step(double y, double x);
+void atan2_steps(double y, double x, double first[2], double second[2]);
 double sin(double x);
 double cos(double x);
 double tan(double x);
@@ -93,7 +131,10 @@ inline constexpr const char* kFunctionNames[] = {"sin", "cos", "tan", "sincos", 
                                                  "hypot"};
 struct CallCounts {
     std::uint64_t calls[static_cast<int>(Function::Count)];  // every call since the start of the program
+    std::uint64_t slow[static_cast<int>(Function::Count)];   // of them, those the fast first step declined
 };
 CallCounts call_counts();
+// Counts a declined first step (in the counting builds; nothing otherwise).
+void note_slow_path(Function f);
 
 }  // namespace kat::portable_math

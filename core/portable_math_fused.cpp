@@ -21,6 +21,17 @@ namespace kat::portable_math::fused {
 // false, and the tests that compare the two find them equal by definition).
 namespace kat::portable_math::fused::correctly_rounded {
 namespace d = dekker::correctly_rounded;
+bool asin_first_step(double x, double* r) { return d::asin_first_step(x, r); }
+bool acos_first_step(double x, double* r) { return d::acos_first_step(x, r); }
+double asin_second_step(double x) { return d::asin_second_step(x); }
+double acos_second_step(double x) { return d::acos_second_step(x); }
+void asin_steps(double x, double first[2], double second[2]) { d::asin_steps(x, first, second); }
+void acos_steps(double x, double first[2], double second[2]) { d::acos_steps(x, first, second); }
+bool atan_first_step(double x, double* r) { return d::atan_first_step(x, r); }
+bool atan2_first_step(double y, double x, double* r) { return d::atan2_first_step(y, x, r); }
+double atan_second_step(double x) { return d::atan_second_step(x); }
+double atan2_second_step(double y, double x) { return d::atan2_second_step(y, x); }
+void atan2_steps(double y, double x, double first[2], double second[2]) { d::atan2_steps(y, x, first, second); }
 double sin(double x) { return d::sin(x); }
 double cos(double x) { return d::cos(x); }
 double tan(double x) { return d::tan(x); }

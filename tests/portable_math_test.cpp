@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -292,6 +293,131 @@ TEST(PortableMath, FusedKernelsGiveTheSameBits) {
         check(near_one, near_one), check(-near_one, 1e300);
     }
     EXPECT_EQ(differing, 0) << "first at " << std::hexfloat << first;
+}
+
+// asin, acos, atan and atan2 answer from a fast first step where its
+// rounding is certain and from the double-double second step otherwise:
+// wherever the first step answers, it must give the second step's bits (in
+// both copies of the kernels), and it must answer nearly always, or the speed
+// is lost. Random arguments over [-1, 1] (atan: [-30, 30]), over powers of
+// two down to 2^-40 (the first steps stop at 2^-30), next to the points where
+// the evaluation changes form (1/2, the tables' intervals, +-1), and for
+// atan2 random directions of every quadrant with lengths over 2^-600..2^600.
+TEST(PortableMath, FirstStepsGiveTheSecondStepsBits) {
+    struct Copy {
+        const char* name;
+        bool (*asin_first)(double, double*), (*acos_first)(double, double*), (*atan_first)(double, double*);
+        double (*asin_second)(double), (*acos_second)(double), (*atan_second)(double);
+        bool (*atan2_first)(double, double, double*);
+        double (*atan2_second)(double, double);
+    };
+    namespace d = pm::dekker::correctly_rounded;
+    namespace f = pm::fused::correctly_rounded;
+    const Copy copies[] = {
+        {"plain", d::asin_first_step, d::acos_first_step, d::atan_first_step, d::asin_second_step,
+         d::acos_second_step, d::atan_second_step, d::atan2_first_step, d::atan2_second_step},
+        {"fused", f::asin_first_step, f::acos_first_step, f::atan_first_step, f::asin_second_step,
+         f::acos_second_step, f::atan_second_step, f::atan2_first_step, f::atan2_second_step},
+    };
+    for (const Copy& c : copies) {
+        kat::testing::Rng rng{23};
+        long calls = 0, declined = 0, differing = 0;  // calls and declines where the first step serves
+        double first_x = 0, first_y = 0;
+        auto count = [&](bool served, bool answered, double r, double second, double y, double x) {
+            calls += served;
+            if (!answered) {
+                declined += served;
+            } else if (bits_of(r) != bits_of(second) && differing++ == 0) {
+                first_y = y, first_x = x;
+            }
+        };
+        auto check = [&](double x) {
+            const double ax = std::fabs(x);
+            const bool served = ax >= 0x1p-30 && ax < 1;
+            double r;
+            bool answered = c.asin_first(x, &r);
+            count(served, answered, r, c.asin_second(x), x, 0);
+            answered = c.acos_first(x, &r);
+            count(served, answered, r, c.acos_second(x), x, 0);
+            answered = c.atan_first(x, &r);
+            count(ax >= 0x1p-30 && ax <= 0x1p30, answered, r, c.atan_second(x), x, 1);
+        };
+        auto check2 = [&](double y, double x) {
+            const double ay = std::fabs(y), ax = std::fabs(x);
+            const bool served = std::fmin(ay, ax) >= 0x1p-30 * std::fmax(ay, ax) && std::fmin(ay, ax) >= 0x1p-500 &&
+                                std::fmax(ay, ax) <= 0x1p500;
+            double r;
+            const bool answered = c.atan2_first(y, x, &r);
+            count(served, answered, r, c.atan2_second(y, x), y, x);
+        };
+        for (int i = 0; i < 150000; ++i) {
+            check(2 * rng.uniform() - 1);
+            const double sign = rng.uniform() < 0.5 ? -1 : 1;
+            check(sign * std::ldexp(0.5 + 0.5 * rng.uniform(), -rng.integer(0, 40)));
+            check(60 * rng.uniform() - 30);
+            const double turn = 2 * M_PI * rng.uniform(), length = std::ldexp(1.0, rng.integer(-600, 600));
+            check2(length * std::sin(turn), length * std::cos(turn));
+        }
+        for (int j = 1; j <= 256; ++j)
+            for (int k = -32; k <= 32; ++k) {
+                const double x = j / 256.0 + k * 0x1p-52;
+                check(x), check(-x), check2(x, 1.0), check2(-1.0, -x);
+            }
+        for (int k = 1; k < 4000; ++k) check(1.0 - k * 0x1p-53), check(-1.0 + k * 0x1p-53);
+        EXPECT_EQ(differing, 0) << c.name << ": first at " << std::hexfloat << first_y << ", " << first_x;
+        // The bound is 2^-62 of the value: about 2^-8 of the arguments lie
+        // within it of a rounding boundary; a first step that declines far
+        // more often than that has a fault even where it gives the right bits.
+        EXPECT_LT(declined, calls / 100) << c.name << ": " << declined << " of " << calls;
+        EXPECT_GT(calls, 1000000) << c.name;
+    }
+}
+
+// The bound the first steps' rounding test rests on: their values hi + lo lie
+// within 2^-63 of the exact ones, relatively (kFirstStepBound is twice that),
+// measured against the double-double second steps (about 2^-80) where the
+// terms of the first steps matter most: at the ends of the tables' intervals
+// (|d| = 1/256), near 1/2 and near 1 (through the square root, with its low
+// part), for quotients of atan2 with a low part, and at random.
+TEST(PortableMath, FirstStepsWithinTheirBound) {
+    namespace d = pm::dekker::correctly_rounded;
+    namespace f = pm::fused::correctly_rounded;
+    kat::testing::Rng rng{29};
+    double worst = 0, worst_y = 0, worst_x = 0;
+    auto record = [&](const double first[2], const double second[2], double y, double x) {
+        const double error = std::fabs((first[0] - second[0]) + (first[1] - second[1])) / std::fabs(second[0]);
+        if (error > worst) worst = error, worst_y = y, worst_x = x;
+    };
+    auto check = [&](double x) {
+        if (!(std::fabs(x) >= 0x1p-30 && std::fabs(x) < 1)) return;  // where the first step serves
+        for (auto steps : {d::asin_steps, d::acos_steps, f::asin_steps, f::acos_steps}) {
+            double first[2], second[2];
+            steps(x, first, second);
+            record(first, second, x, 0);
+        }
+    };
+    auto check2 = [&](double y, double x) {  // both of the same order, within 2^-500..2^500
+        for (auto steps : {d::atan2_steps, f::atan2_steps}) {
+            double first[2], second[2];
+            steps(y, x, first, second);
+            record(first, second, y, x);
+        }
+    };
+    for (int j = 0; j <= 256; ++j)
+        for (int k = -8; k <= 8; ++k) {
+            const double x = (2 * j + 1) / 512.0 + k * 0x1p-50;  // the ends of the intervals (j/128 +- 1/256)
+            check(x), check(-x);
+            if (x <= 1) check2(x, 1.0), check2(-1.0, -x), check2(3 * x, 3.0);
+        }
+    for (int i = 0; i < 100000; ++i) {
+        check(2 * rng.uniform() - 1);
+        check(1 - std::ldexp(rng.uniform(), -rng.integer(1, 52)));
+        check(0.5 + std::ldexp(rng.uniform() - 0.5, -rng.integer(1, 40)));
+        const double turn = 2 * M_PI * rng.uniform();
+        check2(std::sin(turn), std::cos(turn));
+    }
+    EXPECT_LT(worst, 0x1p-63) << "at " << std::hexfloat << worst_y << ", " << worst_x << ": " << worst;
+    std::printf("first steps of asin, acos, atan2: largest relative error 2^%.1f\n", std::log2(worst));
 }
 
 // ERFA's C sources are compiled with their sin, cos and atan2 mapped to these

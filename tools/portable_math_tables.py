@@ -10,7 +10,10 @@ high-precision decimal arithmetic (no floating-point library involved):
     for the reduction of large arguments;
   - sin(j/128) and cos(j/128) for j = 0..102 and atan(j/64) for j = 0..64 as
     double-double numbers (the double nearest the value, and the double
-    nearest the rest), the sines and cosines also split for exact products.
+    nearest the rest), the sines and cosines also split for exact products;
+  - the Taylor coefficients of asin at j/128 for j = 0..64 and of atan at
+    j/128 for j = 0..128, for the fast evaluations of asin, acos, atan and atan2, with
+    the two bounds their errors rest on.
 
     python3 tools/portable_math_tables.py > core/portable_math_tables.h
 
@@ -191,8 +194,110 @@ def main():
         out.append("    {%s, %s}," % (hexd(ah), hexd(al)))
     out.append("};")
     out.append("")
+    out.extend(asin_taylor_table())
+    out.extend(atan_taylor_table())
     out.append("}  // namespace kat::portable_math::tables")
     print("\n".join(out))
+
+
+ASIN_DEGREE = 11  # the last power of d kept in the fast evaluations of asin and atan
+
+
+def asin_taylor_coefficients(a, count):
+    """The Taylor coefficients A_0 .. A_{count-1} of asin at a (|a| < 1), in
+    Decimal: A_0 = asin a, and from g = asin' = (1 - x^2)^(-1/2), which obeys
+    (1 - x^2) g' = x g, the recurrence of g's coefficients
+        (1 - a^2)(k + 1) g_{k+1} = (2k + 1) a g_k + k g_{k-1},
+    with A_{k+1} = g_k / (k + 1)."""
+    a = Decimal(a)
+    one_minus = 1 - a * a
+    g = [1 / one_minus.sqrt()]
+    g.append(a * g[0] / one_minus)
+    for k in range(1, count):
+        g.append(((2 * k + 1) * a * g[k] + k * g[k - 1]) / ((k + 1) * one_minus))
+    A = [atan_decimal(a / one_minus.sqrt())]
+    A.extend(g[k] / (k + 1) for k in range(count - 1))
+    return A
+
+
+def atan_taylor_coefficients(c, count):
+    """The Taylor coefficients of atan at c, in Decimal: A_0 = atan c, and from
+    g = atan' = 1/(1 + x^2), which obeys (1 + x^2) g' = -2 x g, the recurrence
+        (1 + c^2) g_{k+1} = -(2 c g_k + g_{k-1}),
+    with A_{k+1} = g_k / (k + 1)."""
+    c = Decimal(c)
+    g = [1 / (1 + c * c)]
+    previous = Decimal(0)
+    for k in range(count):
+        g_next = -(2 * c * g[k] + previous) / (1 + c * c)
+        previous = g[k]
+        g.append(g_next)
+    A = [atan_decimal(c)]
+    A.extend(g[k] / (k + 1) for k in range(count - 1))
+    return A
+
+
+def taylor_table(name, what, coefficients, step, points, lowest):
+    """Taylor coefficients at a = j step, j = 0..points-1, |d| <= step/2:
+    {A0 hi, A0 lo, A1 hi, A1 lo, A2, ..., A11}, with the two figures the error
+    bound of the fast evaluation rests on (portable_math_kernels.inc): the
+    series left out beyond d^11 and the terms from d^2 on, relative to the
+    smallest value of the interval (lowest(a - step/2); to d itself at a = 0),
+    the worst over every interval, checked here and written beside the table.
+    Each series converges within 1/2 of a, so the sum of |A_k| dmax^k to
+    k = 59 bounds the part left out to well below 2^-300."""
+    lines = []
+    worst_truncation = Decimal(0)
+    worst_tail_ratio = Decimal(0)
+    dmax = step / 2
+    for j in range(points):
+        a = j * step
+        A = coefficients(a, 60)
+        if j == 0:
+            # The value is at least d: the terms over d, at the largest d
+            # (every ratio grows with d).
+            tail = sum(abs(A[k]) * dmax ** (k - 1) for k in range(2, ASIN_DEGREE + 1))
+            trunc = sum(abs(A[k]) * dmax ** (k - 1) for k in range(ASIN_DEGREE + 1, 60))
+        else:
+            smallest = lowest(a - dmax)
+            tail = sum(abs(A[k]) * dmax ** k for k in range(2, ASIN_DEGREE + 1)) / smallest
+            trunc = sum(abs(A[k]) * dmax ** k for k in range(ASIN_DEGREE + 1, 60)) / smallest
+        worst_tail_ratio = max(worst_tail_ratio, tail)
+        worst_truncation = max(worst_truncation, trunc)
+        h0, l0 = double_double(frac(A[0]))
+        h1, l1 = double_double(frac(A[1]))
+        rest = [hexd(nearest_double(frac(A[k]))) for k in range(2, ASIN_DEGREE + 1)]
+        lines.append("    {%s, %s, %s, %s," % (hexd(h0), hexd(l0), hexd(h1), hexd(l1)))
+        lines.append("     " + ", ".join(rest) + "},")
+    log2 = lambda d: math.log2(float(d))
+    assert log2(worst_truncation) < -75, worst_truncation
+    assert log2(worst_tail_ratio) < -14.5, worst_tail_ratio
+    out = []
+    out.append("// %s" % what)
+    out.append("// Over every interval, relative to the smallest value there (to d for j = 0):")
+    out.append("// the terms beyond d^11 sum to at most 2^%.1f, the terms d^2..d^11 to at" % log2(worst_truncation))
+    out.append("// most 2^%.1f." % log2(worst_tail_ratio))
+    out.append("inline constexpr double %s[%d][%d] = {" % (name, points, ASIN_DEGREE + 3))
+    out.extend(lines)
+    out.append("};")
+    out.append("")
+    return out
+
+
+def atan_taylor_table():
+    return taylor_table(
+        "kAtanTaylor",
+        "atan(j/128 + d), j = 0..128, |d| <= 1/256: the Taylor coefficients\n"
+        "// {A0 hi, A0 lo, A1 hi, A1 lo, A2, ..., A11} (A0 = atan a, A1 = 1/(1 + a^2)).",
+        atan_taylor_coefficients, Decimal(1) / 128, 129, atan_decimal)
+
+
+def asin_taylor_table():
+    return taylor_table(
+        "kAsinTaylor",
+        "asin(j/128 + d), j = 0..64, |d| <= 1/256: the Taylor coefficients\n"
+        "// {A0 hi, A0 lo, A1 hi, A1 lo, A2, ..., A11} (A0 = asin a, A1 = 1/sqrt(1 - a^2)).",
+        asin_taylor_coefficients, Decimal(1) / 128, 65, lambda v: atan_decimal(v / (1 - v * v).sqrt()))
 
 
 def reduce_turn(x):
