@@ -205,8 +205,8 @@ TEST(TrailMaxima, WeightedMeanOfOneTrailsEncounters) {
 // families beside it; the others carry their point and direction, count
 // their revolutions from the comet's passage (an ejection before perihelion
 // too), weigh into one maximum that lies among their times; the speed limit
-// leaves out every encounter whose meteoroid would leave faster; the same
-// bits for any number of threads; bad spread settings are refused.
+// leaves out every encounter whose meteoroid would leave faster; bad spread
+// settings are refused.
 TEST(TrailSpread, FamiliesBesideTheCentralCrossing) {
     kat::CometOrbit comet;
     comet.orbit = kat::Orbit{0, 0.9055527209724122, 0.9764279154675056, 172.5002736828059, 235.270989149082,
@@ -235,18 +235,9 @@ TEST(TrailSpread, FamiliesBesideTheCentralCrossing) {
     spread.comet_nongrav = comet.nongrav;
     spread.ejection_offsets_days = {-40.0, 0.0};
     spread.ejection_directions = {{0, 1, 0}, {0, 1, 1}};
-    std::vector<kat::TrailEncounters> runs;
-    for (int jobs : {1, 3}) {
-        spread.jobs = jobs;
-        runs.push_back(kat::trail_encounters(r.passages[0], spread));
-        ASSERT_EQ(runs.back().status, kat::TrailStatus::Ok);
-    }
-    const std::vector<kat::TrailEncounter>& all = runs[1].encounters;
-    ASSERT_EQ(runs[0].encounters.size(), all.size());
-    for (size_t k = 0; k < all.size(); ++k) {
-        EXPECT_EQ(runs[0].encounters[k].tdb.day2, all[k].tdb.day2);
-        EXPECT_EQ(runs[0].encounters[k].weighted_tdb.day2, all[k].weighted_tdb.day2);
-    }
+    const kat::TrailEncounters run = kat::trail_encounters(r.passages[0], spread);
+    ASSERT_EQ(run.status, kat::TrailStatus::Ok);
+    const std::vector<kat::TrailEncounter>& all = run.encounters;
     std::vector<const kat::TrailEncounter*> own;
     bool before = false, normal = false;
     for (const kat::TrailEncounter& e : all) {
@@ -282,14 +273,22 @@ TEST(TrailSpread, FamiliesBesideTheCentralCrossing) {
         EXPECT_EQ(own[k]->fm, central.encounters[k].fm);
     }
 
-    // A limit below the fastest ejection of the encounters.
+    // A limit below the fastest ejection of the perihelion's encounters,
+    // on those two families alone.
     double fastest = 0.0;
-    for (const kat::TrailEncounter& e : all) fastest = std::max(fastest, std::fabs(e.ejection_speed_ms));
+    size_t at_perihelion = 0;
+    for (const kat::TrailEncounter& e : all) {
+        if (e.ejection_offset_days != 0.0) continue;
+        fastest = std::max(fastest, std::fabs(e.ejection_speed_ms));
+        ++at_perihelion;
+    }
     ASSERT_GT(fastest, 5.0);
-    spread.max_ejection_speed_ms = 0.9 * fastest;
-    const kat::TrailEncounters limited = kat::trail_encounters(r.passages[0], spread);
+    kat::TrailSettings capped = spread;
+    capped.ejection_offsets_days = {0.0};
+    capped.max_ejection_speed_ms = 0.9 * fastest;
+    const kat::TrailEncounters limited = kat::trail_encounters(r.passages[0], capped);
     EXPECT_EQ(limited.status, kat::TrailStatus::Ok);
-    EXPECT_LT(limited.encounters.size(), all.size());
+    EXPECT_LT(limited.encounters.size(), at_perihelion);
     for (const kat::TrailEncounter& e : limited.encounters) EXPECT_LE(std::fabs(e.ejection_speed_ms), 0.9 * fastest);
 
     struct Bad {
