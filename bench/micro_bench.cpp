@@ -22,11 +22,19 @@
 //   pass_computation/<mode>          every data line of the file through its routine,
 //                                    in file order with the pass state of each line,
 //                                    exactly once: the computation of a whole pass.
+//   elementary/<f>, elementary/<f>_libc
+//                                    one call of the core's sin, cos, sin_cos, tan,
+//                                    asin, acos, atan, atan2, hypot, and of the C
+//                                    library's, on 4096 random arguments of the
+//                                    ranges the reductions use (independent calls:
+//                                    the cost per call when many are in flight).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../tools/generate.h"
@@ -411,14 +419,20 @@ void BM_append_F(benchmark::State& state) {
 // ---- The computation of whole passes: every data line once, in order.
 
 // In a build with KAT_MATH_COUNTS: the calls of each elementary function per
-// data line of the pass, as counters "<function>_per_line" (since `before`).
+// data line of the pass, as counters "<function>_per_line" (since `before`),
+// and for the functions with a fast first step the share of their calls that
+// it declined ("<function>_slow_share").
 void count_math_calls(benchmark::State& state, const portable_math::CallCounts& before, std::size_t lines) {
     const portable_math::CallCounts after = portable_math::call_counts();
     for (int f = 0; f < static_cast<int>(portable_math::Function::Count); ++f) {
         const std::uint64_t n = after.calls[f] - before.calls[f];
-        if (n > 0)
-            state.counters[std::string(portable_math::kFunctionNames[f]) + "_per_line"] =
-                double(n) / (double(lines) * double(state.iterations()));
+        if (n == 0) continue;
+        const std::string name = portable_math::kFunctionNames[f];
+        state.counters[name + "_per_line"] = double(n) / (double(lines) * double(state.iterations()));
+        const auto fn = static_cast<portable_math::Function>(f);
+        if (fn == portable_math::Function::Asin || fn == portable_math::Function::Acos ||
+            fn == portable_math::Function::Atan || fn == portable_math::Function::Atan2)
+            state.counters[name + "_slow_share"] = double(after.slow[f] - before.slow[f]) / double(n);
     }
 }
 
@@ -474,6 +488,86 @@ void BM_pass_lb(benchmark::State& state) {
 }
 
 }  // namespace
+
+// ---- The elementary functions, the core's against the C library's.
+
+// 4096 argument pairs of one range: angles of a few turns (sin, cos, sin_cos,
+// tan), [-1, 1] (asin, acos), [-10, 10] (atan), directions of every quadrant
+// (atan2, hypot).
+enum class Domain { Angles, Unit, Slopes, Plane };
+const std::vector<std::pair<double, double>>& elementary_arguments(Domain d) {
+    static const auto make = [](Domain domain) {
+        std::vector<std::pair<double, double>> v(4096);
+        std::uint64_t s = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(domain);
+        auto uniform = [&s] {  // in [-1, 1)
+            s = s * 6364136223846793005ull + 1442695040888963407ull;
+            return static_cast<double>(s >> 11) * 0x1p-52 - 1.0;
+        };
+        const double scale = domain == Domain::Angles ? 20.0 : domain == Domain::Slopes ? 10.0 : 1.0;
+        for (auto& p : v) p = {scale * uniform(), uniform()};
+        return v;
+    };
+    static const std::vector<std::pair<double, double>> sets[] = {make(Domain::Angles), make(Domain::Unit),
+                                                                  make(Domain::Slopes), make(Domain::Plane)};
+    return sets[static_cast<int>(d)];
+}
+
+void BM_elementary(benchmark::State& state, double (*f)(double, double), Domain domain) {
+    const auto& args = elementary_arguments(domain);
+    std::size_t k = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        sum += f(args[k].first, args[k].second);
+        k = (k + 1) & 4095;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+namespace pm = portable_math;
+double kat_sin(double a, double) { return pm::sin(a); }
+double kat_cos(double a, double) { return pm::cos(a); }
+double kat_sin_cos(double a, double) {
+    const pm::SinCos r = pm::sin_cos(a);
+    return r.sin + r.cos;
+}
+double kat_tan(double a, double) { return pm::tan(a); }
+double kat_asin(double a, double) { return pm::asin(a); }
+double kat_acos(double a, double) { return pm::acos(a); }
+double kat_atan(double a, double) { return pm::atan(a); }
+double kat_atan2(double y, double x) { return pm::atan2(y, x); }
+double kat_hypot(double x, double y) { return pm::hypot(x, y); }
+double libc_sin(double a, double) { return std::sin(a); }
+double libc_cos(double a, double) { return std::cos(a); }
+double libc_sin_cos(double a, double) {
+    double s, c;
+    ::sincos(a, &s, &c);
+    return s + c;
+}
+double libc_tan(double a, double) { return std::tan(a); }
+double libc_asin(double a, double) { return std::asin(a); }
+double libc_acos(double a, double) { return std::acos(a); }
+double libc_atan(double a, double) { return std::atan(a); }
+double libc_atan2(double y, double x) { return std::atan2(y, x); }
+double libc_hypot(double x, double y) { return std::hypot(x, y); }
+
+BENCHMARK_CAPTURE(BM_elementary, sin, kat_sin, Domain::Angles);
+BENCHMARK_CAPTURE(BM_elementary, sin_libc, libc_sin, Domain::Angles);
+BENCHMARK_CAPTURE(BM_elementary, cos, kat_cos, Domain::Angles);
+BENCHMARK_CAPTURE(BM_elementary, cos_libc, libc_cos, Domain::Angles);
+BENCHMARK_CAPTURE(BM_elementary, sin_cos, kat_sin_cos, Domain::Angles);
+BENCHMARK_CAPTURE(BM_elementary, sin_cos_libc, libc_sin_cos, Domain::Angles);
+BENCHMARK_CAPTURE(BM_elementary, tan, kat_tan, Domain::Angles);
+BENCHMARK_CAPTURE(BM_elementary, tan_libc, libc_tan, Domain::Angles);
+BENCHMARK_CAPTURE(BM_elementary, asin, kat_asin, Domain::Unit);
+BENCHMARK_CAPTURE(BM_elementary, asin_libc, libc_asin, Domain::Unit);
+BENCHMARK_CAPTURE(BM_elementary, acos, kat_acos, Domain::Unit);
+BENCHMARK_CAPTURE(BM_elementary, acos_libc, libc_acos, Domain::Unit);
+BENCHMARK_CAPTURE(BM_elementary, atan, kat_atan, Domain::Slopes);
+BENCHMARK_CAPTURE(BM_elementary, atan_libc, libc_atan, Domain::Slopes);
+BENCHMARK_CAPTURE(BM_elementary, atan2, kat_atan2, Domain::Plane);
+BENCHMARK_CAPTURE(BM_elementary, atan2_libc, libc_atan2, Domain::Plane);
+BENCHMARK_CAPTURE(BM_elementary, hypot, kat_hypot, Domain::Plane);
+BENCHMARK_CAPTURE(BM_elementary, hypot_libc, libc_hypot, Domain::Plane);
 
 BENCHMARK(BM_sun_position)->Arg(0)->Arg(1950)->Arg(2000);
 BENCHMARK(BM_sun_longitude);

@@ -59,7 +59,17 @@ void inverse_data_line(PassContext& ctx, std::string& LINE) {
             ctx.result(text);
             report_unfit_result(ctx, text, inverse_columns::COMPUTED);
         }
-        void rejected(const OutOfRange& why) override { report_data_line_problem(ctx, out_of_range_message(why)); }
+        void rejected(const OutOfRange& why) override {
+            report_data_line_problem(ctx, out_of_range_message(why.what == LineValue::KeywordYear ? on_date_line(why) : why));
+        }
+        // A DATE= year refused here is shown where it stands.
+        OutOfRange on_date_line(OutOfRange why) const {
+            why.line = ctx.st.date_line;
+            why.first_col = ctx.st.date_first_col;
+            why.last_col = ctx.st.date_last_col;
+            why.text = ctx.st.date_text;
+            return why;
+        }
         PassContext& ctx;
     } to_file(ctx);
     if (ctx.st.MOID) {
@@ -118,6 +128,10 @@ void inverse_line(PassContext& ctx, std::string& LINE) {
     if (columns_hold(LINE, 1, "DATE=")) {
         const FreeNumbers g = keyword_numbers(LINE, "DATE=", 1);
         ctx.st.date_year = g.v[0];
+        ctx.st.date_line = ctx.line_no;
+        ctx.st.date_first_col = g.first[0];
+        ctx.st.date_last_col = g.last[0];
+        ctx.st.date_text = g.first[0] == 0 ? std::string() : layout::read_A(LINE, g.first[0], g.last[0] - g.first[0] + 1);
         ctx.st.moid_epoch_year = g.count > 0 && g.v[0] != 0 ? g.v[0] : 2000.0;
     }
     model_line(ctx, LINE);

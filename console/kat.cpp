@@ -128,8 +128,15 @@ void report_data_line_problem(PassContext& ctx, std::string_view sjis_text) {
 void report_unfit_result(PassContext& ctx, std::string_view result, std::span<const FieldColumns> fields) {
     const std::optional<FieldColumns> f = unfit_field(result, fields);
     if (!f) return;
-    report_data_line_problem(ctx, unfit_message(result, *f));
     if (ctx.tally.unfit++ == 0) ctx.tally.first_unfit = ctx.line_no;
+    if (ctx.unfit_told_line != ctx.line_no) {
+        ctx.unfit_told_line = ctx.line_no;
+        ctx.unfit_told.clear();
+    }
+    std::string message = unfit_message(result, *f);
+    if (std::find(ctx.unfit_told.begin(), ctx.unfit_told.end(), message) != ctx.unfit_told.end()) return;
+    report_data_line_problem(ctx, message);
+    ctx.unfit_told.push_back(std::move(message));
 }
 
 void report_misplaced_numbers(PassContext& ctx, std::string_view LINE, std::span<const int> data_points,
@@ -280,6 +287,7 @@ private:
     // How the loop over the lines ended: every line handled, stopped by an
     // error (reported), or the output file could not be made at line 1.
     enum class LinesEnd { Completed, Stopped, NoOutput };
+    void start_parallel(std::optional<ParallelLines>& parallel);
     LinesEnd handle_lines(std::optional<ParallelLines>& parallel);
     LinesEnd handle_lines_reporting_errors(std::optional<ParallelLines>& parallel);
     void close_output();
@@ -502,6 +510,17 @@ void FilePass::finish() {
     console_.error(msg);
 }
 
+// The worker threads of the data lines, with several jobs: the parallel
+// pass from the second line on, its progress looked at on this thread.
+void FilePass::start_parallel(std::optional<ParallelLines>& parallel) {
+    if (options_.jobs <= 1) return;
+    parallel.emplace(ctx_, options_);
+    parallel_ = &*parallel;
+    if (progress_->active()) parallel->on_calling_thread([this] {
+        if (progress_->tick()) show_progress();
+    });
+}
+
 // Reads and handles every line (with several jobs, the data lines that need
 // nothing of the console are computed by worker threads, the other lines are
 // handled as they are read and their text queued in order; a line that needs
@@ -547,12 +566,11 @@ FilePass::LinesEnd FilePass::handle_lines(std::optional<ParallelLines>& parallel
             break;
         }
         if (!handle(LINE)) return LinesEnd::NoOutput;
-        // A dust-trail file's lines are handled one by one; its threads
-        // share the meteoroids of each trail instead.
-        if (parallel && ctx_.st.trail) {
-            parallel.reset();
-            parallel_ = nullptr;
-        }
+        // The first line chose the mode. A dust-trail file's lines are
+        // handled one by one, its threads sharing the meteoroids of each
+        // trail instead: no worker is started for it (the system's limit
+        // on threads then meets one set of threads, and is told once).
+        if (ctx_.line_no == 1 && !ctx_.st.trail) start_parallel(parallel);
     }
     if (parallel) parallel->drain();
     return end;
@@ -600,13 +618,6 @@ FilePass::Outcome FilePass::run() {
         return Outcome::InputUnavailable;
     }
     std::optional<ParallelLines> parallel;
-    if (options_.jobs > 1) {
-        parallel.emplace(ctx_, options_);
-        parallel_ = &*parallel;
-        if (progress_->active()) parallel->on_calling_thread([this] {
-            if (!ctx_.st.trail && progress_->tick()) show_progress();
-        });
-    }
     const LinesEnd end = handle_lines_reporting_errors(parallel);
     parallel_ = nullptr;
     progress_->clear();

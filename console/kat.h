@@ -58,6 +58,11 @@ struct PassState {
     int fixed_orbit = 0;         // 1 after "ORBIT=FIX" (inverse mode)
     int MOID = 0;         // 1 after "METHOD=MOID" (inverse mode): the closest-approach method
     double date_year = 0.0;   // value of the last "DATE=" line (inverse mode)
+    // Where that value stands: the line, its columns and text, for the
+    // message of a year with a fraction refused at a line that takes it.
+    std::uint64_t date_line = 0;
+    int date_first_col = 0, date_last_col = 0;
+    std::string date_text;
     // Julian epoch of the Earth's osculating orbit for "METHOD=MOID" under
     // "MODEL=MODERN": the year of the last "DATE=" line, 2000.0 (J2000.0) when
     // there is none or it gives no year (blank or 0).
@@ -104,6 +109,13 @@ struct PassContext {
     Progress* progress = nullptr;
 
     PassTally tally;
+
+    // The unfit-result messages told for the line `unfit_told_line`
+    // (report_unfit_result): result lines of one data line that repeat the
+    // same overflow (the two nodes of a circular orbit give the same line)
+    // are told of it once.
+    std::uint64_t unfit_told_line = 0;
+    std::vector<std::string> unfit_told;
 
     // Appends one record (CR LF added) to the output file.
     void record(std::string_view text) { out->record(text); }
@@ -170,7 +182,9 @@ void report_data_line_problem(PassContext& ctx, std::string_view sjis_text);
    field (`fields`) holding asterisks (unfit_field) is reported with its
    columns and text and counted (unfit of the tally: the summary names it and
    the exit status is 1). The line stays in the output as written, so that
-   what a valid table gives is unchanged. */
+   what a valid table gives is unchanged. A message the data line has already
+   had (another of its result lines with the same field unfit) is not
+   repeated; the result line is counted all the same. */
 void report_unfit_result(PassContext& ctx, std::string_view result, std::span<const FieldColumns> fields);
 
 /* report_misplaced_numbers: the test of a line that is not a data line of

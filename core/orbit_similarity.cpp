@@ -166,6 +166,55 @@ Prepared prepare(const std::vector<ShowerOrbit>& showers) {
     return p;
 }
 
+/* d_lower_bound_squared: a lower bound of the square of d_criterion(which,
+   A, B) from e, q and the inclinations alone, far cheaper than D itself.
+   Given:     which  the D-criterion
+              A, B   orbits (orbit_defect empty)
+              limit2 the square of the largest D of interest
+   Returned:  the bound; the e and q terms alone once they exceed limit2
+   Notes:     1. Every D^2 is a sum of non-negative terms: the e and q terms
+                 (D_SH: (e_B - e_A)^2 + (q_B - q_A)^2; D_H the q term
+                 relative to q_A + q_B; D_D both relative), a term of the
+                 angle I between the planes and one of the perihelia. The
+                 perihelion term is dropped.
+              2. (2 sin(I/2))^2 = (2 sin((i_B - i_A)/2))^2
+                 + sin i_A sin i_B (2 sin((Omega_B - Omega_A)/2))^2, whose
+                 node term is >= 0 when both inclinations lie in [0, 180]:
+                 then I >= |i_B - i_A|, and the plane term is at least
+                 (2 sin((i_B - i_A)/2))^2 (D_SH, D_H) or ((i_B - i_A)/pi)^2
+                 (D_D). An inclination outside [0, 180] (a direction taken
+                 as given) leaves the plane term out.
+              3. In exact arithmetic the bound never exceeds D^2; computed,
+                 the two differ from their exact values by far less than
+                 kBoundSlack (search). */
+double d_lower_bound_squared(DCriterion which, const Orbit& A, const Orbit& B, double limit2) {
+    const double de = B.e - A.e, dq = B.q_au - A.q_au;
+    const double rq = dq / (B.q_au + A.q_au);
+    double b2 = 0;
+    if (which == DCriterion::SouthworthHawkins) {
+        b2 = de * de + dq * dq;
+    } else if (which == DCriterion::Jopek) {
+        b2 = de * de + rq * rq;
+    } else {
+        const double se = A.e + B.e;
+        const double re = se > 0 ? de / se : 0.0;
+        b2 = re * re + rq * rq;
+    }
+    if (b2 > limit2) return b2;
+    if (!(A.incl_deg >= 0 && A.incl_deg <= 180 && B.incl_deg >= 0 && B.incl_deg <= 180)) return b2;
+    const double di = (B.incl_deg - A.incl_deg) * RAD;
+    if (which == DCriterion::Drummond) return b2 + (di / PI) * (di / PI);
+    const double s_di = 2.0 * portable_math::sin(di / 2.0);
+    return b2 + s_di * s_di;
+}
+
+// What the bound of d_lower_bound_squared is allowed above the threshold
+// before a solution is skipped: D of the solutions compared is of order 1
+// and computed to about 1e-8 at worst (the arcsine of D_D's plane angle near
+// 180 degrees), the bound to 1e-15, so no solution within the threshold is
+// ever skipped, and the matches are those of comparing every solution.
+constexpr double kBoundSlack = 1e-6;
+
 ShowerSearch search(const Orbit& orbit, const std::vector<ShowerOrbit>& showers, const Prepared& p,
                     DCriterion which, double threshold, std::size_t max_results) {
     ShowerSearch out;
@@ -182,8 +231,12 @@ ShowerSearch search(const Orbit& orbit, const std::vector<ShowerOrbit>& showers,
         out.status = ShowerSearchStatus::EmptyList;
         return out;
     }
+    // Most solutions of a list lie far from an orbit in e, q or i alone:
+    // those whose lower bound already exceeds the threshold are not compared.
+    const double limit = threshold + kBoundSlack, limit2 = limit * limit;
     for (std::size_t k = 0; k < showers.size(); ++k) {
         if (!p.ok[k]) continue;
+        if (d_lower_bound_squared(which, orbit, p.orbit[k], limit2) > limit2) continue;
         const double d = d_criterion(which, orbit, p.orbit[k]);
         if (!(d <= threshold)) continue;
         ShowerMatch m;

@@ -29,7 +29,9 @@ PerihelionPoint perihelion_direction(double omega_deg, double node_deg, double i
     double c = cw;
     double s = sw * ci;
     double z = sw * si;
-    double lambda = longitude_of_orbit_point(w, node, i);
+    // The perihelion's longitude: the direction of (c, s) from the node
+    // (longitude_of_orbit_point of w, with the sine and cosines already here).
+    double lambda = angles::wrap_turn(node + angles::full_turn(s, c));
     double h = std::sqrt(c * c + s * s);
     double beta = h == 0.0 ? std::copysign(angles::PI / 2, z) : portable_math::atan(z / h);
     return {lambda / RAD, beta / RAD};

@@ -1,8 +1,9 @@
 // The elementary functions of portable_math.h: double-double evaluation
-// (about 100 bits), a single rounding at the end (portable_math_kernels.inc).
-// Each function takes the kernels with the fused multiply-add where the
-// processor has it (portable_math_fused.cpp) and the plain ones otherwise:
-// the same bits either way, the fused ones faster.
+// (about 80 bits and more), a single rounding at the end, behind a fast first
+// step with a rounding test for asin, acos, atan and atan2
+// (portable_math_kernels.inc). Each function takes the kernels with the fused
+// multiply-add where the processor has it (portable_math_fused.cpp) and the
+// plain ones otherwise: the same bits either way, the fused ones faster.
 #include "portable_math.h"
 
 #include <atomic>

@@ -8,8 +8,13 @@
 // The results are correctly rounded except where the exact value lies within
 // about 2^-20 of a unit in the last place of a rounding boundary: each
 // function is evaluated in double-double arithmetic (a sum of two doubles,
-// about 100 bits) and rounded once at the end. The arguments of sin, cos and
-// tan are reduced exactly, with 2/pi to 1280 bits for the largest ones.
+// about 80 bits and more) and rounded once at the end. The arguments of sin,
+// cos and tan are reduced exactly, with 2/pi to 1280 bits for the largest
+// ones. asin, acos, atan and atan2 first try a faster evaluation with a proven
+// error bound (2^-63 of the value) and Ziv's rounding test: where it shows
+// that the rounding is certain, its result is the correctly rounded value and
+// so the double-double one's bits; elsewhere (about 3 calls in 1000) the
+// double-double evaluation answers.
 // Only the operations of IEEE 754 double precision are used (no fused
 // multiply-add, no extended precision), so the bits do not depend on the
 // processor or the compiler's choices either.
@@ -62,64 +67,10 @@ double hypot(double x, double y);
 // (fused::, only where the processor has it); the functions above take the
 // fused ones when fused_kernels_in_use().
 namespace dekker::correctly_rounded {
-// The fast first steps alone (for the tests): true, and the correctly
-// rounded value in *r, where the rounding is certain; false otherwise.
-bool asin_first_step(double x, double* r);
-bool acos_first_step(double x, double* r);
-// The double-double evaluations alone (the second steps), for every argument.
-double asin_second_step(double x);
-double acos_second_step(double x);
-// Both steps' values before their rounding, hi + lo in first[] and second[],
-// for 2^-30 <= |x| < 1 (asin of |x|): the error of the first step.
-void asin_steps(double x, double first[2], double second[2]);
-void acos_steps(double x, double first[2], double second[2]);
-// The same for atan and atan2 (2^-30 <= |x| <= 2^30; for atan2 the smaller
-// of |x| and |y| at least 2^-30 of the larger, both in 2^-500..2^500; atan2
-// of |y|); atan x is atan2(x, 1).
-bool atan_first_step(double x, double* r);
-bool atan2_first_step(double y, double x, double* r);
-double atan_second_step(double x);
-double atan2_second_step(double y, double x);
-void atan2_steps(double y, double x, double first[2], double second[2]);
-double sin(double x);
-double cos(double x);
-double tan(double x);
-void sincos(double x, double* s, double* c);
-double asin(double x);
-double acos(double x);
-double atan(double x);
-double atan2(double y, double x);
-double hypot(double x, double y);
+#include "portable_math_kernel_names.inc"
 }  // namespace dekker::correctly_rounded
 namespace fused::correctly_rounded {
-// The fast first steps alone (for the tests): true, and the correctly
-// rounded value in *r, where the rounding is certain; false otherwise.
-bool asin_first_step(double x, double* r);
-bool acos_first_step(double x, double* r);
-// The double-double evaluations alone (the second steps), for every argument.
-double asin_second_step(double x);
-double acos_second_step(double x);
-// Both steps' values before their rounding, hi + lo in first[] and second[],
-// for 2^-30 <= |x| < 1 (asin of |x|): the error of the first step.
-void asin_steps(double x, double first[2], double second[2]);
-void acos_steps(double x, double first[2], double second[2]);
-// The same for atan and atan2 (2^-30 <= |x| <= 2^30; for atan2 the smaller
-// of |x| and |y| at least 2^-30 of the larger, both in 2^-500..2^500; atan2
-// of |y|); atan x is atan2(x, 1).
-bool atan_first_step(double x, double* r);
-bool atan2_first_step(double y, double x, double* r);
-double atan_second_step(double x);
-double atan2_second_step(double y, double x);
-void atan2_steps(double y, double x, double first[2], double second[2]);
-double sin(double x);
-double cos(double x);
-double tan(double x);
-void sincos(double x, double* s, double* c);
-double asin(double x);
-double acos(double x);
-double atan(double x);
-double atan2(double y, double x);
-double hypot(double x, double y);
+#include "portable_math_kernel_names.inc"
 }  // namespace fused::correctly_rounded
 bool fused_kernels_in_use();
 

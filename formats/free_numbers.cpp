@@ -30,6 +30,8 @@ FreeNumbers free_numbers(std::string_view text, int n, int first_col, int wanted
             // n never ends here: it is counted but not read.
             int w = i - start + 1;
             if (r.count >= 1 && r.count <= 6) {
+                r.first[static_cast<size_t>(r.count - 1)] = first_col + start - 1;
+                r.last[static_cast<size_t>(r.count - 1)] = first_col + i - 1;
                 try {
                     r.v[static_cast<size_t>(r.count - 1)] =
                         layout::read_F(text.substr(static_cast<size_t>(start - 1)), 1, w, 0);

@@ -18,7 +18,9 @@ inline bool is_blank_or_comma(char c) { return c == ' ' || c == ','; }
               first_col  the column of the file line where `text` begins (for
                          the columns of a conversion error)
               wanted     how many of the numbers the caller takes
-   Returned:  count of numbers found and their values v[0..5] (0 when missing)
+   Returned:  count of numbers found, their values v[0..5] (0 when missing)
+              and the columns of the file line where each stands, first[k]
+              to last[k] (0 when missing)
    Notes:     numbers are separated by blanks or commas; each is read with the
               run-time layout "(Fw.0)" of its own width, so a number without a
               point is whole and a typed point wins. One of the first `wanted`
@@ -31,6 +33,7 @@ inline bool is_blank_or_comma(char c) { return c == ' ' || c == ','; }
 struct FreeNumbers {
     int count = 0;
     std::array<double, 6> v{};
+    std::array<int, 6> first{}, last{};
 };
 FreeNumbers free_numbers(std::string_view text, int n, int first_col = 1, int wanted = 0);
 

@@ -318,8 +318,10 @@ std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime&
     if (t.form != InputForm::Year && t.form != InputForm::DateAndTime) return std::nullopt;
     // "DATE= 1989.7": no calendar year; the dates would be those of 1989.
     if (t.year_of_keyword && std::trunc(d.year) != d.year) {
-        // The text is the DATE= line's year, not these blank columns.
-        OutOfRange bad = out_of_range_at(LINE, LineValue::KeywordYear, date_columns::YEAR);
+        // The year stands on the DATE= line, not in these blank columns:
+        // the value as taken, its line and columns for the caller to give.
+        OutOfRange bad;
+        bad.what = LineValue::KeywordYear;
         bad.text = shown_value(d.year);
         return bad;
     }

@@ -110,7 +110,10 @@ LineTime read_line_time(std::string_view LINE, double date_year);
    month or day, where given, must exist; form 3 also checks the time of day
    (24:00:00 allowed). A line of form 1 is not checked: its date is not
    used. Form 5 needs a solar longitude 0-360; a line of form 2 (a year
-   only) must leave the time of day blank or 0. */
+   only) must leave the time of day blank or 0. A year taken from the
+   "DATE=" line must be whole: that finding (KeywordYear) holds the value as
+   taken, and no columns, as it stands on the DATE= line, which the caller
+   names (OutOfRange line and columns). */
 std::optional<OutOfRange> check_line_time(std::string_view LINE, const LineTime& t);
 
 /* InverseLineValues, read_inverse_line: all that an inverse data line gives

@@ -122,8 +122,11 @@ std::string out_of_range_words(LineValue what, int max_day) {
 }
 
 std::string out_of_range_message(const OutOfRange& p) {
+    const std::string words = out_of_range_words(p.what, p.max_day);
+    if (p.first_col == 0) return tr(Msg::value_shown, {words, p.text});
     const std::string columns = std::to_string(p.first_col) + '-' + std::to_string(p.last_col);
-    return tr(Msg::value_at_columns, {out_of_range_words(p.what, p.max_day), columns, p.text});
+    if (p.line != 0) return tr(Msg::value_at_line_columns, {words, std::to_string(p.line), columns, p.text});
+    return tr(Msg::value_at_columns, {words, columns, p.text});
 }
 
 double read_date_field(std::string_view LINE, FieldColumns f) {

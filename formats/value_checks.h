@@ -11,6 +11,7 @@
 // result; the pass goes on with the next line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -41,9 +42,12 @@ enum class LineValue {
    anything, with what a message needs to point at it. */
 struct OutOfRange {
     LineValue what = LineValue::Month;
-    int first_col = 0, last_col = 0;  // its columns in the line, 1-based
-    std::string text;                 // those columns as they stand
+    int first_col = 0, last_col = 0;  // its columns in the line, 1-based (0: not known)
+    std::string text;                 // those columns as they stand (or the value as taken)
     int max_day = 0;                  // Day only: the days of its month
+    // The number of the line the value stands on when that is another line
+    // than the data line refused (the "DATE=" line of a KeywordYear), else 0.
+    std::uint64_t line = 0;
 };
 
 /* out_of_range_at: the finding of a field of LINE (its columns and its text
@@ -126,7 +130,9 @@ std::string out_of_range_words(LineValue what, int max_day = 0);
 /* out_of_range_message: the message text (Shift-JIS) for a value outside its
    range: what it is, the range, its columns and its text, for example
    "月の値が範囲外です（1 から 12）: 12-13 カラム "13"". The file and the line
-   number are put before it by the pass. */
+   number are put before it by the pass. A value on another line (`line`)
+   is shown with that line's number before its columns; one whose columns
+   are not known, with its value alone. */
 std::string out_of_range_message(const OutOfRange& p);
 
 /* read_date_field: a field of the date columns that may hold a remark

@@ -89,6 +89,7 @@ enum class Msg {
                               // {4} without, {5} not compared
     // A value of a data line outside the range the pass takes.
     value_at_columns,         // {1} what is wrong, {2} columns, {3} the text there
+    value_at_line_columns,    // {1} what is wrong, {2} the line, {3} columns, {4} the text there
     range_year,
     range_month,
     range_day,                // {1} the days of the month

@@ -59,6 +59,7 @@ std::string_view english_text(Msg id) {
         case Msg::shower_bad_orbit: return "not an orbit the D-criteria take (q 0 or less, or e negative).";
         case Msg::shower_summary: return "Summary: {1} orbit lines {2}, with a shower {3}, without {4}, not compared {5}";
         case Msg::value_at_columns: return "{1}: columns {2} \"{3}\"";
+        case Msg::value_at_line_columns: return "{1}: line {2}, columns {3} \"{4}\"";
         case Msg::range_year: return "year out of range (the date carried to the next day has no 4-digit year)";
         case Msg::range_month: return "month out of range (1 to 12)";
         case Msg::range_day: return "day out of range (1 to {1})";

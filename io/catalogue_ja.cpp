@@ -59,6 +59,7 @@ std::string_view japanese_text(Msg id) {
         case Msg::shower_bad_orbit: return "軌道として使えません（q が 0 以下か e が負）。";
         case Msg::shower_summary: return "集計: {1} 軌道の行 {2}、流星群あり {3}、流星群なし {4}、比べられなかった行 {5}";
         case Msg::value_at_columns: return "{1}: {2} カラム \"{3}\"";
+        case Msg::value_at_line_columns: return "{1}: {2} 行目 {3} カラム \"{4}\"";
         case Msg::range_year: return "年の値が範囲外です（翌日に繰り上げた日付の年が 4 桁に入りません）";
         case Msg::range_month: return "月の値が範囲外です（1 から 12）";
         case Msg::range_day: return "日の値が範囲外です（1 から {1}）";

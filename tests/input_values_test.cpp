@@ -117,11 +117,20 @@ TEST(InputValues, ValuesAreNotBentToFit) {
          at2 + "昇交点黄経 Ω の値が範囲外です（0 から 360）: 67-72 カラム \" 400.0\"\n", Records({kTka, kTkaHeader})},
         {"argument of perihelion -1", sjis_file({kTka, orbit + " -1.0  45.4 164.2"}), kat::RunStatus::Failed,
          at2 + "近日点引数 ω の値が範囲外です（0 から 360）: 61-66 カラム \"  -1.0\"\n", Records({kTka, kTkaHeader})},
+        // The message names the DATE= line and where its year stands there,
+        // not the blank year columns of the line that would take it.
         {"a DATE= year with a fraction gives no dates of 1989",
          sjis_file({kTka, "DATE= 1989.7", "ID22                                        20.3 0.971 0.589  98.9  45.4 164.2"}),
          kat::RunStatus::Failed,
-         at3 + "DATE= の年の値が整数ではありません（年のないこの行の年になるはずの値）: 8-11 カラム \"1989.7\"\n",
+         at3 + "DATE= の年の値が整数ではありません（年のないこの行の年になるはずの値）: 2 行目 7-12 カラム \"1989.7\"\n",
          Records({kTka, "DATE= 1989.7", kTkaHeader})},
+        {"a DATE= year with a fraction, further down, as typed there",
+         sjis_file({kTka, kTkaHeader, "DATE=  1989.70", kInv5,
+                    "ID22                                        20.3 0.971 0.589  98.9  45.4 164.2"}),
+         kat::RunStatus::Failed,
+         " ファイル in.txt 5 行目: DATE= の年の値が整数ではありません（年のないこの行の年になるはずの値）: 3 行目 8-14 カラム "
+         "\"1989.70\"\n",
+         Records({kTka, kTkaHeader, "DATE=  1989.70", kInv5Out})},
         {"a year with a fraction", sjis_file({kCo, kEnh, "NQAP01 89.70103 172135 229.10 48.11 .3 44.85"}),
          kat::RunStatus::Failed, at3 + "年の値が整数ではありません: 8-11 カラム \"89.7\"\n", Records({kCo, kEnh})},
     });
@@ -198,11 +207,11 @@ TEST(InputValues, ImpossibleValuesAndUnprintableResults) {
          Records({kTka, kTkaHeader})},
         // No node lies at the Earth's distance: the two radiants at the
         // nodes of the orbit moved out to 1 AU meet the Earth faster than
-        // the five columns of VG hold.
+        // the five columns of VG hold. The circular orbit's two result lines
+        // are the same, and so is their fault: one message, two lines counted.
         {"an aphelion inside the Earth's orbit: VG beyond its columns",
          sjis_file({kTka, "ID32   1989                                 20.3 0.000 0.589  98.9  45.4 164.2"}), kat::RunStatus::Failed,
-         at2 + "結果の値がカラムに入りません: 39-43 カラム \"*****\"（この結果の行は数値として使えません）\n" + at2 +
-             "結果の値がカラムに入りません: 39-43 カラム \"*****\"（この結果の行は数値として使えません）\n",
+         at2 + "結果の値がカラムに入りません: 39-43 カラム \"*****\"（この結果の行は数値として使えません）\n",
          Records({kTka, kTkaHeader, "GAB,I10,SP,R1,CV=  1  2   0.58900   1.01532**********", "彗星の遠日点が地球軌道より内側です。",
                   "GAB,I10,SP,R1,CV=  2  2   0.58900   1.01532**********", "彗星の遠日点が地球軌道より内側です。",
                   "３行目に彗星軌道遠日点での輻射点を出力します。",

@@ -322,29 +322,98 @@ TEST(NearestShowers, ThresholdOrderLimitAndStatus) {
 // The IAU Meteor Data Center list and the parents of known showers
 // ---------------------------------------------------------------------------
 
-TEST(NearestShowers, ParentsFindTheirShowersInTheIauList) {
-    const std::string dir = std::string(KAT_SOURCE_DIR) + "/data";  // data/README.md: sources
+// The shipped IAU MDC list (data/README.md gives its source): every solution,
+// or those of the established showers (status 1) only.
+std::vector<ShowerOrbit> iau_list(bool established_only) {
     std::vector<ShowerOrbit> list;
-    {
-        std::ifstream in(dir + "/iau_mdc_showers.psv");
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::vector<std::string> f = split_fields(line, '|');
-            if (f.size() < 19) continue;
-            ShowerOrbit s;
-            s.iau_number = std::atoi(f[1].c_str());
-            s.solution = std::atoi(f[2].c_str());
-            s.code = trimmed_text(f[3]);
-            s.status = std::atoi(trimmed_text(f[6]).c_str());
-            s.a_au = number_or_nan(f[13]);
-            s.q_au = number_or_nan(f[14]);
-            s.e = number_or_nan(f[15]);
-            s.peri_deg = number_or_nan(f[16]);
-            s.node_deg = number_or_nan(f[17]);
-            s.incl_deg = number_or_nan(f[18]);
-            if (s.status == 1) list.push_back(s);  // the established showers
+    std::ifstream in(std::string(KAT_SOURCE_DIR) + "/data/iau_mdc_showers.psv");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> f = split_fields(line, '|');
+        if (f.size() < 19) continue;
+        ShowerOrbit s;
+        s.iau_number = std::atoi(f[1].c_str());
+        s.solution = std::atoi(f[2].c_str());
+        s.code = trimmed_text(f[3]);
+        s.status = std::atoi(trimmed_text(f[6]).c_str());
+        s.a_au = number_or_nan(f[13]);
+        s.q_au = number_or_nan(f[14]);
+        s.e = number_or_nan(f[15]);
+        s.peri_deg = number_or_nan(f[16]);
+        s.node_deg = number_or_nan(f[17]);
+        s.incl_deg = number_or_nan(f[18]);
+        if (!established_only || s.status == 1) list.push_back(s);
+    }
+    return list;
+}
+
+// The search skips the solutions whose bound from e, q and i alone exceeds
+// the threshold: its matches must be those of comparing every solution, D for
+// D, on orbits near the list's (where the bound and D are close to the
+// threshold), at the threshold of a pair itself, and on orbits whose
+// inclination lies outside 0-180 (the same plane as 180 degrees less, where
+// the inclinations alone bound nothing).
+TEST(NearestShowers, SkippingFarSolutionsChangesNoMatch) {
+    const std::vector<ShowerOrbit> list = iau_list(false);
+    std::vector<Orbit> complete(list.size());
+    std::vector<char> ok(list.size());
+    std::vector<std::size_t> usable;
+    for (std::size_t k = 0; k < list.size(); ++k)
+        if ((ok[k] = shower_orbit_elements(list[k], complete[k]) ? 1 : 0)) usable.push_back(k);
+    ASSERT_GT(usable.size(), 1000u) << "the shipped list was not read";
+    kat::testing::Rng rng{1997};
+    std::vector<Orbit> orbits;
+    for (int n = 0; n < 120; ++n) {
+        // A solution of the list, moved by up to 0.15 in q and e and 8
+        // degrees in each angle.
+        Orbit o = complete[usable[static_cast<std::size_t>(rng.integer(0, static_cast<int>(usable.size()) - 1))]];
+        auto moved = [&](double x, double by) { return x + by * (2 * rng.uniform() - 1); };
+        o.q_au = std::max(1e-3, moved(o.q_au, 0.15));
+        o.e = std::max(0.0, moved(o.e, 0.15));
+        o.incl_deg = std::clamp(moved(o.incl_deg, 8), 0.0, 180.0);
+        o.peri_deg = moved(o.peri_deg, 8);
+        o.node_deg = moved(o.node_deg, 8);
+        // Every fourth as the same plane with the inclination's sign turned
+        // (i -> -i, the node and the perihelion's argument half a turn on).
+        if (n % 4 == 3) o = Orbit{0, o.e, o.q_au, o.peri_deg + 180, o.node_deg + 180, -o.incl_deg};
+        orbits.push_back(o);
+    }
+    for (int n = 0; n < 30; ++n)  // anywhere among meteor orbits, prograde and retrograde
+        orbits.push_back(Orbit{0, 1.2 * rng.uniform(), 0.05 + 1.0 * rng.uniform(), 360 * rng.uniform(),
+                               360 * rng.uniform(), 180 * rng.uniform()});
+    int matched = 0;
+    for (const DCriterion which : {DCriterion::SouthworthHawkins, DCriterion::Drummond, DCriterion::Jopek}) {
+        for (const Orbit& o : orbits) {
+            // Every solution compared: D of each, and the nearest.
+            std::vector<double> d(list.size(), std::nan(""));
+            for (const std::size_t k : usable) d[k] = d_criterion(which, o, complete[k]);
+            const std::size_t nearest = *std::min_element(usable.begin(), usable.end(),
+                                                          [&](std::size_t x, std::size_t y) { return d[x] < d[y]; });
+            for (const double threshold : {0.08, 0.2, 0.35, d[nearest], std::nextafter(d[nearest], 0.0)}) {
+                std::vector<std::size_t> expected;
+                for (const std::size_t k : usable)
+                    if (d[k] <= threshold) expected.push_back(k);
+                std::stable_sort(expected.begin(), expected.end(), [&](std::size_t x, std::size_t y) { return d[x] < d[y]; });
+                const ShowerSearch s = nearest_showers(o, list, which, threshold);
+                ASSERT_EQ(s.status, ShowerSearchStatus::Ok);
+                ASSERT_EQ(s.matches.size(), expected.size())
+                    << "criterion " << static_cast<int>(which) << " threshold " << threshold << " q " << o.q_au
+                    << " e " << o.e << " i " << o.incl_deg;
+                for (std::size_t j = 0; j < expected.size(); ++j) {
+                    EXPECT_EQ(s.matches[j].index, expected[j]);
+                    EXPECT_EQ(s.matches[j].d, d[expected[j]]);
+                }
+                matched += static_cast<int>(expected.size());
+            }
         }
     }
+    // The orbits near the list's do meet solutions within the thresholds.
+    EXPECT_GT(matched, 5000);
+}
+
+TEST(NearestShowers, ParentsFindTheirShowersInTheIauList) {
+    const std::string dir = std::string(KAT_SOURCE_DIR) + "/data";  // data/README.md: sources
+    const std::vector<ShowerOrbit> list = iau_list(true);  // the established showers
     std::vector<Orbit> parents;
     std::vector<std::string> names, codes;
     for (const kat::testing::ParentBody& p : kat::testing::read_parent_bodies(dir + "/parents.csv")) {

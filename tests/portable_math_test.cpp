@@ -300,7 +300,7 @@ TEST(PortableMath, FusedKernelsGiveTheSameBits) {
 // wherever the first step answers, it must give the second step's bits (in
 // both copies of the kernels), and it must answer nearly always, or the speed
 // is lost. Random arguments over [-1, 1] (atan: [-30, 30]), over powers of
-// two down to 2^-40 (the first steps stop at 2^-30), next to the points where
+// two down to 2^-600 (the first steps stop at 2^-500), next to the points where
 // the evaluation changes form (1/2, the tables' intervals, +-1), and for
 // atan2 random directions of every quadrant with lengths over 2^-600..2^600.
 TEST(PortableMath, FirstStepsGiveTheSecondStepsBits) {
@@ -333,18 +333,18 @@ TEST(PortableMath, FirstStepsGiveTheSecondStepsBits) {
         };
         auto check = [&](double x) {
             const double ax = std::fabs(x);
-            const bool served = ax >= 0x1p-30 && ax < 1;
+            const bool served = ax >= 0x1p-500 && ax < 1;
             double r;
             bool answered = c.asin_first(x, &r);
             count(served, answered, r, c.asin_second(x), x, 0);
             answered = c.acos_first(x, &r);
             count(served, answered, r, c.acos_second(x), x, 0);
             answered = c.atan_first(x, &r);
-            count(ax >= 0x1p-30 && ax <= 0x1p30, answered, r, c.atan_second(x), x, 1);
+            count(ax >= 0x1p-500 && ax <= 0x1p500, answered, r, c.atan_second(x), x, 1);
         };
         auto check2 = [&](double y, double x) {
             const double ay = std::fabs(y), ax = std::fabs(x);
-            const bool served = std::fmin(ay, ax) >= 0x1p-30 * std::fmax(ay, ax) && std::fmin(ay, ax) >= 0x1p-500 &&
+            const bool served = std::fmin(ay, ax) >= 0x1p-500 * std::fmax(ay, ax) && std::fmin(ay, ax) >= 0x1p-500 &&
                                 std::fmax(ay, ax) <= 0x1p500;
             double r;
             const bool answered = c.atan2_first(y, x, &r);
@@ -353,7 +353,8 @@ TEST(PortableMath, FirstStepsGiveTheSecondStepsBits) {
         for (int i = 0; i < 150000; ++i) {
             check(2 * rng.uniform() - 1);
             const double sign = rng.uniform() < 0.5 ? -1 : 1;
-            check(sign * std::ldexp(0.5 + 0.5 * rng.uniform(), -rng.integer(0, 40)));
+            check(sign * std::ldexp(0.5 + 0.5 * rng.uniform(), -rng.integer(0, 600)));
+            check(sign * std::ldexp(0.5 + 0.5 * rng.uniform(), rng.integer(0, 600)));  // atan
             check(60 * rng.uniform() - 30);
             const double turn = 2 * M_PI * rng.uniform(), length = std::ldexp(1.0, rng.integer(-600, 600));
             check2(length * std::sin(turn), length * std::cos(turn));
@@ -389,7 +390,7 @@ TEST(PortableMath, FirstStepsWithinTheirBound) {
         if (error > worst) worst = error, worst_y = y, worst_x = x;
     };
     auto check = [&](double x) {
-        if (!(std::fabs(x) >= 0x1p-30 && std::fabs(x) < 1)) return;  // where the first step serves
+        if (!(std::fabs(x) >= 0x1p-500 && std::fabs(x) < 1)) return;  // where the first step serves
         for (auto steps : {d::asin_steps, d::acos_steps, f::asin_steps, f::acos_steps}) {
             double first[2], second[2];
             steps(x, first, second);
@@ -412,6 +413,8 @@ TEST(PortableMath, FirstStepsWithinTheirBound) {
     for (int i = 0; i < 100000; ++i) {
         check(2 * rng.uniform() - 1);
         check(1 - std::ldexp(rng.uniform(), -rng.integer(1, 52)));
+        check(std::ldexp(0.5 + 0.5 * rng.uniform(), -rng.integer(1, 499)));
+        check2(std::ldexp(0.5 + 0.5 * rng.uniform(), -rng.integer(1, 499)), 1.0);
         check(0.5 + std::ldexp(rng.uniform() - 0.5, -rng.integer(1, 40)));
         const double turn = 2 * M_PI * rng.uniform();
         check2(std::sin(turn), std::cos(turn));

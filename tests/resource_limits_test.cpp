@@ -56,6 +56,13 @@ std::string trail_file() {
     return s;
 }
 
+// How many times `part` stands in `text`.
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 // The tasks (threads) running as user `uid`: what RLIMIT_NPROC counts.
 int tasks_of(uid_t uid) {
     int n = 0;
@@ -129,7 +136,9 @@ TEST(ResourceLimits, ThreadsTheSystemWillNotCreate) {
                                "bash -c 'ulimit -u " + limit + " && exec \"$0\" \"$@\"' " + as_user, binary);
         ASSERT_NE(e.status, 124) << "the run did not end";
         EXPECT_EQ(e.status, one.status) << e.err;
-        EXPECT_NE(e.err.find(" 注意: スレッドを作れ"), std::string::npos) << e.err;
+        // One notice, whichever threads met the limit (a TRAIL file's
+        // parallel pass and its trails both ask for threads).
+        EXPECT_EQ(occurrences(e.err, " 注意: スレッドを作れ"), 1u) << e.err;
         EXPECT_NE(e.err.find(c.notice), std::string::npos) << e.err;
         EXPECT_EQ(dir.read(c.output), expected);
         std::filesystem::remove(dir / c.output);
