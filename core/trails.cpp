@@ -129,6 +129,57 @@ std::optional<StateVector> ejection_state(const StateVector& comet, double delta
     return s;
 }
 
+/* directed_ejection: the comet's frame (along v, normal r x v, out = along
+   x normal), the direction in it, and the smaller root of the quadratic in
+   the ejection speed (see trails.h). */
+DirectedEjection directed_ejection(const StateVector& comet, const std::array<double, 3>& direction,
+                                   double delta_a0_au, double beta) {
+    DirectedEjection out;
+    if (direction[0] == 0.0 && direction[1] == 1.0 && direction[2] == 0.0) {
+        out.state = ejection_state(comet, delta_a0_au, beta);
+        if (out.state) {
+            const double v = std::sqrt(erfa_views::dot(comet.v_au_day, comet.v_au_day));
+            out.speed_au_day = std::sqrt(erfa_views::dot(out.state->v_au_day, out.state->v_au_day)) - v;
+        }
+        return out;
+    }
+    const double mu = modern_const::GM_SUN_AU3_DAY2;
+    const double* r = comet.r_au;
+    const double* v = comet.v_au_day;
+    const double r_norm = std::sqrt(erfa_views::dot(r, r));
+    const double v2 = erfa_views::dot(v, v);
+    double normal[3] = {r[1] * v[2] - r[2] * v[1], r[2] * v[0] - r[0] * v[2], r[0] * v[1] - r[1] * v[0]};
+    const double h = std::sqrt(erfa_views::dot(normal, normal));
+    const double size = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                  direction[2] * direction[2]);
+    if (!(r_norm > 0.0) || !(v2 > 0.0) || !(h > 0.0) || !(size > 0.0) || !std::isfinite(size)) return out;
+    const double v_norm = std::sqrt(v2);
+    double along[3], outward[3], d[3];
+    for (int k = 0; k < 3; ++k) {
+        along[k] = v[k] / v_norm;
+        normal[k] /= h;
+    }
+    outward[0] = along[1] * normal[2] - along[2] * normal[1];
+    outward[1] = along[2] * normal[0] - along[0] * normal[2];
+    outward[2] = along[0] * normal[1] - along[1] * normal[0];
+    for (int k = 0; k < 3; ++k)
+        d[k] = (direction[0] * outward[k] + direction[1] * along[k] + direction[2] * normal[k]) / size;
+    const double a = 1.0 / (2.0 / r_norm - v2 / mu);
+    const double target = mu * (1.0 - beta) * (2.0 / r_norm - 1.0 / (a + delta_a0_au));
+    if (!std::isfinite(a) || !(target > 0.0) || !std::isfinite(target)) return out;
+    const double vd = erfa_views::dot(v, d);
+    const double disc = vd * vd - (v2 - target);
+    if (!(disc >= 0.0)) return out;
+    const double denominator = vd + std::copysign(std::sqrt(disc), vd);
+    if (denominator == 0.0) return out;
+    const double speed = (target - v2) / denominator;
+    StateVector st = comet;
+    for (int k = 0; k < 3; ++k) st.v_au_day[k] = v[k] + speed * d[k];
+    out.state = st;
+    out.speed_au_day = speed;
+    return out;
+}
+
 double earth_heliocentric_longitude(JulianDate tdb) {
     double r[3], v[3], e[3];
     earth_at(tdb, r, v);
@@ -213,18 +264,26 @@ UtOfTdb ut_of_tdb(JulianDate tdb) {
    distance lies in the settings' range, and paired with the Earth's
    passage of its longitude. */
 TrailParticle follow_meteoroid(const PerihelionPassage& ejection, double delta_a0_au, const TrailSettings& settings) {
+    const std::optional<StateVector> start = ejection_state(ejection.state, delta_a0_au, settings.beta);
+    if (!start) {
+        TrailParticle out;
+        out.delta_a0_au = delta_a0_au;
+        return out;
+    }
+    return follow_state(ejection.time, *start, delta_a0_au, settings);
+}
+
+TrailParticle follow_state(JulianDate origin, const StateVector& start, double delta_a0_au,
+                           const TrailSettings& settings) {
     TrailParticle out;
     out.delta_a0_au = delta_a0_au;
-    const std::optional<StateVector> start = ejection_state(ejection.state, delta_a0_au, settings.beta);
-    if (!start) return out;
     const ForceModel forces{settings.gravity, NonGravitational{}, settings.beta};
     const ForceModel sun_only{Gravity{Perturbers::None, settings.gravity.relativity}, NonGravitational{},
                               settings.beta};
-    const JulianDate origin = ejection.time;
     const double t_from = std::fmax(0.0, days_between(origin, settings.window_from));
     const double t_to = days_between(origin, settings.window_to);
     if (!(t_to > t_from)) return out;
-    Trajectory trajectory(*start, origin, forces, settings.integrator);
+    Trajectory trajectory(start, origin, forces, settings.integrator);
     Sample previous{0.0, trajectory.state()};
     // The samples of the last NODE_LEAD_DAYS and more (the oldest one at
     // least that long before the newest).
@@ -317,8 +376,44 @@ const NodeCrossing* matching_crossing(const TrailParticle& p, const NodeCrossing
     return best;
 }
 
+/* One family of meteoroids: those leaving one point of the comet's orbit in
+   one direction, spread over delta-a0 (the speed along the direction). */
+struct Family {
+    JulianDate perihelion;      // the comet's perihelion passage, TDB
+    JulianDate time;            // the ejection, TDB
+    double offset_days = 0;     // after the perihelion passage
+    StateVector comet;          // the comet's state then
+    std::array<double, 3> direction{0.0, 1.0, 0.0};
+    int direction_index = 0;
+};
+
+// A meteoroid of a family that is not ejected (no speed along the direction
+// gives its delta-a0, or the speed is above the limit): followed no further,
+// with no crossings and no failure.
+TrailParticle not_ejected(double delta_a0_au) {
+    TrailParticle p;
+    p.ok = true;
+    p.delta_a0_au = delta_a0_au;
+    return p;
+}
+
+// The ejection speed's limit in AU/day, infinite for none.
+double speed_limit_au_day(const TrailSettings& settings) {
+    return settings.max_ejection_speed_ms > 0.0
+               ? settings.max_ejection_speed_ms * 1e-3 * modern_const::DAY_S / modern_const::AU_KM
+               : HUGE_VAL;
+}
+
+// One meteoroid of a family followed (see follow_state).
+TrailParticle follow_family(const Family& f, double delta_a0_au, const TrailSettings& settings) {
+    const DirectedEjection d = directed_ejection(f.comet, f.direction, delta_a0_au, settings.beta);
+    if (!d.state || std::fabs(d.speed_au_day) > speed_limit_au_day(settings)) return not_ejected(delta_a0_au);
+    return follow_state(f.time, *d.state, delta_a0_au, settings);
+}
+
 // A root of g = t_D - t_E bracketed by two meteoroids, and what became of it.
 struct Candidate {
+    int family = 0;
     Point lo, hi;  // g(lo) < 0 <= g(hi) or the reverse
     bool found = false;
     bool failed = false;
@@ -328,7 +423,7 @@ struct Candidate {
 /* The encounter of a bracket: the Illinois form of regula falsi on g(da)
    (each trial a meteoroid followed afresh, its crossing the one continuing
    the bracket's), the best point reported. */
-void refine_candidate(const PerihelionPassage& ejection, const TrailSettings& settings, Candidate& cand) {
+void refine_candidate(const Family& family, const TrailSettings& settings, Candidate& cand) {
     Point a = cand.lo, b = cand.hi;
     double ga = a.c.g_days, gb = b.c.g_days;
     const double slope = days_between(a.c.time, b.c.time) / (b.da - a.da);
@@ -339,7 +434,7 @@ void refine_candidate(const PerihelionPassage& ejection, const TrailSettings& se
         const double da = a.da - ga * (b.da - a.da) / (gb - ga);
         const double w = (da - a.da) / (b.da - a.da);
         const JulianDate expected = days_after(a.c.time, w * days_between(a.c.time, b.c.time));
-        const TrailParticle p = follow_meteoroid(ejection, da, settings);
+        const TrailParticle p = follow_family(family, da, settings);
         const NodeCrossing* c = matching_crossing(p, a.c, expected);
         if (!c) {
             cand.failed = true;
@@ -361,8 +456,10 @@ void refine_candidate(const PerihelionPassage& ejection, const TrailSettings& se
     }
     const NodeCrossing& c = best.c;
     TrailEncounter& e = cand.encounter;
-    e.ejection = ejection.time;
-    e.revolutions = c.revolutions;
+    e.ejection = family.perihelion;
+    // Revolutions count from the comet's perihelion passage: a meteoroid
+    // that left before it passes its own first perihelion with the comet.
+    e.revolutions = c.revolutions - (family.offset_days < 0.0 ? 1 : 0);
     e.ascending = c.ascending;
     e.tdb = c.earth.tdb;
     const UtOfTdb ut = ut_of_tdb(e.tdb);
@@ -380,7 +477,7 @@ void refine_candidate(const PerihelionPassage& ejection, const TrailSettings& se
     // The one-revolution trail: t = P(a), dP/da = 1.5 P / a, the comet's a
     // and P at the ejection.
     const double mu = modern_const::GM_SUN_AU3_DAY2;
-    const StateVector& s = ejection.state;
+    const StateVector& s = family.comet;
     const double a_comet = 1.0 / (2.0 / std::sqrt(erfa_views::dot(s.r_au, s.r_au)) - erfa_views::dot(s.v_au_day, s.v_au_day) / mu);
     const double period = 2.0 * PI * std::sqrt(a_comet * a_comet * a_comet / mu);
     e.fm = 1.5 * period / a_comet / slope;
@@ -393,6 +490,11 @@ void refine_candidate(const PerihelionPassage& ejection, const TrailSettings& se
     e.radiant_ra_deg = ra;
     e.radiant_dec_deg = portable_math::asin(-vrel[2] / speed) / DEG;
     e.converged = std::fabs(c.g_days) < ENCOUNTER_TOLERANCE_DAYS;
+    e.ejection_offset_days = family.offset_days;
+    e.direction = family.direction_index;
+    e.ejection_r_au = std::sqrt(erfa_views::dot(s.r_au, s.r_au));
+    const DirectedEjection launch = directed_ejection(family.comet, family.direction, best.da, settings.beta);
+    e.ejection_speed_ms = launch.speed_au_day * modern_const::AU_KM / modern_const::DAY_S * 1e3;
     cand.found = std::fabs(e.miss_au) <= settings.max_distance_au;
 }
 
@@ -448,38 +550,90 @@ bool parallel_for(int count, int jobs, const Work& work) {
     return started == jobs;
 }
 
+
+/* ejection_families: the comet carried to each ejection point (propagate
+   with its A1-A3), each point paired with each direction. A point whose
+   integration fails is left out (false returned). */
+bool ejection_families(const PerihelionPassage& ejection, const TrailSettings& settings,
+                       std::vector<Family>& families) {
+    bool ok = true;
+    const ForceModel comet_forces{settings.gravity, settings.comet_nongrav, 0.0};
+    for (double offset : settings.ejection_offsets_days) {
+        Family f;
+        f.perihelion = ejection.time;
+        f.offset_days = offset;
+        f.time = ejection.time;
+        f.comet = ejection.state;
+        if (offset != 0.0) {
+            f.time = days_after(ejection.time, offset);
+            const Propagation p = propagate(ejection.state, ejection.time, f.time, comet_forces, settings.integrator);
+            if (p.status != PropagationStatus::Ok) {
+                ok = false;
+                continue;
+            }
+            f.comet = p.state;
+        }
+        for (std::size_t j = 0; j < settings.ejection_directions.size(); ++j) {
+            f.direction = settings.ejection_directions[j];
+            f.direction_index = int(j);
+            families.push_back(f);
+        }
+    }
+    return ok;
+}
+
+// The settings' own ranges (see TrailStatus::BadInput).
+bool settings_usable(const PerihelionPassage& ejection, const TrailSettings& settings) {
+    const double span = days_between(settings.window_from, settings.window_to);
+    bool ok = settings.particles >= 2 && settings.jobs >= 1 && settings.refinements >= 0 && span > 0.0 &&
+              days_between(ejection.time, settings.window_to) > 0.0 &&
+              settings.delta_a0_max_au > settings.delta_a0_min_au && std::isfinite(settings.delta_a0_min_au) &&
+              std::isfinite(settings.delta_a0_max_au) && settings.node_r_max_au > settings.node_r_min_au &&
+              settings.max_distance_au > 0.0 && std::isfinite(settings.beta) && settings.beta < 1.0 &&
+              ejection_state(ejection.state, settings.delta_a0_min_au, settings.beta) &&
+              ejection_state(ejection.state, settings.delta_a0_max_au, settings.beta) &&
+              !settings.ejection_offsets_days.empty() && !settings.ejection_directions.empty() &&
+              std::isfinite(settings.max_ejection_speed_ms) && settings.max_ejection_speed_ms >= 0.0;
+    for (double offset : settings.ejection_offsets_days)
+        ok = ok && std::isfinite(offset) && days_between(days_after(ejection.time, offset), settings.window_to) > 0.0;
+    for (const std::array<double, 3>& d : settings.ejection_directions) {
+        const double size = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        ok = ok && std::isfinite(size) && size > 0.0;
+    }
+    return ok;
+}
+
 }  // namespace
 
-/* trail_encounters: the meteoroids spread over delta-a0 and followed (over
-   the threads), the brackets of t_D - t_E between neighbours at the same
-   node and revolution gathered, each refined (over the threads), those
-   within max_distance_au reported in order of time. */
+/* trail_encounters: the families of meteoroids (ejection points times
+   directions), each spread over delta-a0 and followed (over the threads),
+   the brackets of t_D - t_E between neighbours of a family at the same node
+   and revolution gathered, each refined (over the threads), those within
+   max_distance_au reported in order of time with their weighted maxima. */
 TrailEncounters trail_encounters(const PerihelionPassage& ejection, const TrailSettings& settings) {
     TrailEncounters out;
-    const double span = days_between(settings.window_from, settings.window_to);
-    if (settings.particles < 2 || settings.jobs < 1 || settings.refinements < 0 || !(span > 0.0) ||
-        !(days_between(ejection.time, settings.window_to) > 0.0) ||
-        !(settings.delta_a0_max_au > settings.delta_a0_min_au) || !std::isfinite(settings.delta_a0_min_au) ||
-        !std::isfinite(settings.delta_a0_max_au) || !(settings.node_r_max_au > settings.node_r_min_au) ||
-        !(settings.max_distance_au > 0.0) || !std::isfinite(settings.beta) || settings.beta >= 1.0 ||
-        !ejection_state(ejection.state, settings.delta_a0_min_au, settings.beta) ||
-        !ejection_state(ejection.state, settings.delta_a0_max_au, settings.beta)) {
+    if (!settings_usable(ejection, settings)) {
         out.status = TrailStatus::BadInput;
         return out;
     }
+    std::vector<Family> families;
+    if (!ejection_families(ejection, settings, families)) out.status = TrailStatus::IntegrationFailed;
     const int n = settings.particles;
-    std::vector<TrailParticle> particles(n);
-    bool all_threads = parallel_for(n, settings.jobs, [&](int k) {
+    const int count = n * int(families.size());
+    std::vector<TrailParticle> particles(count);
+    bool all_threads = parallel_for(count, settings.jobs, [&](int g) {
+        const int k = g % n;
         const double da = settings.delta_a0_min_au +
                           (settings.delta_a0_max_au - settings.delta_a0_min_au) * double(k) / double(n - 1);
-        particles[k] = follow_meteoroid(ejection, da, settings);
+        particles[g] = follow_family(families[g / n], da, settings);
         if (settings.meteoroid_done) settings.meteoroid_done();
     });
 
     std::vector<Candidate> candidates;
-    for (int k = 0; k + 1 < n; ++k) {
-        const TrailParticle& p = particles[k];
-        const TrailParticle& q = particles[k + 1];
+    for (int g = 0; g + 1 < count; ++g) {
+        if ((g + 1) % n == 0) continue;  // the last of a family has no neighbour in it
+        const TrailParticle& p = particles[g];
+        const TrailParticle& q = particles[g + 1];
         if (!p.ok || !q.ok) {
             out.status = TrailStatus::IntegrationFailed;
             continue;
@@ -495,13 +649,15 @@ TrailEncounters trail_encounters(const PerihelionPassage& ejection, const TrailS
             const double miss = (c.earth.r_au - c.r_au) + w * ((d->earth.r_au - d->r_au) - (c.earth.r_au - c.r_au));
             if (std::fabs(miss) > 3.0 * settings.max_distance_au) continue;
             Candidate cand;
+            cand.family = g / n;
             cand.lo = Point{p.delta_a0_au, c};
             cand.hi = Point{q.delta_a0_au, *d};
             candidates.push_back(cand);
         }
     }
-    all_threads &= parallel_for(int(candidates.size()), settings.jobs,
-                                [&](int k) { refine_candidate(ejection, settings, candidates[k]); });
+    all_threads &= parallel_for(int(candidates.size()), settings.jobs, [&](int k) {
+        refine_candidate(families[candidates[k].family], settings, candidates[k]);
+    });
     out.fewer_threads = !all_threads;
     for (const Candidate& c : candidates) {
         if (c.failed) out.status = TrailStatus::IntegrationFailed;
@@ -510,7 +666,102 @@ TrailEncounters trail_encounters(const PerihelionPassage& ejection, const TrailS
     std::sort(out.encounters.begin(), out.encounters.end(), [](const TrailEncounter& x, const TrailEncounter& y) {
         return days_between(y.tdb, x.tdb) < 0.0;
     });
+    weigh_maxima(out.encounters, settings.max_distance_au);
     return out;
+}
+
+/* ejection_offsets_within: Kepler's equation from perihelion to r_max on
+   the osculating orbit (ellipse or hyperbola), the span split evenly (see
+   kat/trails.hpp). */
+std::vector<double> ejection_offsets_within(const PerihelionPassage& ejection, double r_max_au, int count) {
+    std::vector<double> out;
+    if (count < 1 || !std::isfinite(r_max_au)) return out;
+    const double mu = modern_const::GM_SUN_AU3_DAY2;
+    const double* r = ejection.state.r_au;
+    const double* v = ejection.state.v_au_day;
+    const double rn = std::sqrt(erfa_views::dot(r, r));
+    const double v2 = erfa_views::dot(v, v);
+    const double rv = erfa_views::dot(r, v);
+    double ev[3];
+    for (int k = 0; k < 3; ++k) ev[k] = ((v2 - mu / rn) * r[k] - rv * v[k]) / mu;
+    const double e = std::sqrt(erfa_views::dot(ev, ev));
+    const double a = 1.0 / (2.0 / rn - v2 / mu);
+    const double q = a * (1.0 - e);
+    if (!(rn > 0.0) || !std::isfinite(a) || !(e > 0.0) || !(r_max_au >= q)) return out;
+    double t_max = 0.0;
+    if (a > 0.0) {
+        if (!(e < 1.0) || r_max_au >= a * (1.0 + e)) return out;
+        const double E = std::acos((1.0 - r_max_au / a) / e);
+        t_max = (E - e * std::sin(E)) / std::sqrt(mu / (a * a * a));
+    } else {
+        const double H = std::acosh((1.0 - r_max_au / a) / e);
+        t_max = (e * std::sinh(H) - H) / std::sqrt(mu / (-a * -a * -a));
+    }
+    if (count == 1) return {0.0};
+    for (int k = 0; k < count; ++k) out.push_back(-t_max + 2.0 * t_max * double(k) / double(count - 1));
+    return out;
+}
+
+namespace {
+
+// Encounters of one maximum follow one another within this, days.
+constexpr double MAXIMUM_GROUP_DAYS = 2.0;
+
+bool same_group(const TrailEncounter& a, const TrailEncounter& b) {
+    return a.ejection.day1 == b.ejection.day1 && a.ejection.day2 == b.ejection.day2 &&
+           a.ascending == b.ascending && a.revolutions == b.revolutions;
+}
+
+}  // namespace
+
+/* weigh_maxima: the groups of encounters (same trail, node and revolutions,
+   chained within 2 days in order of time), each one's weighted mean time
+   (see kat/trails.hpp). */
+void weigh_maxima(std::vector<TrailEncounter>& encounters, double max_distance_au) {
+    const std::size_t n = encounters.size();
+    std::vector<int> group(n, -1);
+    int groups = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        TrailEncounter& e = encounters[i];
+        const double closeness = 1.0 - std::fabs(e.miss_au) / max_distance_au;
+        e.weight = std::fmax(0.0, e.fm) * outgassing_law(e.ejection_r_au) *
+                   std::fmax(0.0, closeness);
+        if (!std::isfinite(e.weight)) e.weight = 0.0;
+        // Joins the group of the latest earlier member of its kind within the
+        // span, or starts one.
+        for (std::size_t j = i; j-- > 0;) {
+            if (!same_group(encounters[j], e)) continue;
+            if (days_between(encounters[j].tdb, e.tdb) <= MAXIMUM_GROUP_DAYS) group[i] = group[j];
+            break;
+        }
+        if (group[i] < 0) group[i] = groups++;
+    }
+    for (int g = 0; g < groups; ++g) {
+        JulianDate origin;
+        bool first = true;
+        double sum_w = 0, sum_wt = 0, sum_t = 0;
+        int members = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (group[i] != g) continue;
+            if (first) origin = encounters[i].tdb;
+            first = false;
+            const double t = days_between(origin, encounters[i].tdb);
+            sum_w += encounters[i].weight;
+            sum_wt += encounters[i].weight * t;
+            sum_t += t;
+            ++members;
+        }
+        const double mean = sum_w > 0.0 ? sum_wt / sum_w : sum_t / members;
+        const JulianDate t = members == 1 ? origin : days_after(origin, mean);
+        const UtOfTdb ut = ut_of_tdb(t);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (group[i] != g) continue;
+            encounters[i].weighted_tdb = t;
+            encounters[i].weighted_ut = ut.ut;
+            encounters[i].weighted_ut_calendar = ut.calendar;
+            encounters[i].group_size = members;
+        }
+    }
 }
 
 }  // namespace kat

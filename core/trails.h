@@ -8,6 +8,7 @@
 // degrees; instants TDB (two-part Julian dates), time differences in days.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -107,6 +108,41 @@ struct TrailParticle {
     double delta_a0_au = 0;
     std::vector<NodeCrossing> crossings;
 };
+
+/* DirectedEjection: a meteoroid's state just after it leaves the nucleus
+   in a given direction (directed_ejection). */
+struct DirectedEjection {
+    std::optional<StateVector> state;  // nothing: no speed in that direction gives the delta-a0
+    double speed_au_day = 0;           // s, the speed added along the direction (signed), AU/day
+};
+
+/* directed_ejection: the state of a meteoroid leaving the nucleus along a
+   direction of the comet's frame with the speed that gives it a chosen
+   semi-major axis.
+   Given:     comet        the comet's state at the ejection (AU, AU/day,
+                           ICRS)
+              direction    (out, along, normal): along the comet's velocity,
+                           along r x v, and out = along x normal; need not
+                           be a unit vector (not zero)
+              delta_a0_au  the meteoroid's semi-major axis (under GM (1 -
+                           beta)) minus the comet's (under GM), AU
+              beta         its radiation pressure
+   Returned:  DirectedEjection: the velocity v + s d with |v + s d|^2 =
+              v'^2 = GM (1 - beta) (2/r - 1/(a + delta_a0)) (vis viva),
+              s the root of smaller size of s^2 + 2 s (v.d) + v^2 - v'^2 = 0,
+              in the form (v'^2 - v^2) / ((v.d) + sign(v.d) sqrt(disc)) that
+              keeps its digits for small s; nothing when the discriminant is
+              negative (a direction nearly across the velocity cannot bring
+              a down) or v'^2 <= 0. The direction (0, 1, 0) is
+              ejection_state itself, to the bit. */
+DirectedEjection directed_ejection(const StateVector& comet, const std::array<double, 3>& direction,
+                                   double delta_a0_au, double beta);
+
+/* follow_state: one meteoroid from a given state at its ejection (origin,
+   TDB) to the window's end; delta_a0_au is only recorded (see
+   follow_meteoroid). */
+TrailParticle follow_state(JulianDate origin, const StateVector& start, double delta_a0_au,
+                           const TrailSettings& settings);
 
 /* follow_meteoroid: one meteoroid of the trail, from its ejection to the
    window's end (see trail_encounters, notes 1 and 2). */

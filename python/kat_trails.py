@@ -24,7 +24,10 @@ _COLUMNS = [("trail_year", np.int64), ("revolutions", np.int64), ("time", "datet
             ("time_tdb_jd", np.float64), ("sl", np.float64), ("re_rd", np.float64), ("delta_a0", np.float64),
             ("fm", np.float64), ("ra", np.float64), ("dec", np.float64), ("vg", np.float64),
             ("r_e", np.float64), ("r_d", np.float64), ("node_longitude", np.float64), ("dtd_dda", np.float64),
-            ("ascending", np.bool_), ("converged", np.bool_), ("ejection_time_tdb", "datetime64[us]")]
+            ("ascending", np.bool_), ("converged", np.bool_), ("ejection_time_tdb", "datetime64[us]"),
+            ("ejection_days", np.float64), ("direction", np.int64), ("ejection_r", np.float64),
+            ("ejection_speed", np.float64), ("weight", np.float64), ("weighted_time", "datetime64[us]"),
+            ("weighted_time_tdb_jd", np.float64), ("group_size", np.int64)]
 
 
 def run_chunk(chunk):
@@ -93,6 +96,41 @@ def _check(e, q, peri, node, incl, a1, a2, a3):
     return values
 
 
+def _offsets(ejection_days, ejection_r_max, ejection_points):
+    """(days, r_max, points) for kat._trail_chunk: r_max 0 when the days are
+    given."""
+    if ejection_r_max is not None:
+        r_max = _real(ejection_r_max, "ejection_r_max")
+        if not r_max > 0.0:
+            raise ValueError(f"ejection_r_max must be positive or None, not {ejection_r_max!r}")
+        if (isinstance(ejection_points, bool) or not isinstance(ejection_points, numbers.Integral)
+                or ejection_points < 1):
+            raise ValueError(f"ejection_points must be a whole number >= 1, not {ejection_points!r}")
+        return ((0.0,), r_max, int(ejection_points))
+    try:
+        days = tuple(_real(d, "ejection_days") for d in ejection_days)
+    except TypeError:
+        raise ValueError(f"ejection_days must be a sequence of numbers, not {ejection_days!r}") from None
+    if not days:
+        raise ValueError("ejection_days must not be empty")
+    return (days, 0.0, 1)
+
+
+def _directions(directions):
+    out = []
+    try:
+        for d in directions:
+            x = tuple(_real(c, "directions") for c in d)
+            if len(x) != 3 or not any(x):
+                raise ValueError(f"directions must each be three numbers, not all zero, not {d!r}")
+            out.append(x)
+    except TypeError:
+        raise ValueError(f"directions must be a sequence of (out, along, normal), not {directions!r}") from None
+    if not out:
+        raise ValueError("directions must not be empty")
+    return tuple(out)
+
+
 def _join(parts):
     """The chunks' columns concatenated in the chunks' order, then the rows
     sorted by time (stable: equal times keep the chunks' order)."""
@@ -104,7 +142,8 @@ def _join(parts):
 
 def trail_encounters(e, q, peri, node, incl, perihelion_time, a1=0.0, a2=0.0, a3=0.0, *,
                      ejection_years, years, delta_a0, particles=20, max_distance=0.01, jobs=None, client=None,
-                     epoch=None, relativity=True, beta=0.0):
+                     epoch=None, relativity=True, beta=0.0, ejection_days=(0.0,), ejection_r_max=None,
+                     ejection_points=1, directions=((0.0, 1.0, 0.0),), max_ejection_speed=None):
     """The Earth's encounters with the dust trails of a comet's returns.
 
     The comet's orbit is integrated under the planets (eraPlan94) with its
@@ -160,6 +199,22 @@ def trail_encounters(e, q, peri, node, incl, perihelion_time, a1=0.0, a2=0.0, a3
     beta : float
         The meteoroids' radiation pressure to gravity ratio (0: large
         grains, the core of a trail).
+    ejection_days : sequence of float
+        The instants of ejection, days after each perihelion passage
+        (negative: before it); the comet is carried there with its A1-A3.
+        Default (0,): at perihelion only.
+    ejection_r_max, ejection_points : float or None, int
+        When ejection_r_max (AU) is given, ejection_points instants evenly
+        spaced in time over the arc of each return within that distance of
+        the Sun take the place of ejection_days (one point: perihelion).
+    directions : sequence of (out, along, normal)
+        The directions of the ejection velocity in the comet's frame: along
+        its velocity, along its orbit's pole, and out (in the plane, away
+        from the Sun). Each direction's meteoroids take the speeds that give
+        the sampled delta_a0. Default ((0, 1, 0),): along the velocity.
+    max_ejection_speed : float or None
+        Meteoroids whose ejection speed would exceed this (m/s) are not
+        ejected (None: no limit).
 
     Returns
     -------
@@ -183,6 +238,20 @@ def trail_encounters(e, q, peri, node, incl, perihelion_time, a1=0.0, a2=0.0, a3
         ascending      bool, at the ascending node
         converged      bool, False when the search stopped above 1e-5 day
         ejection_time_tdb  datetime64[us], the perihelion passage (TDB)
+        ejection_days  the ejection point of the encounter's meteoroids, days
+                       after the perihelion passage
+        direction      int64, the index of its direction in `directions`
+        ejection_r     the comet's distance from the Sun there, AU
+        ejection_speed the meteoroid's ejection speed along its direction,
+                       m/s (negative: against it)
+        weight         fM g(r_ej) (1 - |re_rd| / max_distance): the
+                       encounter's share in its weighted maximum
+        weighted_time  datetime64[us], UT: the weighted mean time of the
+                       encounters of the same trail, node and revolutions
+                       within 2 days of one another (kat/trails.hpp,
+                       weigh_maxima)
+        weighted_time_tdb_jd  that instant, Julian date TDB
+        group_size     int64, the encounters that mean took
 
     Raises
     ------
@@ -214,6 +283,11 @@ def trail_encounters(e, q, peri, node, incl, perihelion_time, a1=0.0, a2=0.0, a3
     beta = _real(beta, "beta")
     if not 0.0 <= beta < 1.0:
         raise ValueError(f"beta must be in [0, 1), not {beta!r}")
+    offsets = _offsets(ejection_days, ejection_r_max, ejection_points)
+    dirs = _directions(directions)
+    max_speed = 0.0 if max_ejection_speed is None else _real(max_ejection_speed, "max_ejection_speed")
+    if not max_speed >= 0.0:
+        raise ValueError(f"max_ejection_speed must be positive or None, not {max_ejection_speed!r}")
     if jobs is None:
         jobs = 1 if client is not None else (os.cpu_count() or 1)
     elif isinstance(jobs, bool) or not isinstance(jobs, numbers.Integral) or jobs < 1:
@@ -228,7 +302,9 @@ def trail_encounters(e, q, peri, node, incl, perihelion_time, a1=0.0, a2=0.0, a3
         chunk = {name: float(returns[name][k]) for name in ("x", "y", "z", "vx", "vy", "vz")}
         chunk.update(tdb_jd1=float(returns["tdb_jd1"][k]), tdb_jd2=float(returns["tdb_jd2"][k]),
                      from_year=y_from, to_year=y_to, delta_a0_lo=lo, delta_a0_hi=hi, particles=int(particles),
-                     max_distance=max_distance, beta=beta, relativity=bool(relativity), jobs=int(jobs))
+                     max_distance=max_distance, beta=beta, relativity=bool(relativity), jobs=int(jobs),
+                     a1=v["a1"], a2=v["a2"], a3=v["a3"], ejection_days=offsets[0], ejection_r_max=offsets[1],
+                     ejection_points=offsets[2], directions=dirs, max_ejection_speed=max_speed)
         chunks.append(chunk)
 
     if client is None:

@@ -17,6 +17,7 @@
 // Earth in km/s.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -57,6 +58,31 @@ namespace kat {
               jobs               threads over which the meteoroids are
                                  shared (>= 1); the result does not depend
                                  on it
+              ejection_offsets_days  the instants of ejection, days after
+                                 the comet's perihelion passage (negative:
+                                 before it), each one point of the comet's
+                                 orbit at which the meteoroids of every
+                                 direction leave ({0}: at perihelion only;
+                                 ejection_offsets_within gives points of
+                                 the active arc r <= r_max)
+              comet_nongrav      the comet's A1-A3 (AU/day^2) that carry it
+                                 from the perihelion passage to an offset
+                                 ejection point (with `gravity`)
+              ejection_directions  the directions of the ejection velocity,
+                                 each (out, along, normal) in the comet's
+                                 frame at the ejection point: along its
+                                 velocity, along its orbit's pole r x v, and
+                                 out = along x normal (in the orbital plane,
+                                 away from the Sun: radial at perihelion);
+                                 normalised here ({0, 1, 0}: along the
+                                 velocity, the standard idealisation). For
+                                 each direction the meteoroids' speeds
+                                 relative to the nucleus are those that give
+                                 the sampled delta-a0 (the root of smaller
+                                 size of |v + s d|^2 = v'^2)
+              max_ejection_speed_ms  meteoroids whose ejection speed |s|
+                                 would exceed this, m/s, are not ejected (0:
+                                 no limit)
               meteoroid_done     none, or called once each meteoroid of
                                  the spread has been followed to the end
                                  of the window (from the thread that
@@ -77,6 +103,10 @@ struct TrailSettings {
     IntegratorSettings integrator;
     int refinements = 8;
     int jobs = 1;
+    std::vector<double> ejection_offsets_days{0.0};
+    NonGravitational comet_nongrav;
+    std::vector<std::array<double, 3>> ejection_directions{{0.0, 1.0, 0.0}};
+    double max_ejection_speed_ms = 0.0;
     std::function<void()> meteoroid_done;
 };
 
@@ -135,7 +165,27 @@ struct TrailSettings {
               vg_kms             that relative speed, km/s (before the
                                  Earth's attraction: the geocentric speed Vg)
               converged          false when the refinements ended with
-                                 |t_D - t_E| above 1e-5 day */
+                                 |t_D - t_E| above 1e-5 day
+              ejection_offset_days  the ejection point of this encounter's
+                                 meteoroids, days after the perihelion
+                                 passage (an element of
+                                 ejection_offsets_days)
+              direction          the index of its ejection direction in
+                                 ejection_directions
+              ejection_r_au      the comet's heliocentric distance there, AU
+              ejection_speed_ms  the meteoroid's ejection speed relative to
+                                 the nucleus, m/s (signed: negative against
+                                 the direction)
+              weight             this encounter's share of its maximum: fM
+                                 times the water-sublimation g(r) at the
+                                 ejection point (dust released with the gas)
+                                 times (1 - |rE - rD| / max_distance_au)
+              weighted_tdb,      the weighted time of the maximum: the mean
+              weighted_ut,       of tdb over the encounters of the same
+              weighted_ut_calendar  trail, node and revolutions that follow
+                                 one another within 2 days, with these
+                                 weights (weigh_maxima), TDB and UT
+              group_size         how many encounters that mean took */
 struct TrailEncounter {
     JulianDate ejection;
     int revolutions = 0;
@@ -157,6 +207,15 @@ struct TrailEncounter {
     double radiant_dec_deg = 0;
     double vg_kms = 0;
     bool converged = false;
+    double ejection_offset_days = 0;
+    int direction = 0;
+    double ejection_r_au = 0;
+    double ejection_speed_ms = 0;
+    double weight = 0;
+    JulianDate weighted_tdb;
+    JulianDate weighted_ut;
+    UtInstant weighted_ut_calendar;
+    int group_size = 1;
 };
 
 // How a trail's search ended.
@@ -221,7 +280,59 @@ struct TrailEncounters {
                  |t_D - t_E| < 1e-5 day or `refinements` meteoroids.
               4. The meteoroids are shared over `jobs` threads; each is a
                  pure function of its delta-a0, so the result is the same
-                 for any number of jobs. */
+                 for any number of jobs.
+              5. With several ejection_offsets_days or
+                 ejection_directions, each pair of a point and a direction
+                 is one family of `particles` meteoroids spread over the
+                 same delta-a0 (the speed along the direction that gives it:
+                 directed_ejection of trails.h), searched as in note 3
+                 within the family; the comet is carried from its
+                 perihelion passage to each point by propagate with
+                 comet_nongrav. Every encounter carries its point, direction,
+                 ejection speed and the weighted time of its maximum
+                 (weigh_maxima). The family at perihelion along the velocity
+                 gives the encounters of the default settings, to the bit. */
 TrailEncounters trail_encounters(const PerihelionPassage& ejection, const TrailSettings& settings);
+
+/* ejection_offsets_within: ejection points over a comet's active arc.
+
+   Given:     ejection  the comet's perihelion passage (its state)
+              r_max_au  the heliocentric distance within which the comet
+                        releases meteoroids, AU (>= the perihelion distance)
+              count     the number of points (>= 1)
+   Returned:  `count` offsets from the perihelion passage, days, evenly
+              spaced in time from the inbound crossing of r_max_au to the
+              outbound one (count 1: the perihelion alone, 0); empty when
+              the orbit never reaches r_max_au inside or the state is
+              unusable
+   Notes:     The times from the two-body orbit of the osculating elements
+              at perihelion (Kepler's equation; the planets shift them by
+              far less than the spacing). Evenly in time, so that each point
+              stands for the same interval of the comet's activity and its
+              weight g(r) is the dust released then. */
+std::vector<double> ejection_offsets_within(const PerihelionPassage& ejection, double r_max_au, int count);
+
+/* weigh_maxima: the weighted times of the maxima of a list of encounters.
+
+   Given:     encounters       the encounters of one trail_encounters call
+                               (their ejection, ascending, revolutions, tdb,
+                               fm, miss_au and ejection_r_au read)
+              max_distance_au  the distance beyond which an encounter weighs
+                               nothing, AU
+   Returned:  (in encounters) weight, weighted_tdb, weighted_ut,
+              weighted_ut_calendar and group_size of each
+   Notes:     A group is the encounters of the same ejection, node and
+              revolutions whose times, in order, follow one another within
+              2 days (the same year's passage of the Earth through one
+              trail, sampled by several ejection points and directions).
+              Its time is the mean of their tdb weighted by fM g(r_ej)
+              (1 - |rE - rD| / max_distance_au): the meteoroids per unit of
+              time that reach the node (fM, for meteoroids spread evenly in
+              delta-a0), the comet's dust production at the ejection point
+              (the water-sublimation law of the non-gravitational force,
+              Marsden et al. 1973) and the closeness of the Earth to the
+              trail. A group whose weights are all zero takes the plain
+              mean. */
+void weigh_maxima(std::vector<TrailEncounter>& encounters, double max_distance_au);
 
 }  // namespace kat

@@ -4,6 +4,7 @@
 // years (kat::trail_encounters), with the interpreter's lock released during
 // each integration. kat_trails.py checks the arguments, splits the work into
 // one chunk per return (run here or on a Dask cluster) and joins the chunks.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -81,7 +82,9 @@ py::dict trail_returns(double e, double q, double peri, double node, double incl
 
 py::tuple trail_chunk(double t1, double t2, double x, double y, double z, double vx, double vy, double vz,
                       double from_year, double to_year, double da_lo, double da_hi, int particles,
-                      double max_distance, double beta, bool relativity, int jobs) {
+                      double max_distance, double beta, bool relativity, int jobs, double a1, double a2,
+                      double a3, const py::sequence& ejection_days, double ejection_r_max,
+                      int ejection_points, const py::sequence& directions, double max_ejection_speed) {
     kat::PerihelionPassage ejection;
     ejection.time = kat::JulianDate{t1, t2};
     ejection.state = kat::StateVector{{x, y, z}, {vx, vy, vz}};
@@ -101,6 +104,24 @@ py::tuple trail_chunk(double t1, double t2, double x, double y, double z, double
     s.gravity = kat::Gravity{kat::Perturbers::Planets, relativity};
     s.beta = beta;
     s.jobs = jobs;
+    s.comet_nongrav = kat::NonGravitational{a1, a2, a3};
+    // The ejection points: the active arc within ejection_r_max when given
+    // (> 0), else the offsets themselves.
+    s.ejection_offsets_days.clear();
+    for (const py::handle& d : ejection_days) s.ejection_offsets_days.push_back(d.cast<double>());
+    if (ejection_r_max > 0.0) {
+        s.ejection_offsets_days = kat::ejection_offsets_within(ejection, ejection_r_max, ejection_points);
+        if (s.ejection_offsets_days.empty())
+            throw py::value_error("ejection_r_max must lie between the perihelion and aphelion distances of "
+                                  "every return");
+    }
+    s.ejection_directions.clear();
+    for (const py::handle& d : directions) {
+        const py::sequence v = d.cast<py::sequence>();
+        if (py::len(v) != 3) throw py::value_error("each direction must be three numbers (out, along, normal)");
+        s.ejection_directions.push_back({v[0].cast<double>(), v[1].cast<double>(), v[2].cast<double>()});
+    }
+    s.max_ejection_speed_ms = max_ejection_speed;
     kat::TrailEncounters r;
     {
         py::gil_scoped_release unlocked;
@@ -118,8 +139,9 @@ py::tuple trail_chunk(double t1, double t2, double x, double y, double z, double
         throw py::error_already_set();
 
     const int ejection_year = int(civil_time(microseconds_of_jd(ejection.time)).year);
-    std::vector<std::int64_t> trail_year, revolutions, time, ejection_time;
-    std::vector<double> tdb, sl, node_lon, re_rd, r_e, r_d, da, fm, dtd, ra, dec, vg;
+    std::vector<std::int64_t> trail_year, revolutions, time, ejection_time, direction, weighted_time, group_size;
+    std::vector<double> tdb, sl, node_lon, re_rd, r_e, r_d, da, fm, dtd, ra, dec, vg, ej_days, ej_r, ej_speed,
+        weight, weighted_tdb;
     std::vector<std::uint8_t> ascending, converged;
     const auto days_from = [](const kat::JulianDate& a, const kat::JulianDate& b) {
         return (b.day1 - a.day1) + (b.day2 - a.day2);
@@ -144,6 +166,14 @@ py::tuple trail_chunk(double t1, double t2, double x, double y, double z, double
         vg.push_back(e.vg_kms);
         ascending.push_back(e.ascending);
         converged.push_back(e.converged);
+        ej_days.push_back(e.ejection_offset_days);
+        direction.push_back(e.direction);
+        ej_r.push_back(e.ejection_r_au);
+        ej_speed.push_back(e.ejection_speed_ms);
+        weight.push_back(e.weight);
+        weighted_time.push_back(microseconds_of(e.weighted_ut_calendar));
+        weighted_tdb.push_back(e.weighted_tdb.day1 + e.weighted_tdb.day2);
+        group_size.push_back(e.group_size);
     }
     py::dict out;
     out["trail_year"] = array_of(trail_year);
@@ -164,6 +194,14 @@ py::tuple trail_chunk(double t1, double t2, double x, double y, double z, double
     out["ascending"] = bool_array_of(ascending);
     out["converged"] = bool_array_of(converged);
     out["ejection_time_tdb"] = datetime_array(array_of(ejection_time));
+    out["ejection_days"] = array_of(ej_days);
+    out["direction"] = array_of(direction);
+    out["ejection_r"] = array_of(ej_r);
+    out["ejection_speed"] = array_of(ej_speed);
+    out["weight"] = array_of(weight);
+    out["weighted_time"] = datetime_array(array_of(weighted_time));
+    out["weighted_time_tdb_jd"] = array_of(weighted_tdb);
+    out["group_size"] = array_of(group_size);
     return py::make_tuple(out, r.status == kat::TrailStatus::Ok);
 }
 
@@ -189,7 +227,9 @@ checked beyond what the integration needs: call kat.trail_encounters.)doc");
 
     m.def("_trail_chunk", &trail_chunk, "tdb_jd1"_a, "tdb_jd2"_a, "x"_a, "y"_a, "z"_a, "vx"_a, "vy"_a, "vz"_a,
           "from_year"_a, "to_year"_a, "delta_a0_lo"_a, "delta_a0_hi"_a, "particles"_a, "max_distance"_a,
-          "beta"_a, "relativity"_a, "jobs"_a,
+          "beta"_a, "relativity"_a, "jobs"_a, "a1"_a = 0.0, "a2"_a = 0.0, "a3"_a = 0.0,
+          "ejection_days"_a = py::make_tuple(0.0), "ejection_r_max"_a = 0.0, "ejection_points"_a = 1,
+          "directions"_a = py::make_tuple(py::make_tuple(0.0, 1.0, 0.0)), "max_ejection_speed"_a = 0.0,
           R"doc(Lower-level builtin of kat.trail_encounters: the trail of one return.
 
 The meteoroids ejected at the perihelion passage given by its instant (TDB)
@@ -197,8 +237,13 @@ and heliocentric state (as kat._trail_returns gives them), followed to half
 a year past the end of to_year, and their encounters with the Earth from
 January 1 of from_year to the end of to_year (TDB). Returns (columns, complete): the dict of kat.trail_encounters'
 columns for this trail in order of time, and False when a meteoroid's
-integration stopped (its encounters are missing). Raises ValueError for
-settings out of range.)doc");
+integration stopped (its encounters are missing). The meteoroids leave at
+the offsets ejection_days from the perihelion (days), or at ejection_points
+instants spread evenly in time over the arc within ejection_r_max AU when
+that is > 0, in each of the directions (out, along, normal) of the comet's
+frame, with the comet carried there by its A1-A3; none faster than
+max_ejection_speed m/s (0: no limit). Raises ValueError for settings out of
+range.)doc");
 }
 
 }  // namespace katpy

@@ -160,6 +160,16 @@ BAD = [
     ({"beta": 1.0}, "beta"),
     ({"jobs": 0}, "jobs"),
     ({"client": object()}, "client"),
+    ({"ejection_days": ()}, "ejection_days"),
+    ({"ejection_days": ("soon",)}, "ejection_days"),
+    ({"ejection_days": 3.0}, "ejection_days"),
+    ({"ejection_r_max": 0.0}, "ejection_r_max"),
+    ({"ejection_r_max": 0.5}, "ejection_r_max"),  # inside the perihelion distance
+    ({"ejection_r_max": 3.0, "ejection_points": 0}, "ejection_points"),
+    ({"directions": ((0, 0, 0),)}, "directions"),
+    ({"directions": ((0, 1),)}, "directions"),
+    ({"directions": ()}, "directions"),
+    ({"max_ejection_speed": -1.0}, "max_ejection_speed"),
 ]
 
 
@@ -192,3 +202,23 @@ def test_chunks_joined_in_order_of_time_ties_in_order_of_the_chunks():
     ]
     for parts, expected in cases:
         assert list(kat_trails._join(parts)["tag"]) == expected
+
+
+def test_spread_keeps_the_central_crossing_and_weighs_the_maximum(one_thread):
+    # Meteoroids also 30 days before perihelion and tilted towards the
+    # orbit's pole: the rows of the perihelion, along the velocity, are the
+    # default run's; every row's weighted time lies within its group's times.
+    r = kat.trail_encounters(**ORBIT, **SETTINGS, jobs=2, ejection_days=(-30.0, 0.0),
+                             directions=((0, 1, 0), (0, 1, 1)))
+    central = (r["ejection_days"] == 0.0) & (r["direction"] == 0)
+    for name in ("time", "re_rd", "delta_a0", "fm", "ra", "vg"):
+        np.testing.assert_array_equal(r[name][central], one_thread[name], err_msg=name)
+    assert set(r["ejection_days"]) == {-30.0, 0.0} and set(r["direction"]) == {0, 1}
+    assert np.all(r["revolutions"] == 3)
+    assert r["weighted_time"].dtype == np.dtype("datetime64[us]")
+    for t in set(r["weighted_time"].tolist()):
+        group = r["time"][r["weighted_time"] == t]
+        assert group.min() <= np.datetime64(t) <= group.max()
+        assert len(group) == r["group_size"][r["weighted_time"] == t][0]
+    # The default run's weighted time is its one encounter's own.
+    np.testing.assert_array_equal(one_thread["weighted_time"], one_thread["time"])
