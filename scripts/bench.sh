@@ -31,8 +31,7 @@
 # same tree built a second time with -DKAT_LIBC_MATH=ON (in $BUILD-libc), the
 # whole runs of both programs with --jobs 1 interleaved, KAT_BENCH_RUNS
 # rounds; per mode the CPU time of each and their ratio per round, median
-# [min-max], and the ratio of the two smallest times (other jobs only add
-# time).  `scripts/bench.sh math` runs this comparison alone.
+# [min-max].  `scripts/bench.sh math` runs this comparison alone.
 #
 # Needs cmake, g++, libbenchmark-dev and, for the peak memory, /usr/bin/time
 # (Debian package "time"; without it the times come from bash and the peak
@@ -117,19 +116,15 @@ math_comparison() {
         done
     done
     KAT=$keep
-    printf '%-8s %22s %22s %22s %18s\n' mode "ours s [min-max]" "C library s [min-max]" "ratio [min-max]" \
-        "ratio of smallest"
+    printf '%-8s %22s %22s %22s\n' mode "ours s [min-max]" "C library s [min-max]" "ratio [min-max]"
     for mode in forward inverse lb; do
         read -r o omin omax < <(awk -v m="$mode" '$1 == m { print $2 }' "$tmp/math" | stats)
         read -r l lmin lmax < <(awk -v m="$mode" '$1 == m { print $3 }' "$tmp/math" | stats)
         read -r r rmin rmax < <(awk -v m="$mode" '$1 == m && $3 > 0 { print $2 / $3 }' "$tmp/math" | stats)
-        printf '%-8s %22s %22s %22s %18s\n' "$mode" "$(printf '%.2f [%.2f-%.2f]' "$o" "$omin" "$omax")" \
-            "$(printf '%.2f [%.2f-%.2f]' "$l" "$lmin" "$lmax")" "$(printf '%.3f [%.3f-%.3f]' "$r" "$rmin" "$rmax")" \
-            "$(awk -v a="$omin" -v b="$lmin" 'BEGIN { printf "%.3f", b > 0 ? a / b : 0 }')"
+        printf '%-8s %22s %22s %22s\n' "$mode" "$(printf '%.2f [%.2f-%.2f]' "$o" "$omin" "$omax")" \
+            "$(printf '%.2f [%.2f-%.2f]' "$l" "$lmin" "$lmax")" "$(printf '%.3f [%.3f-%.3f]' "$r" "$rmin" "$rmax")"
     done
     echo "(CPU time, user + system, of whole runs on $LINES lines; ratio per round = ours / C library's;"
-    echo " ratio of smallest = ours' smallest time over the C library's smallest, the figure least"
-    echo " moved by other jobs on the machine, which only ever add time;"
     echo " load: $(uptime | sed 's/.*load average: //'))"
     echo
 }
