@@ -14,6 +14,7 @@
 
 #include "kat/dynamics.hpp"
 #include "kat/orbit.hpp"
+#include "kat/trails.hpp"
 #include "test_support.h"
 
 namespace kat::testing {
@@ -73,6 +74,36 @@ inline JulianDate date_of(const std::string& text) {
     const std::optional<JulianDate> t = julian_date(year, month, day);
     EXPECT_TRUE(in && t) << text;
     return t.value_or(JulianDate{});
+}
+
+/* A short dust-trail case the trail tests share: 55P's 1998 orbit (the
+   digits of the JPL row, with A1 and A2) carried back to its 1932 return, and
+   settings that follow twelve meteoroids of that trail (delta-a0 0.1-0.35 AU)
+   through 1999 June - 2000 June with refinements and a wide search (0.05 AU),
+   so that it meets the Earth within seconds of integration. */
+struct ShortTrailCase {
+    CometOrbit comet;
+    PerihelionPassages passages;  // of 1930-1940: the 1932 return alone
+    TrailSettings settings;
+};
+
+inline ShortTrailCase trail_of_1932_in_1999() {
+    ShortTrailCase c;
+    c.comet.orbit = Orbit{0, 0.9055527209724122, 0.9764279154675056, 172.5002736828059, 235.270989149082,
+                          162.4865753794343};
+    c.comet.perihelion = *julian_date(1998, 2, 28.0977341);
+    c.comet.epoch = *julian_date(1998, 8, 15.0);
+    c.comet.nongrav = NonGravitational{1.580981463194e-9, 9.186415933073e-11, 0.0};
+    c.passages = perihelion_passages(c.comet, *julian_date(1930, 1, 1.0), *julian_date(1940, 1, 1.0));
+    TrailSettings& s = c.settings;
+    s.delta_a0_min_au = 0.1;
+    s.delta_a0_max_au = 0.35;
+    s.particles = 12;
+    s.refinements = 2;
+    s.window_from = *julian_date(1999, 6, 1.0);
+    s.window_to = *julian_date(2000, 6, 1.0);
+    s.max_distance_au = 0.05;
+    return c;
 }
 
 }  // namespace kat::testing

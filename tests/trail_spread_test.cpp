@@ -12,6 +12,7 @@
 #include "kat/dynamics.hpp"
 #include "kat/trails.hpp"
 #include "modern.h"
+#include "parent_orbits.h"
 #include "trails.h"
 
 namespace {
@@ -208,24 +209,12 @@ TEST(TrailMaxima, WeightedMeanOfOneTrailsEncounters) {
 // leaves out every encounter whose meteoroid would leave faster; bad spread
 // settings are refused.
 TEST(TrailSpread, FamiliesBesideTheCentralCrossing) {
-    kat::CometOrbit comet;
-    comet.orbit = kat::Orbit{0, 0.9055527209724122, 0.9764279154675056, 172.5002736828059, 235.270989149082,
-                             162.4865753794343};
-    comet.perihelion = *kat::julian_date(1998, 2, 28.0977341);
-    comet.epoch = *kat::julian_date(1998, 8, 15.0);
-    comet.nongrav = kat::NonGravitational{1.580981463194e-9, 9.186415933073e-11, 0.0};
-    const kat::PerihelionPassages r =
-        kat::perihelion_passages(comet, *kat::julian_date(1930, 1, 1.0), *kat::julian_date(1940, 1, 1.0));
+    kat::testing::ShortTrailCase c = kat::testing::trail_of_1932_in_1999();
+    const kat::CometOrbit& comet = c.comet;
+    const kat::PerihelionPassages& r = c.passages;
     ASSERT_EQ(r.status, kat::PropagationStatus::Ok);
     ASSERT_EQ(r.passages.size(), 1u);
-    kat::TrailSettings s;
-    s.delta_a0_min_au = 0.1;
-    s.delta_a0_max_au = 0.35;
-    s.particles = 12;
-    s.refinements = 2;
-    s.window_from = *kat::julian_date(1999, 6, 1.0);
-    s.window_to = *kat::julian_date(2000, 6, 1.0);
-    s.max_distance_au = 0.05;
+    kat::TrailSettings& s = c.settings;
     s.jobs = 3;
     const kat::TrailEncounters central = kat::trail_encounters(r.passages[0], s);
     ASSERT_EQ(central.status, kat::TrailStatus::Ok);
