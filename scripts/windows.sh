@@ -249,22 +249,24 @@ echo "compared: $files result files, $result_lines lines, $bytes bytes; differin
 
 step "the parallel pass, started again and again"
 # A lost wake-up of a worker thread would hang a run now and then, not every
-# time: 20 runs of --jobs 8 on 20 000 lines of each mode, each given 2 minutes.
+# time: KAT_WINDOWS_RESTARTS (20) runs of --jobs 8 on 20 000 lines of each
+# mode, each given 2 minutes.
 many=$cmp_dir/many
 mkdir -p "$many"
 for mode in forward inverse lb; do head -n 20000 "$cmp_dir/inputs/$mode-1.txt" >"$many/$mode.txt"; done
 # Every run must end as the first (status 1: the generated files hold data
 # lines without a result) with the same result files.
-for i in $(seq 20); do
+restarts=${KAT_WINDOWS_RESTARTS:-20}
+for i in $(seq "$restarts"); do
     s=0
     (cd "$many" && timeout 120 wine "$exe" --jobs 8 forward.txt inverse.txt lb.txt >/dev/null 2>&1) || s=$?
-    [ "$s" = 124 ] && fail "kat.exe --jobs 8 hung (run $i of 20)"
-    [ "$s" = 1 ] || fail "kat.exe --jobs 8 ended with status $s (run $i of 20)"
+    [ "$s" = 124 ] && fail "kat.exe --jobs 8 hung (run $i of $restarts)"
+    [ "$s" = 1 ] || fail "kat.exe --jobs 8 ended with status $s (run $i of $restarts)"
     sums=$(cd "$many" && cat forward.kat inverse.tka lb.lb | md5sum)
     [ "$i" = 1 ] && first=$sums
     [ "$sums" = "$first" ] || fail "kat.exe --jobs 8 wrote other results in run $i than in run 1"
 done
-echo "  20 runs of kat.exe --jobs 8 on three files: none hung, all the same results"
+echo "  $restarts runs of kat.exe --jobs 8 on three files: none hung, all the same results"
 
 step "an interrupted run"
 # Ctrl-C while kat.exe writes a result (Wine passes SIGINT on as Ctrl-C): the
