@@ -17,6 +17,7 @@
 
 #include "angles.h"
 #include "erfa_views.h"
+#include "elementary.h"
 #include "portable_math.h"
 
 namespace kat {
@@ -691,11 +692,15 @@ std::vector<double> ejection_offsets_within(const PerihelionPassage& ejection, d
     double t_max = 0.0;
     if (a > 0.0) {
         if (!(e < 1.0) || r_max_au >= a * (1.0 + e)) return out;
-        const double E = std::acos((1.0 - r_max_au / a) / e);
-        t_max = (E - e * std::sin(E)) / std::sqrt(mu / (a * a * a));
+        const double E = portable_math::acos((1.0 - r_max_au / a) / e);
+        t_max = (E - e * portable_math::sin(E)) / std::sqrt(mu / (a * a * a));
     } else {
-        const double H = std::acosh((1.0 - r_max_au / a) / e);
-        t_max = (e * std::sinh(H) - H) / std::sqrt(mu / (-a * -a * -a));
+        // The hyperbolic anomaly, acosh y = ln(y + sqrt(y^2 - 1)) for y >= 1,
+        // with the core's own functions like the rest (the same bits on
+        // every platform).
+        const double y = (1.0 - r_max_au / a) / e;
+        const double H = elementary::log(y + std::sqrt(y * y - 1.0));
+        t_max = (e * elementary::sinh(H) - H) / std::sqrt(mu / (-a * -a * -a));
     }
     if (count == 1) return {0.0};
     for (int k = 0; k < count; ++k) out.push_back(-t_max + 2.0 * t_max * double(k) / double(count - 1));
